@@ -1,0 +1,158 @@
+#include "runtime/fp_status.h"
+
+#include <bit>
+#include <limits>
+
+#include "runtime/startup_anchor.h"
+
+namespace velmora {
+
+ulong unLastFpStatus = 0;
+ulong unSavedFpControl = 0;
+ulong unWorkingFpControl = 0;
+
+const float fPlusInfinity = std::numeric_limits<float>::infinity();
+const float fMinusInfinity = -std::numeric_limits<float>::infinity();
+const double dPlusInfinity = std::numeric_limits<double>::infinity();
+const double dMinusInfinity = -std::numeric_limits<double>::infinity();
+
+namespace {
+
+// MXCSR layout: status flags in bits 0-5, their masks seven bits higher.
+constexpr ulong kMxInvalid = 0x01, kMxDenormal = 0x02, kMxZeroDivide = 0x04, kMxOverflow = 0x08,
+                kMxUnderflow = 0x10, kMxInexact = 0x20, kMxFlags = 0x3F, kMaskShift = 7;
+
+struct CFlagPair {
+  ulong unMx;
+  ulong unLib;
+};
+constexpr CFlagPair kFlagMap[] = {{kMxInexact, kFpInexact},       {kMxUnderflow, kFpUnderflow},
+                                  {kMxOverflow, kFpOverflow},     {kMxZeroDivide, kFpZeroDivide},
+                                  {kMxInvalid, kFpInvalid},       {kMxDenormal, kFpDenormal}};
+
+constexpr ulong FromMx(ulong in_unMx) {
+  ulong unLib = 0;
+  for (const CFlagPair& pair : kFlagMap)
+    if (in_unMx & pair.unMx) unLib |= pair.unLib;
+  return unLib;
+}
+
+constexpr ulong ToMx(ulong in_unLib) {
+  ulong unMx = 0;
+  for (const CFlagPair& pair : kFlagMap)
+    if (in_unLib & pair.unLib) unMx |= pair.unMx;
+  return unMx;
+}
+
+// Volatile asm with a memory clobber: the compiler keeps these in program order with respect to
+// each other and to memory, so a status read cannot be moved ahead of a stored result.
+inline ulong ReadMxcsr() {
+  ulong unCsr;
+  asm volatile("stmxcsr %0" : "=m"(unCsr) : : "memory");
+  return unCsr;
+}
+
+inline void WriteMxcsr(ulong in_unCsr) { asm volatile("ldmxcsr %0" : : "m"(in_unCsr) : "memory"); }
+
+void RaiseDenormalFlag() { WriteMxcsr(ReadMxcsr() | kMxDenormal); }
+
+// Operands of the flag-raising operations live in memory the compiler may not read ahead of time,
+// so the divisions happen at run time.
+volatile double vdSmallestNormal = 2.2250738585072014e-308;
+volatile double vdThree = 3.0;
+volatile double vdLargest = 1.7976931348623157e+308;
+volatile double vdPointThree = 0.3;
+volatile double vdOne = 1.0;
+volatile double vdZero = 0.0;
+volatile double vdSink = 0.0;
+
+}  // namespace
+
+void ClearFpStatusStub() { WriteMxcsr(ReadMxcsr() & ~kMxFlags); }
+
+ulong uiClearFpStatus() {
+  const ulong unCsr = ReadMxcsr();
+  WriteMxcsr(unCsr & ~kMxFlags);
+  return FromMx(unCsr & kMxFlags) & unFpStatusMask;
+}
+
+double dMakeFpException(int in_iKind) {
+  switch (in_iKind) {
+    case 0: return vdSmallestNormal / vdThree;
+    case 1: return vdLargest / vdPointThree;
+    case 2: return vdOne / vdZero;
+    case 3: return vdZero / vdZero;
+    default: return 0.0;
+  }
+}
+
+void RaiseFpException(int in_iKind) { vdSink = dMakeFpException(in_iKind); }
+
+void MaskFpExceptions(ulong in_unBits) {
+  const ulong unMasks = (unWorkingFpControl | in_unBits) & kFpAllFlags;
+  const ulong unCsr = ReadMxcsr() & ~(kMxFlags << kMaskShift);
+  WriteMxcsr(unCsr | (ToMx(unMasks) << kMaskShift));
+  SaveWorkingFpControlWord();
+}
+
+void RestoreFpControlWord() {
+  const ulong unCsr = ReadMxcsr() & ~(kMxFlags << kMaskShift);
+  WriteMxcsr(unCsr | (ToMx(unSavedFpControl & kFpAllFlags) << kMaskShift));
+  SaveWorkingFpControlWord();
+}
+
+void SaveFpControlWord() { unSavedFpControl = FromMx((ReadMxcsr() >> kMaskShift) & kMxFlags); }
+
+void SaveWorkingFpControlWord() {
+  unWorkingFpControl = FromMx((ReadMxcsr() >> kMaskShift) & kMxFlags);
+}
+
+void ReadFpStatusAtStartup() { unLastFpStatus = uiClearFpStatus(); }
+
+int iDecodeFpStatus(ulong in_unStatus) {
+  if (in_unStatus & kFpOverflow) return 202;
+  if (in_unStatus & (kFpUnderflow | kFpDenormal)) return 201;
+  if (in_unStatus & (kFpZeroDivide | kFpInvalid)) return 203;
+  return 0;
+}
+
+bool bIsWildFloat(const float* in_pfWildFloat) {
+  const std::uint32_t unBits = std::bit_cast<std::uint32_t>(*in_pfWildFloat);
+  const std::uint32_t unExponent = (unBits >> 23) & 0xFF;
+  return unExponent == 0xFF || (unExponent == 0 && (unBits & 0x7FFFFF) != 0);
+}
+
+bool bIsWildDouble(const double* in_pdWildDouble) {
+  const uint64 unBits = std::bit_cast<uint64>(*in_pdWildDouble);
+  const uint64 unExponent = (unBits >> 52) & 0x7FF;
+  return unExponent == 0x7FF || (unExponent == 0 && (unBits & 0xFFFFFFFFFFFFFull) != 0);
+}
+
+bool bHasWildFloat(const float* in_pfValues, uint64 in_unCount) {
+  for (uint64 i = 0; i < in_unCount; ++i)
+    if (bIsWildFloat(in_pfValues + i)) return true;
+  return false;
+}
+
+bool bHasWildDouble(const double* in_pdValues, uint64 in_unCount) {
+  for (uint64 i = 0; i < in_unCount; ++i)
+    if (bIsWildDouble(in_pdValues + i)) return true;
+  return false;
+}
+
+float fPassFloat(float in_fValue) {
+  asm volatile("" : "+x"(in_fValue));
+  const std::uint32_t unBits = std::bit_cast<std::uint32_t>(in_fValue);
+  if ((unBits & 0x7F800000) == 0 && (unBits & 0x7FFFFF) != 0) RaiseDenormalFlag();
+  return in_fValue;
+}
+
+double dPassDouble(double in_dValue) {
+  asm volatile("" : "+x"(in_dValue));
+  const uint64 unBits = std::bit_cast<uint64>(in_dValue);
+  if ((unBits & 0x7FF0000000000000ull) == 0 && (unBits & 0xFFFFFFFFFFFFFull) != 0)
+    RaiseDenormalFlag();
+  return in_dValue;
+}
+
+}  // namespace velmora

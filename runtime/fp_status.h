@@ -1,0 +1,57 @@
+#pragma once
+// Floating-point control and status on x86-64 SSE (MXCSR), in the library's own flag values.
+//
+// The library computes in SSE double precision and never traps: after a block of arithmetic it
+// reads and clears the status and decodes it. Arithmetic must not move across a status read or
+// clear; pass values through fPassFloat/dPassDouble (compiler barriers) where order matters.
+#include "runtime/types.h"
+
+namespace velmora {
+
+// Status and mask bits as the library uses them (independent of MXCSR's own layout).
+inline constexpr ulong kFpInexact = 0x1;
+inline constexpr ulong kFpUnderflow = 0x2;
+inline constexpr ulong kFpOverflow = 0x4;
+inline constexpr ulong kFpZeroDivide = 0x8;
+inline constexpr ulong kFpInvalid = 0x10;
+inline constexpr ulong kFpDenormal = 0x80000;
+inline constexpr ulong kFpAllFlags = 0x8001F;
+
+inline constexpr ulong unFpStatusMask = 0xFFFFFFFE;  // everything but inexact
+extern ulong unLastFpStatus;
+extern ulong unSavedFpControl;
+extern ulong unWorkingFpControl;
+
+extern const float fPlusInfinity;
+extern const float fMinusInfinity;
+extern const double dPlusInfinity;
+extern const double dMinusInfinity;
+
+void ClearFpStatusStub();
+ulong uiClearFpStatus();
+
+// Raises one flag by a real double operation: 0 underflow, 1 overflow, 2 zero-divide, 3 invalid.
+void RaiseFpException(int in_iKind);
+double dMakeFpException(int in_iKind);
+
+void MaskFpExceptions(ulong in_unBits);
+void RestoreFpControlWord();
+void SaveFpControlWord();
+void SaveWorkingFpControlWord();
+void ReadFpStatusAtStartup();
+
+// The error code a status decodes to (0, 202, 201 or 203), in the library's order:
+// overflow, then underflow or denormal, then zero-divide or invalid.
+int iDecodeFpStatus(ulong in_unStatus);
+
+bool bIsWildFloat(const float* in_pfWildFloat);
+bool bIsWildDouble(const double* in_pdWildDouble);
+bool bHasWildFloat(const float* in_pfValues, uint64 in_unCount);
+bool bHasWildDouble(const double* in_pdValues, uint64 in_unCount);
+
+// Force a value through single or double precision at this point of the program. A denormal
+// raises the denormal flag, as an x87 load would.
+float fPassFloat(float in_fValue);
+double dPassDouble(double in_dValue);
+
+}  // namespace velmora
