@@ -1,0 +1,48 @@
+#pragma once
+// AFRealExact: the exact numbers (integers and fractions), and AFInteger: the integers.
+// A machine-integer operand of the exact classes is passed as a 32-bit magnitude and a flag that
+// is true when it is not negative.
+#include "numbers/afreal.h"
+
+#define VELMORA_AFREALEXACT_OPS(X)                      \
+  X(PURE, AFInteger&, roNumerator, ())                  \
+  X(PURE, AFInteger&, roDenominator, ())                \
+  X(PURE, ANumber&, roAddSigned, (ulong,bool))         \
+  X(PURE, ANumber&, roSubtrRevSigned, (ulong,bool))    \
+  X(PURE, ANumber&, roMultSigned, (ulong,bool))        \
+  X(PURE, ANumber&, roDivRevSigned, (ulong,bool))      \
+  X(PURE, ANumber&, roDivSigned, (ulong,bool))
+
+#define VELMORA_AFINTEGER_OPS(X)               \
+  X(PURE, bool, bIsMultiWord, ())              \
+  X(PURE, bool, bIsEven, ())                   \
+  X(PURE, ulong, unLeadingZeros, ())           \
+  X(PURE, ulong, unTrailingZeros, ())          \
+  X(PURE, uint64, unBitLength, ())
+
+namespace velmora {
+
+class AFRealExact : public AFReal {
+ public:
+  bool bIsFloat() const override { return false; }
+
+  virtual bool bIsInteger() = 0;
+  VELMORA_AFREALEXACT_OPS(VELMORA_DECLARE)
+
+ protected:
+  constexpr AFRealExact() = default;
+  constexpr AFRealExact(const AFRealExact&) = default;
+};
+
+class AFInteger : public AFRealExact {
+ public:
+  bool bIsInteger() override { return true; }
+
+  VELMORA_AFINTEGER_OPS(VELMORA_DECLARE)
+
+ protected:
+  constexpr AFInteger() = default;
+  constexpr AFInteger(const AFInteger&) = default;
+};
+
+}  // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+// The routes of double dispatch between numbers, written once for every concrete class.
+//
+// First stage: x op y, with x of a concrete class that has its own second-stage overloads, calls
+// the second stage of y overloaded on x's class and passes x; y computes x op y. A 32-bit integer
+// on the left passes its value to y's machine-integer operations instead (defined in its own
+// class). Infinities on the left do not dispatch: they decide from y's predicates.
+//
+// Hand-back: a second stage whose right operand y is exact and whose left operand x is floating
+// gives the work back to x, which owns the floating arithmetic: + and * call x's own second stage
+// for y's class (they commute), - computes y - x that way and negates the new result in place,
+// / calls x's reverse second stage roHelpDivRevAssign. A 32-bit integer y passes its value to x's
+// machine-integer operators.
+#include "numbers/afreal.h"
+
+namespace velmora {
+
+// The ordered view of an operand of >, <, remainder and quotients; complex numbers (the unsigned
+// infinity included) are unordered and refused with zb::CComplexCompare.
+AReal& rOrderedOperand(ANumber& in_rY, const char* in_zClass, const char* in_zOperation);
+
+// Negates in place the new floating result of a hand-back subtraction.
+ANumber& roNegateNewFloat(ANumber& in_rResult, const char* in_zClass);
+
+}  // namespace velmora
+
+// First stages of ==, +, -, *, / of a class with its own second-stage overloads.
+#define VELMORA_DEFINE_NUMBER_FIRST_STAGES(Class)                                     \
+  bool Class::operator==(ANumber& in_rY) { return in_rY.bHelpEqual(*this); }           \
+  ANumber& Class::operator+(ANumber& in_rY) { return in_rY.roHelpAddAssign(*this); }   \
+  ANumber& Class::operator-(ANumber& in_rY) { return in_rY.roHelpSubtrAssign(*this); } \
+  ANumber& Class::operator*(ANumber& in_rY) { return in_rY.roHelpMultAssign(*this); }  \
+  ANumber& Class::operator/(ANumber& in_rY) { return in_rY.roHelpDivAssign(*this); }
+
+// First stages of >, < and of the remainder and quotients of a finite real class.
+#define VELMORA_DEFINE_REAL_FIRST_STAGES(Class)                                         \
+  bool Class::operator>(ANumber& in_rY) {                                               \
+    return rOrderedOperand(in_rY, #Class, "operator>(ANumber&)").bHelpGreater(*this);    \
+  }                                                                                     \
+  bool Class::operator<(ANumber& in_rY) {                                               \
+    return rOrderedOperand(in_rY, #Class, "operator<(ANumber&)").bHelpLess(*this);       \
+  }                                                                                     \
+  ANumber& Class::roRem(ANumber& in_rY) {                                               \
+    return rOrderedOperand(in_rY, #Class, "roRem(ANumber&)").roHelpRem(*this);           \
+  }                                                                                     \
+  ANumber& Class::roIntQuot(ANumber& in_rY) {                                           \
+    return rOrderedOperand(in_rY, #Class, "roIntQuot(ANumber&)").roHelpIntQuot(*this);   \
+  }                                                                                     \
+  SIntDivPair Class::sIntDiv(ANumber& in_rY) {                                          \
+    return rOrderedOperand(in_rY, #Class, "sIntDiv(ANumber&)").sHelpIntDiv(*this);       \
+  }
+
+// Hand-back second stages of a multi-word integer or fraction for one floating left class.
+#define VELMORA_DEFINE_EXACT_HAND_BACK(Exact, Float)                       \
+  ANumber& Exact::roHelpAddAssign(Float& in_rX) {                          \
+    return in_rX.roHelpAddAssign(*this);                                   \
+  }                                                                        \
+  ANumber& Exact::roHelpSubtrAssign(Float& in_rX) {                        \
+    return roNegateNewFloat(in_rX.roHelpSubtrAssign(*this), #Exact);       \
+  }                                                                        \
+  ANumber& Exact::roHelpMultAssign(Float& in_rX) {                         \
+    return in_rX.roHelpMultAssign(*this);                                  \
+  }                                                                        \
+  ANumber& Exact::roHelpDivAssign(Float& in_rX) {                          \
+    return in_rX.roHelpDivRevAssign(*this);                                \
+  }
+
+// Hand-back second stages of a 32-bit integer (value sValue) for one floating left class.
+#define VELMORA_DEFINE_INTEGER4_HAND_BACK(Float)                                            \
+  ANumber& CFInteger4::roHelpAddAssign(Float& in_rX) { return in_rX.operator+(sValue); }    \
+  ANumber& CFInteger4::roHelpSubtrAssign(Float& in_rX) { return in_rX.operator-(sValue); }  \
+  ANumber& CFInteger4::roHelpMultAssign(Float& in_rX) { return in_rX.operator*(sValue); }   \
+  ANumber& CFInteger4::roHelpDivAssign(Float& in_rX) { return in_rX.operator/(sValue); }
