@@ -1,0 +1,48 @@
+#include "runtime/pool_ref.h"
+
+#include "runtime/startup_anchor.h"
+
+namespace velmora {
+
+constinit CPoolRef* CPoolRef::pCurrent = nullptr;
+
+namespace {
+ulong unClassTag(const CPool& in_Pool, int in_iClass) {
+  return CMemory::kTagObject | (in_iClass != 0 ? CMemory::kTagClass1 : 0) | in_Pool.unGetNumber();
+}
+}  // namespace
+
+CPoolMark::CPoolMark(const CPoolRef& in_Ref)
+    : pPool(in_Ref.pGetPool()),
+      iClass(in_Ref.bGetClass() ? 1 : 0),
+      pNewestSlot(CMemory::GetLastSlot()),
+      aunBytes{pPool->unGetBytes(0), pPool->unGetBytes(1)} {}
+
+void CPoolRef::ReleaseClass(const CPoolMark& in_Mark, int in_iClass) {
+  const ulong unFreed = CMemory::FreeSlotRange(in_Mark.pNewestSlot, nullptr,
+                                               unClassTag(*pPool, in_iClass),
+                                               CMemory::kPoolFilterMask);
+  pPool->SubtractBytes(in_iClass, unFreed);
+}
+
+void CPoolRef::Release(const CPoolMark& in_Mark, int in_iWhich) {
+  ReleaseClass(in_Mark, in_iWhich == iClass ? 1 : 0);
+}
+
+void CPoolRef::ReleaseAll(const CPoolMark& in_Mark) {
+  ReleaseClass(in_Mark, 0);
+  ReleaseClass(in_Mark, 1);
+  iClass = in_Mark.iClass;
+}
+
+void* pvPoolAlloc(CPoolRef& in_Ref, uint64 in_unLength, const void* in_pvSource) {
+  if (in_unLength == 0) return nullptr;
+  CPool& pool = *in_Ref.pGetPool();
+  const int iClass = in_Ref.bGetClass() ? 1 : 0;
+  void* const pv = CMemory::pvMalloc(in_unLength, unClassTag(pool, iClass), in_pvSource);
+  // Counted once the block exists, so a refused request leaves the total as it was.
+  pool.AddBytes(iClass, in_unLength);
+  return pv;
+}
+
+}  // namespace velmora
