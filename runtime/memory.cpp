@@ -197,15 +197,8 @@ ulong CMemory::FreeSlotRange(Slot* in_pFrom, Slot* in_pTo, ulong in_unWant, ulon
 void CMemory::ReleaseAll() {
   if (!bReleaseArmed) return;
   bReleaseArmed = false;
-  if (pNewestSlot != nullptr) {
-    for (Slot* p = pSentinel()->pNext; p != nullptr;) {
-      Slot* const pNext = p->pNext;
-      const bool bLast = p == pNewestSlot;
-      FreeBlockOf(p);
-      if (bLast) break;
-      p = pNext;
-    }
-  }
+  if (pNewestSlot != nullptr)
+    for (Slot* p = pNewestSlot; !bIsSentinel(p); p = p->pPrev) FreeBlockOf(p);
   for (ulong k = 1; k < unSegmentCount; ++k) {
     std::free(apSegments[k]);
     apSegments[k] = nullptr;

@@ -60,6 +60,8 @@ class CMemory {
   // Null `from` means the sentinel, null `to` the newest live slot.
   static ulong FreeSlotRange(Slot* in_pFrom, Slot* in_pTo, ulong in_unWant, ulong in_unMask);
   static Slot* GetLastSlot() { return pNewestSlot; }
+  // False before start-up and after ReleaseAll: no block can be made or is live.
+  static bool bHasSlotList() { return pNewestSlot != nullptr; }
 
   static void ReleaseAll();
   static void InitSlotList();

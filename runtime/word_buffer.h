@@ -2,6 +2,8 @@
 // A growable array of 32-bit words for scratch storage. Its storage is one memory-manager block
 // whose prefix points back to the buffer, so whoever frees the block can empty the buffer.
 // Words stay valid only until the next request to the same buffer: a request may move them.
+// Freeing the block empties the buffer through that back pointer, so a buffer must live as long as
+// its block (the library's buffers are globals; their blocks go with the release of all blocks).
 #include "runtime/types.h"
 
 namespace velmora {

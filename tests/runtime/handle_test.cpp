@@ -72,7 +72,7 @@ TEST(Handle, InvalidHandlesAreFaultsNotLibraryExceptions) {
     const ulong unReuse = CMemory::unExportHandle(pvReuse);
     EXPECT_NE(unReuse, unFreed);
 
-    CWordBuffer buffer(0);
+    static constinit CWordBuffer buffer(0);
     buffer.puGetWords(2);
     const ulong unWords =
         CMemory::unExportHandle(reinterpret_cast<unsigned char*>(buffer.puGetData()) - 8);

@@ -218,7 +218,7 @@ TEST(Memory, FreeSlotRangeFreesMatchingBlocksAndKeepsOrder) {
 
 TEST(Memory, ReleaseAllEndsTheManagerOnce) {
   RunInFreshProcess([] {
-    CWordBuffer buffer(3);
+    static constinit CWordBuffer buffer(3);
     buffer.puGetWords(10);
     for (int i = 0; i < 1100; ++i) CMemory::pvMalloc(4, kClass0);
     CMemory::bIsHeapObject = true;

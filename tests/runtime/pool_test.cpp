@@ -100,11 +100,11 @@ TEST(Pool, ReleaseFreesOneClassSinceTheMark) {
   RunInFreshProcess([] {
     CreateDefaultPool();
     CPoolRef& ref = *CPoolRef::pCurrent;
+    static constinit CWordBuffer buffer(0);
     for (const int iFlag : {1, 0}) {
       SCOPED_TRACE(iFlag);
       if (ref.bGetClass() != (iFlag != 0)) ref.ToggleClass();
       const ulong unOlder = unMake(ref);
-      CWordBuffer buffer(0);
 
       // Temporaries in the current class, the result in the other.
       CPoolMark mark(ref);
@@ -147,7 +147,7 @@ TEST(Pool, ReleaseAllFreesBothClassesAndRestoresTheFlag) {
     ref.ToggleClass();
     const ulong unB = unMake(ref, 1000);
     const ulong unOtherPool = unMake(other);
-    CWordBuffer buffer(0);
+    static constinit CWordBuffer buffer(0);
     buffer.puGetWords(1);
     ref.ReleaseAll(mark);
 
@@ -205,6 +205,24 @@ TEST(Pool, GuardsUndoOnEveryExit) {
       }
       EXPECT_TRUE(bIsLive(unTemp));
     }
+  });
+}
+
+// After the release of all blocks the pools are gone: the current reference still exists, but
+// every use of it is a clean fault (the sanitizer build checks that nothing freed is touched).
+TEST(Pool, UseAfterTheReleaseOfAllBlocksIsACleanFault) {
+  RunInFreshProcess([] {
+    CreateDefaultPool();
+    CPoolRef& ref = *CPoolRef::pCurrent;
+    const CPoolMark mark(ref);
+    pvPoolAlloc(ref, 8);
+    CMemory::ReleaseAll();
+
+    EXPECT_THROW(CPoolMark{ref}, CMemoryFault);
+    EXPECT_THROW(pvPoolAlloc(ref, 8), CMemoryFault);
+    EXPECT_THROW(CreateDefaultPool(), CMemoryFault);
+    EXPECT_NO_THROW(ref.Release(mark, 1));
+    EXPECT_NO_THROW(ref.ReleaseAll(mark));
   });
 }
 

@@ -16,7 +16,7 @@ TEST(WordBuffer, GrowsExactlyFirstThenToTheLargerOfDoubleAndNeed) {
     EXPECT_EQ(theIntegerScratch.puGetData(), nullptr);
     EXPECT_EQ(theIntegerScratch.unGetCapacity(), 0u);
 
-    CWordBuffer buffer(0xF0000005);
+    static constinit CWordBuffer buffer(0xF0000005);
     ulong* pu = buffer.puGetWords(3);
     EXPECT_EQ(buffer.unGetCapacity(), 3u);
     pu[0] = 11, pu[1] = 22, pu[2] = 33;
@@ -39,7 +39,7 @@ TEST(WordBuffer, GrowsExactlyFirstThenToTheLargerOfDoubleAndNeed) {
     EXPECT_EQ(CMemory::unBytesInUse, 8u + 20 * 4);
 
     // Bytes are rounded up to words; a later growth at least doubles.
-    CWordBuffer bytes(0);
+    static constinit CWordBuffer bytes(0);
     bytes.puGrow(5);
     EXPECT_EQ(bytes.unGetCapacity(), 2u);
     bytes.puGrow(4);
@@ -49,7 +49,7 @@ TEST(WordBuffer, GrowsExactlyFirstThenToTheLargerOfDoubleAndNeed) {
 
 TEST(WordBuffer, FreeingItsBlockEmptiesTheBuffer) {
   RunInFreshProcess([] {
-    CWordBuffer buffer(1);
+    static constinit CWordBuffer buffer(1);
     buffer.puGetWords(8);
     void* const pvBlock = reinterpret_cast<unsigned char*>(buffer.puGetData()) - 8;
     // A pool filter never matches a word-buffer block; a filter that does empties the buffer.
@@ -69,7 +69,7 @@ TEST(WordBuffer, FreeingItsBlockEmptiesTheBuffer) {
 
 TEST(WordBuffer, GrowthBeyondTheLimitFailsAndKeepsTheWords) {
   RunInFreshProcess([] {
-    CWordBuffer buffer(0);
+    static constinit CWordBuffer buffer(0);
     ulong* const pu = buffer.puGetWords(4);
     pu[3] = 7;
     CMemory::unHeapLimit = 8 + 4 * 4 + 4;
