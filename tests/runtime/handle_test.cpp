@@ -50,7 +50,10 @@ TEST(Handle, LiveObjectsResolveAndKeepTheirHandle) {
     // Many handles at once (the registry grows) all stay distinct and resolvable.
     void* apv[500];
     ulong aun[500];
-    for (int i = 0; i < 500; ++i) aun[i] = CMemory::unExportHandle(apv[i] = CMemory::pvMalloc(4, kObject));
+    for (int i = 0; i < 500; ++i) {
+      apv[i] = CMemory::pvMalloc(4, kObject);
+      aun[i] = CMemory::unExportHandle(apv[i]);
+    }
     for (int i = 0; i < 500; i += 7) CMemory::FreeBlock(apv[i], 0, 0);
     for (int i = 0; i < 500; ++i) {
       SCOPED_TRACE(i);
@@ -64,11 +67,12 @@ TEST(Handle, InvalidHandlesAreFaultsNotLibraryExceptions) {
     CreateDefaultPool();
     void* const pvFreed = CMemory::pvMalloc(8, kObject);
     const ulong unFreed = CMemory::unExportHandle(pvFreed);
+    CMemory::Slot* const pFreedSlot = CMemory::pGetHeader(pvFreed)->pSlot;
     CMemory::FreeBlock(pvFreed, 0, 0);
 
     // The freed slot is reused by the next block, which gets a handle of its own.
     void* const pvReuse = CMemory::pvMalloc(8, kObject);
-    EXPECT_EQ(CMemory::pGetHeader(pvReuse)->pSlot->pBlock, CMemory::pGetHeader(pvReuse));
+    EXPECT_EQ(CMemory::pGetHeader(pvReuse)->pSlot, pFreedSlot);
     const ulong unReuse = CMemory::unExportHandle(pvReuse);
     EXPECT_NE(unReuse, unFreed);
 
