@@ -38,6 +38,10 @@ class AFInteger : public AFRealExact {
  public:
   bool bIsInteger() override { return true; }
 
+  // The integer of a 32-bit magnitude and a sign: a CFInteger4 when it fits, else a one-limb
+  // CFIntegerX.
+  static AFInteger& roMake(ulong in_unMagnitude, bool in_bNonNegative, CPoolRef& in_rPoolRef);
+
   VELMORA_AFINTEGER_OPS(VELMORA_DECLARE)
 
  protected:

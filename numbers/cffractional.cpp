@@ -65,4 +65,8 @@ VELMORA_DEFINE_REAL_FIRST_STAGES(CFFractional)
 VELMORA_FLOAT_CLASSES(VELMORA_CFFRACTIONAL_HAND_BACK)
 #undef VELMORA_CFFRACTIONAL_HAND_BACK
 
+// The sign lives in the numerator.
+bool CFFractional::bIsPositive() { return roNumerator().bIsPositive(); }
+bool CFFractional::bIsNegative() { return roNumerator().bIsNegative(); }
+
 }  // namespace velmora

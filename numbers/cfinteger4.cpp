@@ -49,4 +49,7 @@ bool CFInteger4::bIsEven() { return (static_cast<ulong>(sValue) & 1) == 0; }
 AFInteger& CFInteger4::roNumerator() { return *this; }
 AFInteger& CFInteger4::roDenominator() { return roMakeOne(); }
 
+bool CFInteger4::bIsPositive() { return sValue > 0; }
+bool CFInteger4::bIsNegative() { return sValue < 0; }
+
 }  // namespace velmora

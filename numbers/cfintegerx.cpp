@@ -32,4 +32,8 @@ uint64 CFIntegerX::unBitLength() { return 32 * unLimbs(sLimbCount) - unLeadingZe
 AFInteger& CFIntegerX::roNumerator() { return *this; }
 AFInteger& CFIntegerX::roDenominator() { return CFInteger4::roMakeOne(); }
 
+// The limb count carries the sign; a multi-word integer is never zero.
+bool CFIntegerX::bIsPositive() { return sLimbCount > 0; }
+bool CFIntegerX::bIsNegative() { return sLimbCount < 0; }
+
 }  // namespace velmora
