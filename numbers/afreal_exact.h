@@ -26,6 +26,18 @@ class AFRealExact : public AFReal {
  public:
   bool bIsFloat() const override { return false; }
 
+  // The exact quotient of two magnitudes with the sign given by the flag (true: not negative),
+  // in lowest terms: a CFInteger4 or CFIntegerX when it is an integer, else a CFFractional; a
+  // non-zero numerator over 0 gives a new CInfUnsigned, 0 / 0 throws zb::CDivZeroByZero.
+  static ANumber& roMake(ulong in_unNumerator, ulong in_unDenominator, bool in_bNonNegative,
+                         CPoolRef& in_rPoolRef);
+  static ANumber& roMake(ulong in_unNumerator, uint64 in_unDenominator, bool in_bNonNegative,
+                         CPoolRef& in_rPoolRef);
+  static ANumber& roMake(uint64 in_unNumerator, ulong in_unDenominator, bool in_bNonNegative,
+                         CPoolRef& in_rPoolRef);
+  static ANumber& roMake(uint64 in_unNumerator, uint64 in_unDenominator, bool in_bNonNegative,
+                         CPoolRef& in_rPoolRef);
+
   virtual bool bIsInteger() = 0;
   VELMORA_AFREALEXACT_OPS(VELMORA_DECLARE)
 
@@ -41,6 +53,13 @@ class AFInteger : public AFRealExact {
   // The integer of a 32-bit magnitude and a sign: a CFInteger4 when it fits, else a one-limb
   // CFIntegerX.
   static AFInteger& roMake(ulong in_unMagnitude, bool in_bNonNegative, CPoolRef& in_rPoolRef);
+  static AFInteger& roMake(uint64 in_unMagnitude, bool in_bNonNegative, CPoolRef& in_rPoolRef);
+  // The signed 64-bit value of two words (two's complement), negated when the flag is false.
+  static AFInteger& roMake(slong in_sLow, slong in_sHigh, bool in_bKeepSign, CPoolRef& in_rPoolRef);
+
+  // Storage an integer of this magnitude and sign takes, and its construction there.
+  static uint64 unBytesFor(uint64 in_unMagnitude, bool in_bNonNegative);
+  static AFInteger& roBuildAt(void* in_pvStorage, uint64 in_unMagnitude, bool in_bNonNegative);
 
   VELMORA_AFINTEGER_OPS(VELMORA_DECLARE)
 

@@ -1,7 +1,8 @@
 #include "numbers/anumber.h"
 
 #include "numbers/object_block.h"
-#include "numbers/pending.h"
+#include "numbers/real/cfreal4.h"
+#include "numbers/real/cfreal8.h"
 
 namespace velmora {
 
@@ -9,19 +10,22 @@ ANumber& ANumber::roClone() const {
   return static_cast<ANumber&>(roClone(rCurrentPoolRef()));
 }
 
-// The forms with a machine floating operand wrap it in a temporary real number; they come with
-// the validating constructors of the single and double reals.
-// clang-format off
-VELMORA_PENDING(ANumber, bool, operator==, (double))
-VELMORA_PENDING(ANumber, bool, operator==, (float))
-VELMORA_PENDING(ANumber, ANumber&, operator+, (double))
-VELMORA_PENDING(ANumber, ANumber&, operator+, (float))
-VELMORA_PENDING(ANumber, ANumber&, operator-, (double))
-VELMORA_PENDING(ANumber, ANumber&, operator-, (float))
-VELMORA_PENDING(ANumber, ANumber&, operator*, (double))
-VELMORA_PENDING(ANumber, ANumber&, operator*, (float))
-VELMORA_PENDING(ANumber, ANumber&, operator/, (double))
-VELMORA_PENDING(ANumber, ANumber&, operator/, (float))
-// clang-format on
+// A machine floating operand is wrapped in a validated real number outside the pools, and the
+// form with a number operand does the work.
+#define VELMORA_FORWARD_MACHINE_FLOAT(result, op)                 \
+  result ANumber::operator op(double in_dY) {                     \
+    CFReal8 y(&in_dY);                                            \
+    return operator op(static_cast<ANumber&>(y));                 \
+  }                                                               \
+  result ANumber::operator op(float in_fY) {                      \
+    CFReal4 y(&in_fY);                                            \
+    return operator op(static_cast<ANumber&>(y));                 \
+  }
+VELMORA_FORWARD_MACHINE_FLOAT(bool, ==)
+VELMORA_FORWARD_MACHINE_FLOAT(ANumber&, +)
+VELMORA_FORWARD_MACHINE_FLOAT(ANumber&, -)
+VELMORA_FORWARD_MACHINE_FLOAT(ANumber&, *)
+VELMORA_FORWARD_MACHINE_FLOAT(ANumber&, /)
+#undef VELMORA_FORWARD_MACHINE_FLOAT
 
 }  // namespace velmora

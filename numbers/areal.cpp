@@ -1,6 +1,7 @@
 #include "numbers/areal.h"
 
-#include "numbers/pending.h"
+#include "numbers/real/cfreal4.h"
+#include "numbers/real/cfreal8.h"
 
 namespace velmora {
 
@@ -10,11 +11,18 @@ ANumber& AReal::roConj() { return roClone(); }
 
 ANumber& AReal::roAbs() { return bIsNegative() ? operator-() : roClone(); }
 
-// clang-format off
-VELMORA_PENDING(AReal, bool, operator>, (double))
-VELMORA_PENDING(AReal, bool, operator>, (float))
-VELMORA_PENDING(AReal, bool, operator<, (double))
-VELMORA_PENDING(AReal, bool, operator<, (float))
-// clang-format on
+// As for ANumber: a validated wrapper outside the pools, then the form with a number operand.
+#define VELMORA_FORWARD_MACHINE_FLOAT(op)                     \
+  bool AReal::operator op(double in_dY) {                     \
+    CFReal8 y(&in_dY);                                        \
+    return operator op(static_cast<ANumber&>(y));             \
+  }                                                           \
+  bool AReal::operator op(float in_fY) {                      \
+    CFReal4 y(&in_fY);                                        \
+    return operator op(static_cast<ANumber&>(y));             \
+  }
+VELMORA_FORWARD_MACHINE_FLOAT(>)
+VELMORA_FORWARD_MACHINE_FLOAT(<)
+#undef VELMORA_FORWARD_MACHINE_FLOAT
 
 }  // namespace velmora

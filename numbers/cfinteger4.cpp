@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "numbers/cffractional.h"
+#include "numbers/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"
@@ -42,7 +44,10 @@ SIntDivPair CFInteger4::sIntDiv(ANumber& in_rY) {
   return rOrderedOperand(in_rY, "CFInteger4", "sIntDiv(ANumber&)").sHelpIntDiv(sValue);
 }
 
+// Every left operand class that reaches these second stages takes the value the same way.
 VELMORA_FLOAT_CLASSES(VELMORA_DEFINE_INTEGER4_HAND_BACK)
+VELMORA_DEFINE_INTEGER4_HAND_BACK(CFFractional)
+VELMORA_DEFINE_INTEGER4_HAND_BACK(CFIntegerX)
 
 bool CFInteger4::bIsMultiWord() { return false; }
 bool CFInteger4::bIsEven() { return (static_cast<ulong>(sValue) & 1) == 0; }

@@ -65,9 +65,10 @@ ANumber& roNegateNewFloat(ANumber& in_rResult, const char* in_zClass);
     return in_rX.roHelpDivRevAssign(*this);                                \
   }
 
-// Hand-back second stages of a 32-bit integer (value sValue) for one floating left class.
-#define VELMORA_DEFINE_INTEGER4_HAND_BACK(Float)                                            \
-  ANumber& CFInteger4::roHelpAddAssign(Float& in_rX) { return in_rX.operator+(sValue); }    \
-  ANumber& CFInteger4::roHelpSubtrAssign(Float& in_rX) { return in_rX.operator-(sValue); }  \
-  ANumber& CFInteger4::roHelpMultAssign(Float& in_rX) { return in_rX.operator*(sValue); }   \
-  ANumber& CFInteger4::roHelpDivAssign(Float& in_rX) { return in_rX.operator/(sValue); }
+// Second stages of a 32-bit integer (value sValue) for one left class: the value goes to the left
+// operand's machine-integer operators.
+#define VELMORA_DEFINE_INTEGER4_HAND_BACK(Left)                                            \
+  ANumber& CFInteger4::roHelpAddAssign(Left& in_rX) { return in_rX.operator+(sValue); }    \
+  ANumber& CFInteger4::roHelpSubtrAssign(Left& in_rX) { return in_rX.operator-(sValue); }  \
+  ANumber& CFInteger4::roHelpMultAssign(Left& in_rX) { return in_rX.operator*(sValue); }   \
+  ANumber& CFInteger4::roHelpDivAssign(Left& in_rX) { return in_rX.operator/(sValue); }

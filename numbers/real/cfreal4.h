@@ -13,6 +13,9 @@ class CFReal4 : public AFRealFloat {
   // Stores the value as given, without a test.
   constexpr explicit CFReal4(float in_fValue) : fValue(in_fValue) {}
   constexpr CFReal4(const CFReal4&) = default;
+  // Refuses a NaN, an infinity or a denormal (zb::CInvalidData), and heap memory handed over
+  // by a pool's operator new (zb::CWrongCtor); keeps a negative zero.
+  explicit CFReal4(float* in_pfWildFloat);
 
   AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
   uint64 unSizeOf() const override { return sizeof(CFReal4); }

@@ -13,6 +13,9 @@ class CFReal8 : public AFRealFloat {
   // Stores the value as given, without a test.
   constexpr explicit CFReal8(double in_dValue) : dValue(in_dValue) {}
   constexpr CFReal8(const CFReal8&) = default;
+  // Refuses a NaN, an infinity or a denormal (zb::CInvalidData), and heap memory handed over
+  // by a pool's operator new (zb::CWrongCtor); keeps a negative zero.
+  explicit CFReal8(double* in_pdWildDouble);
 
   AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
   uint64 unSizeOf() const override { return sizeof(CFReal8); }
