@@ -1,12 +1,9 @@
 // The session routines through the C++ header. A process runs one session, so every scenario
-// runs in a forked child (which also makes the suite pass when all tests share one process), in a
-// scratch directory of its own, with the banners' clock fixed.
+// runs in a process of its own (which also makes the suite pass when all tests share one process).
 #include "interface/velmora.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +18,7 @@
 #include "interface/session_banner.h"
 #include "runtime/memory.h"
 #include "runtime/pool_ref.h"
+#include "tests/runtime/fresh_process.h"
 
 namespace velmora {
 namespace {
@@ -39,36 +37,23 @@ std::tm FixedClock() {
 }
 
 const std::string kRule(50, '=');
-const std::string kStart = kRule + "\nVELMORA 1.02 WORKING SESSION IS STARTED  03/14/02 AT 09:05:07.\n";
-const std::string kEnd = "\nVELMORA 1.02 WORKING SESSION IS FINISHED 03/14/02 AT 09:05:07.\n" + kRule + "\n";
+const std::string kStart =
+    kRule + "\nVELMORA 1.02 WORKING SESSION IS STARTED  03/14/02 AT 09:05:07.\n";
+const std::string kEnd =
+    "\nVELMORA 1.02 WORKING SESSION IS FINISHED 03/14/02 AT 09:05:07.\n" + kRule + "\n";
 const std::string kForgedLine = "HSDOBJ: ERROR 101 - INVALID OBJECT HANDLE\n";
 
-// The child's failures go to its stderr, where the parent's death-test report shows them.
-[[noreturn]] void RunChild(const std::function<void()>& in_scenario) {
-  std::string sTemplate = (fs::temp_directory_path() / "velmora_session_XXXXXX").string();
-  if (::mkdtemp(sTemplate.data()) == nullptr || ::chdir(sTemplate.c_str()) != 0) std::_Exit(2);
-  SetLocalTimeSource(&FixedClock);
-  ::testing::TestPartResultArray results;
-  {
-    ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    in_scenario();
-  }
-  if (::chdir("/") != 0) std::_Exit(2);
-  fs::remove_all(sTemplate);
-  bool bFailed = false;
-  for (int i = 0; i < results.size(); ++i) {
-    const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-    if (!result.failed()) continue;
-    bFailed = true;
-    std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                 result.line_number(), result.message());
-  }
-  std::exit(bFailed ? 1 : 0);
-}
-
+// Runs a scenario in a process of its own, in a scratch working directory, with the clock fixed.
 void ExpectInOwnProcess(const std::function<void()>& in_scenario) {
-  EXPECT_EXIT(RunChild(in_scenario), ::testing::ExitedWithCode(0), "");
+  test::RunInFreshProcess([&in_scenario] {
+    std::string sDirectory = (fs::temp_directory_path() / "velmora_session_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(sDirectory.data()), nullptr);
+    ASSERT_EQ(::chdir(sDirectory.c_str()), 0);
+    SetLocalTimeSource(&FixedClock);
+    in_scenario();
+    EXPECT_EQ(::chdir("/"), 0);
+    fs::remove_all(sDirectory);
+  });
 }
 
 std::string sRead(const fs::path& in_path) {
