@@ -128,6 +128,24 @@ TEST(Session, LogFileNamedAfterTheSession) {
   }
 }
 
+// A log that cannot be opened (a missing directory, a name the platform cannot express) loses its
+// lines; the session goes on.
+TEST(Session, UnopenableLogDoesNotStopTheSession) {
+  const std::string names[] = {"NODIR\\RUN1", std::string("A\0B", 3)};
+  for (const std::string& sName : names) {
+    ExpectInOwnProcess([&sName] {
+      EXPECT_EQ(iInit(sName), 0);
+      std::int32_t iHandle = iNewObject();
+      std::int32_t iForged = 4242;
+      EXPECT_EQ(hsdobj_(&iForged), 1);
+      EXPECT_EQ(iLastError(), 101);
+      EXPECT_EQ(hsdobj_(&iHandle), 0);
+      hsfin_();
+      EXPECT_TRUE(FilesHere().empty());
+    });
+  }
+}
+
 TEST(Session, LogIsExtendedNotReplaced) {
   ExpectInOwnProcess([] {
     std::ofstream("RUN1.LOG") << "EARLIER SESSION\n";
