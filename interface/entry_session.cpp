@@ -3,7 +3,6 @@
 #include "interface/session.h"
 #include "runtime/startup_anchor.h"
 
-using velmora::slong;
 
 extern "C" {
 
