@@ -3,7 +3,6 @@
 #include "interface/session.h"
 #include "runtime/startup_anchor.h"
 
-
 extern "C" {
 
 std::int32_t hsinit_(const char* name, const std::int32_t* maxmb, std::size_t name_len) {
