@@ -57,9 +57,17 @@ class AFInteger : public AFRealExact {
   // The signed 64-bit value of two words (two's complement), negated when the flag is false.
   static AFInteger& roMake(slong in_sLow, slong in_sHigh, bool in_bKeepSign, CPoolRef& in_rPoolRef);
 
+  // The integer of a magnitude given as limbs (least significant first, zero top limbs allowed)
+  // and a sign, in its narrowest class.
+  static AFInteger& roMake(const ulong* in_puLimbs, uint64 in_unCount, bool in_bNonNegative,
+                           CPoolRef& in_rPoolRef);
+
   // Storage an integer of this magnitude and sign takes, and its construction there.
   static uint64 unBytesFor(uint64 in_unMagnitude, bool in_bNonNegative);
   static AFInteger& roBuildAt(void* in_pvStorage, uint64 in_unMagnitude, bool in_bNonNegative);
+  static uint64 unBytesFor(const ulong* in_puLimbs, uint64 in_unCount, bool in_bNonNegative);
+  static AFInteger& roBuildAt(void* in_pvStorage, const ulong* in_puLimbs, uint64 in_unCount,
+                              bool in_bNonNegative);
 
   VELMORA_AFINTEGER_OPS(VELMORA_DECLARE)
 

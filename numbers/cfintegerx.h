@@ -16,6 +16,13 @@ class CFIntegerX : public AFInteger {
   constexpr explicit CFIntegerX(slong in_sLimbCount) : sLimbCount(in_sLimbCount) {}
   constexpr CFIntegerX(const CFIntegerX&) = default;
 
+  // A new integer of in_unLength limbs in one block: copied from in_puSource, or left for the
+  // caller to write when it is null; negative when the flag is false. A count of 0 or above
+  // kMaxLimbs is refused with zb::CInvalidArg.
+  static constexpr ulong kMaxLimbs = 0x40000000;
+  static CFIntegerX& roAllocate(ulong in_unLength, const ulong* in_puSource, bool in_bNonNegative,
+                                CPoolRef& in_rPoolRef);
+
   static constexpr uint64 unLimbs(slong in_sLimbCount) {
     return in_sLimbCount < 0 ? uint64{0} - static_cast<uint64>(sint64{in_sLimbCount})
                              : static_cast<uint64>(in_sLimbCount);

@@ -6,14 +6,12 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFIntegerX, ANumber&, roIm, ())
 VELMORA_PENDING(CFIntegerX, bool, operator==, (ulong))
 VELMORA_PENDING(CFIntegerX, bool, operator==, (slong))
 VELMORA_PENDING(CFIntegerX, ANumber&, operator+, (ulong))
 VELMORA_PENDING(CFIntegerX, ANumber&, operator+, (slong))
 VELMORA_PENDING(CFIntegerX, ANumber&, operator-, (ulong))
 VELMORA_PENDING(CFIntegerX, ANumber&, operator-, (slong))
-VELMORA_PENDING(CFIntegerX, ANumber&, operator-, ())
 VELMORA_PENDING(CFIntegerX, ANumber&, operator*, (ulong))
 VELMORA_PENDING(CFIntegerX, ANumber&, operator*, (slong))
 VELMORA_PENDING(CFIntegerX, ANumber&, operator/, (ulong))
@@ -120,12 +118,6 @@ VELMORA_PENDING(CFIntegerX, ANumber&, roHelpAssignToRe, (CFComplex4&))
 VELMORA_PENDING(CFIntegerX, ANumber&, roHelpAssignToIm, (CFComplexX&))
 VELMORA_PENDING(CFIntegerX, ANumber&, roHelpAssignToIm, (CFComplex8&))
 VELMORA_PENDING(CFIntegerX, ANumber&, roHelpAssignToIm, (CFComplex4&))
-VELMORA_PENDING(CFIntegerX, ANumber&, roAddSigned, (ulong,bool))
-VELMORA_PENDING(CFIntegerX, ANumber&, roSubtrRevSigned, (ulong,bool))
-VELMORA_PENDING(CFIntegerX, ANumber&, roMultSigned, (ulong,bool))
-VELMORA_PENDING(CFIntegerX, ANumber&, roDivRevSigned, (ulong,bool))
-VELMORA_PENDING(CFIntegerX, ANumber&, roDivSigned, (ulong,bool))
-VELMORA_PENDING(CFIntegerX, ulong, unTrailingZeros, ())
 // clang-format on
 
 }  // namespace velmora

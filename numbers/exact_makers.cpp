@@ -1,3 +1,4 @@
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -78,6 +79,45 @@ AFInteger& AFInteger::roBuildAt(void* in_pvStorage, uint64 in_unMagnitude, bool 
   pInteger->puLimbs()[0] = static_cast<ulong>(in_unMagnitude);
   if (CFIntegerX::unLimbs(sLimbCount) == 2) pInteger->puLimbs()[1] = static_cast<ulong>(in_unMagnitude >> 32);
   return *pInteger;
+}
+
+namespace {
+
+uint64 unSignificantLimbs(const ulong* in_puLimbs, uint64 in_unCount) {
+  while (in_unCount > 0 && in_puLimbs[in_unCount - 1] == 0) --in_unCount;
+  return in_unCount;
+}
+
+uint64 unLowTwoLimbs(const ulong* in_puLimbs, uint64 in_unCount) {
+  uint64 unValue = in_unCount > 0 ? in_puLimbs[0] : 0;
+  if (in_unCount > 1) unValue |= uint64{in_puLimbs[1]} << 32;
+  return unValue;
+}
+
+}  // namespace
+
+uint64 AFInteger::unBytesFor(const ulong* in_puLimbs, uint64 in_unCount, bool in_bNonNegative) {
+  const uint64 unCount = unSignificantLimbs(in_puLimbs, in_unCount);
+  if (unCount <= 2) return unBytesFor(unLowTwoLimbs(in_puLimbs, unCount), in_bNonNegative);
+  return unRoundToBlock(sizeof(CFIntegerX) + 4 * unCount);
+}
+
+AFInteger& AFInteger::roBuildAt(void* in_pvStorage, const ulong* in_puLimbs, uint64 in_unCount,
+                                bool in_bNonNegative) {
+  const uint64 unCount = unSignificantLimbs(in_puLimbs, in_unCount);
+  if (unCount <= 2)
+    return roBuildAt(in_pvStorage, unLowTwoLimbs(in_puLimbs, unCount), in_bNonNegative);
+  const auto sCount = static_cast<slong>(unCount);
+  auto* pInteger = ::new (in_pvStorage) CFIntegerX(in_bNonNegative ? sCount : -sCount);
+  std::memmove(pInteger->puLimbs(), in_puLimbs, static_cast<std::size_t>(unCount * 4));
+  return *pInteger;
+}
+
+AFInteger& AFInteger::roMake(const ulong* in_puLimbs, uint64 in_unCount, bool in_bNonNegative,
+                             CPoolRef& in_rPoolRef) {
+  void* pvBlock =
+      pvAllocObjectBlock(in_rPoolRef, unBytesFor(in_puLimbs, in_unCount, in_bNonNegative));
+  return roBuildAt(pvBlock, in_puLimbs, in_unCount, in_bNonNegative);
 }
 
 AFInteger& AFInteger::roMake(uint64 in_unMagnitude, bool in_bNonNegative, CPoolRef& in_rPoolRef) {
