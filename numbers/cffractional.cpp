@@ -6,6 +6,7 @@
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"
 #include "numbers/dispatch_routes.h"
+#include "numbers/infinity_results.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"
@@ -60,6 +61,9 @@ AFInteger& CFFractional::roDenominator() { return const_cast<AFInteger&>(rDenomi
 
 VELMORA_DEFINE_NUMBER_FIRST_STAGES(CFFractional)
 VELMORA_DEFINE_REAL_FIRST_STAGES(CFFractional)
+VELMORA_DEFINE_MACHINE_OPERAND_FORWARDERS(CFFractional)
+
+ANumber& CFFractional::roIm() { return roNewIntegerZero(); }
 
 #define VELMORA_CFFRACTIONAL_HAND_BACK(Float) VELMORA_DEFINE_EXACT_HAND_BACK(CFFractional, Float)
 VELMORA_FLOAT_CLASSES(VELMORA_CFFRACTIONAL_HAND_BACK)

@@ -15,6 +15,20 @@ namespace velmora {
 
 VELMORA_DEFINE_NUMBER_FIRST_STAGES(CFIntegerX)
 VELMORA_DEFINE_REAL_FIRST_STAGES(CFIntegerX)
+VELMORA_DEFINE_MACHINE_OPERAND_FORWARDERS(CFIntegerX)
+
+// A multi-word integer never fits 32 signed bits: its magnitude is at least 2^31, and it can
+// equal an unsigned operand only with one limb.
+bool CFIntegerX::operator==(ulong in_unM) { return sLimbCount == 1 && puLimbs()[0] == in_unM; }
+bool CFIntegerX::operator==(slong) { return false; }
+bool CFIntegerX::operator>(slong) { return sLimbCount > 0; }
+bool CFIntegerX::operator<(slong) { return sLimbCount < 0; }
+bool CFIntegerX::operator>(ulong in_unM) {
+  return sLimbCount > 1 || (sLimbCount == 1 && puLimbs()[0] > in_unM);
+}
+bool CFIntegerX::operator<(ulong in_unM) {
+  return sLimbCount < 0 || (sLimbCount == 1 && puLimbs()[0] < in_unM);
+}
 
 #define VELMORA_CFINTEGERX_HAND_BACK(Float) VELMORA_DEFINE_EXACT_HAND_BACK(CFIntegerX, Float)
 VELMORA_FLOAT_CLASSES(VELMORA_CFINTEGERX_HAND_BACK)

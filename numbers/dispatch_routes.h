@@ -72,3 +72,33 @@ ANumber& roNegateNewFloat(ANumber& in_rResult, const char* in_zClass);
   ANumber& CFInteger4::roHelpSubtrAssign(Left& in_rX) { return in_rX.operator-(sValue); }  \
   ANumber& CFInteger4::roHelpMultAssign(Left& in_rX) { return in_rX.operator*(sValue); }   \
   ANumber& CFInteger4::roHelpDivAssign(Left& in_rX) { return in_rX.operator/(sValue); }
+
+// The machine-operand operators of a multi-word integer or a fraction forward to its
+// magnitude-and-sign arithmetic; the magnitude of a long is taken as unsigned (2^31 for -2^31).
+#define VELMORA_DEFINE_MACHINE_OPERAND_FORWARDERS(Exact)                                      \
+  ANumber& Exact::operator+(ulong in_unM) { return roAddSigned(in_unM, true); }               \
+  ANumber& Exact::operator+(slong in_sM) { return roAddSigned(unMagnitudeOf(in_sM), in_sM >= 0); } \
+  ANumber& Exact::operator-(ulong in_unM) { return roAddSigned(in_unM, false); }              \
+  ANumber& Exact::operator-(slong in_sM) { return roAddSigned(unMagnitudeOf(in_sM), in_sM < 0); } \
+  ANumber& Exact::operator*(ulong in_unM) { return roMultSigned(in_unM, true); }              \
+  ANumber& Exact::operator*(slong in_sM) {                                                    \
+    return roMultSigned(unMagnitudeOf(in_sM), in_sM >= 0);                                    \
+  }                                                                                           \
+  ANumber& Exact::operator/(ulong in_unM) { return roDivSigned(in_unM, true); }               \
+  ANumber& Exact::operator/(slong in_sM) { return roDivSigned(unMagnitudeOf(in_sM), in_sM >= 0); } \
+  ANumber& Exact::roHelpSubtrAssign(ulong in_unM) { return roSubtrRevSigned(in_unM, true); }  \
+  ANumber& Exact::roHelpSubtrAssign(slong in_sM) {                                            \
+    return roSubtrRevSigned(unMagnitudeOf(in_sM), in_sM >= 0);                                \
+  }                                                                                           \
+  ANumber& Exact::roHelpDivAssign(ulong in_unM) { return roDivRevSigned(in_unM, true); }      \
+  ANumber& Exact::roHelpDivAssign(slong in_sM) {                                              \
+    return roDivRevSigned(unMagnitudeOf(in_sM), in_sM >= 0);                                  \
+  }
+
+namespace velmora {
+
+constexpr ulong unMagnitudeOf(slong in_sM) {
+  return in_sM < 0 ? 0u - static_cast<ulong>(in_sM) : static_cast<ulong>(in_sM);
+}
+
+}  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "numbers/cfintegerx.h"
@@ -80,6 +81,54 @@ TEST_F(IntegerXMachine, FiveOperationsAgreeWithGmp) {
               << "x / a, " << sCase;
         }
       EXPECT_EQ(x.unTrailingZeros(), mpz_scan1(m, 0)) << sText(m);
+    }
+}
+
+// The operators with machine operands forward to the five operations; the comparisons are exact.
+TEST_F(IntegerXMachine, OperatorsWithMachineIntegers) {
+  const std::vector<std::vector<ulong>> magnitudes = {
+      {0x80000000u}, {0xFFFFFFFFu}, {0, 1}, {7, 0, 3}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+  const slong longs[] = {0, 1, -1, 7, -7, 0x7FFFFFFF, -0x7FFFFFFF - 1};
+  const ulong ulongs[] = {0, 1, 7, 0x80000000u, 0xFFFFFFFFu};
+  for (const auto& limbs : magnitudes)
+    for (bool bNonNegative : {true, false}) {
+      if (limbs.size() == 1 && limbs[0] == 0x80000000u && !bNonNegative) continue;  // a CFInteger4
+      CFIntegerX& x = Make(limbs, bNonNegative);
+      mpz_import(m, limbs.size(), -1, 4, 0, 0, limbs.data());
+      if (!bNonNegative) mpz_neg(m, m);
+      auto check = [&](auto n) {
+        if constexpr (std::is_same_v<decltype(n), slong>)
+          mpz_set_si(a, n);
+        else
+          mpz_set_ui(a, n);
+        const std::string sCase = sText(m) + " with " + sText(a);
+        mpz_add(r, m, a);
+        EXPECT_EQ(sOutcome([&]() -> ANumber& { return x + n; }), sText(r)) << "+ " << sCase;
+        mpz_sub(r, m, a);
+        EXPECT_EQ(sOutcome([&]() -> ANumber& { return x - n; }), sText(r)) << "- " << sCase;
+        mpz_mul(r, m, a);
+        EXPECT_EQ(sOutcome([&]() -> ANumber& { return x * n; }), sText(r)) << "* " << sCase;
+        EXPECT_EQ(sOutcome([&]() -> ANumber& { return x / n; }), sExpectedQuotient(m, a))
+            << "/ " << sCase;
+        mpz_sub(r, a, m);
+        EXPECT_EQ(sOutcome([&]() -> ANumber& { return x.roHelpSubtrAssign(n); }), sText(r))
+            << "n - x " << sCase;
+        EXPECT_EQ(sOutcome([&]() -> ANumber& { return x.roHelpDivAssign(n); }),
+                  sExpectedQuotient(a, m))
+            << "n / x " << sCase;
+        EXPECT_EQ(x.operator==(n), mpz_cmp(m, a) == 0) << "== " << sCase;
+        EXPECT_EQ(x.operator>(n), mpz_cmp(m, a) > 0) << "> " << sCase;
+        EXPECT_EQ(x.operator<(n), mpz_cmp(m, a) < 0) << "< " << sCase;
+      };
+      for (slong n : longs) check(n);
+      for (ulong u : ulongs) check(u);
+      // A 32-bit integer on the left reaches the same operations through its routes.
+      CFInteger4 three(3);
+      mpz_set_si(a, 3);
+      mpz_sub(r, a, m);
+      EXPECT_EQ(sOutcome([&]() -> ANumber& { return three - x; }), sText(r));
+      EXPECT_EQ(sOutcome([&]() -> ANumber& { return three / x; }), sExpectedQuotient(a, m));
+      EXPECT_EQ(three < x, mpz_cmp(a, m) < 0);
     }
 }
 
