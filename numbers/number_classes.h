@@ -82,8 +82,8 @@ struct SIntDivPair;
   X(mode, result, name, (CFReal8&))                            \
   X(mode, result, name, (CFReal4&))
 
-// The classes that a floating operation may meet as its floating left operand, each with the
-// class of its new results' branch; used by the routes of the exact classes.
+// The six floating classes, one argument each: the floating left operands to which the exact
+// classes hand their second stages back.
 #define VELMORA_FLOAT_CLASSES(X) \
   X(CFComplexX)                  \
   X(CFComplex8)                  \
