@@ -1,0 +1,122 @@
+// Sums, differences and products of two multi-word integers, by magnitudes in the integer
+// scratch buffer; every result is made in its narrowest class.
+#include <algorithm>
+#include <cstring>
+
+#include "numbers/cfinteger4.h"
+#include "numbers/cfintegerx.h"
+#include "runtime/exceptions.h"
+#include "runtime/word_buffer.h"
+
+namespace velmora {
+
+namespace {
+
+struct SMagnitude {
+  const ulong* puLimbs;
+  uint64 unCount;
+};
+
+SMagnitude sMagnitudeOf(const CFIntegerX& in_rX) {
+  return {in_rX.puLimbs(), CFIntegerX::unLimbs(in_rX.sLimbCount)};
+}
+
+// -1, 0 or 1 as |a| is below, equal to or above |b| (no zero top limbs).
+int iCompareMagnitudes(SMagnitude in_a, SMagnitude in_b) {
+  if (in_a.unCount != in_b.unCount) return in_a.unCount < in_b.unCount ? -1 : 1;
+  for (uint64 i = in_a.unCount; i-- > 0;)
+    if (in_a.puLimbs[i] != in_b.puLimbs[i]) return in_a.puLimbs[i] < in_b.puLimbs[i] ? -1 : 1;
+  return 0;
+}
+
+// |a| + |b| with the given sign.
+ANumber& roAddMagnitudes(SMagnitude in_a, SMagnitude in_b, bool in_bNonNegative) {
+  if (in_a.unCount < in_b.unCount) std::swap(in_a, in_b);
+  ulong* puSum = theIntegerScratch.puGetWords(static_cast<ulong>(in_a.unCount + 1));
+  uint64 unCarry = 0;
+  for (uint64 i = 0; i < in_a.unCount; ++i) {
+    const uint64 unSum = uint64{in_a.puLimbs[i]} + (i < in_b.unCount ? in_b.puLimbs[i] : 0) + unCarry;
+    puSum[i] = static_cast<ulong>(unSum);
+    unCarry = unSum >> 32;
+  }
+  puSum[in_a.unCount] = static_cast<ulong>(unCarry);
+  return AFInteger::roMake(puSum, in_a.unCount + 1, in_bNonNegative, rCurrentPoolRef());
+}
+
+// |a| - |b| for |a| >= |b|, with the given sign.
+ANumber& roSubtractMagnitudes(SMagnitude in_a, SMagnitude in_b, bool in_bNonNegative) {
+  ulong* puDiff = theIntegerScratch.puGetWords(static_cast<ulong>(in_a.unCount));
+  ulong unBorrow = 0;
+  for (uint64 i = 0; i < in_a.unCount; ++i) {
+    const uint64 unSubtrahend = uint64{i < in_b.unCount ? in_b.puLimbs[i] : 0} + unBorrow;
+    puDiff[i] = static_cast<ulong>(in_a.puLimbs[i] - unSubtrahend);
+    unBorrow = in_a.puLimbs[i] < unSubtrahend ? 1 : 0;
+  }
+  return AFInteger::roMake(puDiff, in_a.unCount, in_bNonNegative, rCurrentPoolRef());
+}
+
+// a + b for signed magnitudes.
+ANumber& roSignedSum(SMagnitude in_a, bool in_bANonNegative, SMagnitude in_b,
+                     bool in_bBNonNegative) {
+  if (in_bANonNegative == in_bBNonNegative) return roAddMagnitudes(in_a, in_b, in_bANonNegative);
+  const int iOrder = iCompareMagnitudes(in_a, in_b);
+  if (iOrder == 0) return AFInteger::roMake(ulong{0}, true, rCurrentPoolRef());
+  return iOrder > 0 ? roSubtractMagnitudes(in_a, in_b, in_bANonNegative)
+                    : roSubtractMagnitudes(in_b, in_a, in_bBNonNegative);
+}
+
+}  // namespace
+
+bool CFIntegerX::bHelpEqual(CFIntegerX& in_rX) {
+  return in_rX.sLimbCount == sLimbCount &&
+         std::memcmp(in_rX.puLimbs(), puLimbs(),
+                     static_cast<std::size_t>(unLimbs(sLimbCount) * 4)) == 0;
+}
+
+ANumber& CFIntegerX::roHelpAddAssign(CFIntegerX& in_rX) {
+  return roSignedSum(sMagnitudeOf(in_rX), in_rX.sLimbCount > 0, sMagnitudeOf(*this),
+                     sLimbCount > 0);
+}
+
+ANumber& CFIntegerX::roHelpSubtrAssign(CFIntegerX& in_rX) {
+  return roSignedSum(sMagnitudeOf(in_rX), in_rX.sLimbCount > 0, sMagnitudeOf(*this),
+                     sLimbCount < 0);
+}
+
+// Schoolbook: every row adds the multiplicand times one multiplier limb.
+ANumber& CFIntegerX::roHelpMultAssign(CFIntegerX& in_rX) {
+  const SMagnitude a = sMagnitudeOf(in_rX);
+  const SMagnitude b = sMagnitudeOf(*this);
+  const uint64 unCount = a.unCount + b.unCount;
+  ulong* puProduct = theIntegerScratch.puGetWords(static_cast<ulong>(unCount));
+  std::memset(puProduct, 0, static_cast<std::size_t>(unCount * 4));
+  for (uint64 i = 0; i < b.unCount; ++i) {
+    uint64 unCarry = 0;
+    for (uint64 j = 0; j < a.unCount; ++j) {
+      const uint64 unPart = uint64{a.puLimbs[j]} * b.puLimbs[i] + puProduct[i + j] + unCarry;
+      puProduct[i + j] = static_cast<ulong>(unPart);
+      unCarry = unPart >> 32;
+    }
+    puProduct[i + a.unCount] = static_cast<ulong>(unCarry);
+  }
+  return AFInteger::roMake(puProduct, unCount, (in_rX.sLimbCount > 0) == (sLimbCount > 0),
+                           rCurrentPoolRef());
+}
+
+// One-limb operands go to the machine-operand arithmetic and two two-limb ones to the 64-bit
+// fraction maker; longer quotients need the long division of the ordering operations.
+ANumber& CFIntegerX::roHelpDivAssign(CFIntegerX& in_rX) {
+  const uint64 unXCount = unLimbs(in_rX.sLimbCount);
+  const uint64 unCount = unLimbs(sLimbCount);
+  if (unXCount == 1) return roDivRevSigned(in_rX.puLimbs()[0], in_rX.sLimbCount > 0);
+  if (unCount == 1) return in_rX.roDivSigned(puLimbs()[0], sLimbCount > 0);
+  if (unXCount == 2 && unCount == 2) {
+    const uint64 unX = (uint64{in_rX.puLimbs()[1]} << 32) | in_rX.puLimbs()[0];
+    const uint64 unThis = (uint64{puLimbs()[1]} << 32) | puLimbs()[0];
+    return AFRealExact::roMake(unX, unThis, (in_rX.sLimbCount > 0) == (sLimbCount > 0),
+                               rCurrentPoolRef());
+  }
+  zb::Throw<zb::CDummyCall>("CFIntegerX::roHelpDivAssign(CFIntegerX&)");
+}
+
+}  // namespace velmora
