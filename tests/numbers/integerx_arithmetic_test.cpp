@@ -74,9 +74,10 @@ TEST_F(IntegerXArithmetic, AgreesWithGmp) {
       EXPECT_EQ(a.operator==(b), mpz_cmp(x, y) == 0) << "== " << sCase;
       // Quotients with a one-limb operand or of two two-limb operands.
       const auto unX = vx.aLimbs.size(), unY = vy.aLimbs.size();
-      if (unX == 1 || unY == 1 || (unX == 2 && unY == 2))
+      if (unX == 1 || unY == 1 || (unX == 2 && unY == 2)) {
         EXPECT_EQ(sOutcome([&]() -> ANumber& { return a / b; }), sExpectedQuotient(x, y))
             << "/ " << sCase;
+      }
     }
 }
 
