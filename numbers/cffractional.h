@@ -16,6 +16,11 @@ class CFFractional : public AFRealExact {
   constexpr CFFractional() = default;
   constexpr CFFractional(const CFFractional&) = default;
 
+  // A new fraction holding copies of the two integers, which the caller gives in lowest terms
+  // with a denominator above 1.
+  static CFFractional& roMake(const AFInteger& in_rNumerator, const AFInteger& in_rDenominator,
+                              CPoolRef& in_rPoolRef);
+
   // Copies an integer object (either integer class) into storage of its unSizeOf bytes.
   static AFInteger& roCopyIntegerAt(void* in_pvStorage, const AFInteger& in_rSource);
 

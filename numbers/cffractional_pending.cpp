@@ -8,7 +8,6 @@ namespace velmora {
 // clang-format off
 VELMORA_PENDING(CFFractional, bool, operator==, (ulong))
 VELMORA_PENDING(CFFractional, bool, operator==, (slong))
-VELMORA_PENDING(CFFractional, ANumber&, operator-, ())
 VELMORA_PENDING(CFFractional, std::ostream&, WriteFormatted, (std::ostream&,slong,slong,slong,slong))
 VELMORA_PENDING(CFFractional, ANumber&, roMultByPwr2, (slong))
 VELMORA_PENDING(CFFractional, std::ostream&, Write, (std::ostream&))
@@ -107,11 +106,6 @@ VELMORA_PENDING(CFFractional, ANumber&, roHelpAssignToRe, (CFComplex4&))
 VELMORA_PENDING(CFFractional, ANumber&, roHelpAssignToIm, (CFComplexX&))
 VELMORA_PENDING(CFFractional, ANumber&, roHelpAssignToIm, (CFComplex8&))
 VELMORA_PENDING(CFFractional, ANumber&, roHelpAssignToIm, (CFComplex4&))
-VELMORA_PENDING(CFFractional, ANumber&, roAddSigned, (ulong,bool))
-VELMORA_PENDING(CFFractional, ANumber&, roSubtrRevSigned, (ulong,bool))
-VELMORA_PENDING(CFFractional, ANumber&, roMultSigned, (ulong,bool))
-VELMORA_PENDING(CFFractional, ANumber&, roDivRevSigned, (ulong,bool))
-VELMORA_PENDING(CFFractional, ANumber&, roDivSigned, (ulong,bool))
 // clang-format on
 
 }  // namespace velmora
