@@ -6,9 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFIntegerX, std::ostream&, WriteFormatted, (std::ostream&,slong,slong,slong,slong))
-VELMORA_PENDING(CFIntegerX, ANumber&, roMultByPwr2, (slong))
-VELMORA_PENDING(CFIntegerX, std::ostream&, Write, (std::ostream&))
 VELMORA_PENDING(CFIntegerX, bool, bHelpEqual, (CFComplexX&))
 VELMORA_PENDING(CFIntegerX, bool, bHelpEqual, (CFComplex8&))
 VELMORA_PENDING(CFIntegerX, bool, bHelpEqual, (CFComplex4&))

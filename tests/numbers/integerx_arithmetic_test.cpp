@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "numbers/cfintegerx.h"
@@ -92,6 +93,66 @@ TEST_F(IntegerXArithmetic, CancellationShrinksTheClass) {
   SValue almost{{0xFFFFFFFFu}, true};
   CFIntegerX& d = Make(almost, y);
   EXPECT_EQ(sOutcome([&]() -> ANumber& { return c - d; }), "1");
+}
+
+TEST_F(IntegerXArithmetic, ScalingByPowersOfTwoAndText) {
+  for (SValue& v : values) {
+    CFIntegerX& a = Make(v, x);
+    for (slong k : {0, 1, 5, 31, 32, 33, 64, 100, -1, -2, -3, -31, -32, -33, -40, -63, -64, -65,
+                    -200}) {
+      CMpq expected;
+      mpq_set_z(expected.q, x);
+      if (k >= 0)
+        mpq_mul_2exp(expected.q, expected.q, static_cast<mp_bitcnt_t>(k));
+      else
+        mpq_div_2exp(expected.q, expected.q, static_cast<mp_bitcnt_t>(-k));
+      char* z = mpq_get_str(nullptr, 10, expected.q);
+      EXPECT_EQ(sOutcome([&]() -> ANumber& { return a.roMultByPwr2(k); }), z)
+          << sText(x) << " * 2^" << k;
+      free(z);
+    }
+    std::ostringstream text;
+    a.Write(text);
+    EXPECT_EQ(text.str(), sText(x));
+  }
+}
+
+TEST_F(IntegerXArithmetic, TextEdges) {
+  mpz_t z;
+  mpz_init(z);
+  const struct {
+    const char* zValue;
+    slong sWidth;
+    const char* zField;
+  } cases[] = {{"-1000000000000000000", 0, ""},
+               {"18446744073709551616", 25, "     18446744073709551616"},
+               {"18446744073709551616", 20, "18446744073709551616"},
+               {"18446744073709551616", 19, "*******************"},
+               {"1000000000000000005", 21, "  1000000000000000005"},
+               {"-4294967296", 12, " -4294967296"}};
+  for (const auto& c : cases) {
+    mpz_set_str(z, c.zValue, 10);
+    std::vector<ulong> limbs(mpz_size(z) * 2 + 1);
+    std::size_t unCount = 0;
+    mpz_export(limbs.data(), &unCount, -1, 4, 0, 0, z);
+    CFIntegerX& a = CFIntegerX::roAllocate(static_cast<ulong>(unCount), limbs.data(),
+                                           mpz_sgn(z) >= 0, *CPoolRef::pCurrent);
+    std::ostringstream plain, field;
+    a.Write(plain);
+    EXPECT_EQ(plain.str(), c.zValue);
+    a.WriteFormatted(field, c.sWidth, 0, 0, 0);
+    EXPECT_EQ(field.str(), c.zField) << c.zValue << " in " << c.sWidth;
+  }
+  mpz_clear(z);
+  // The stream's fill and flags are restored.
+  std::ostringstream s;
+  s << std::hex;
+  s.fill('#');
+  SValue v{{0, 1}, true};
+  Make(v, x).Write(s);
+  EXPECT_EQ(s.str(), "4294967296");
+  EXPECT_EQ(s.fill(), '#');
+  EXPECT_TRUE((s.flags() & std::ios_base::hex) != 0);
 }
 
 }  // namespace
