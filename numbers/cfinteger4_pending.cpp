@@ -6,10 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFInteger4, bool, bHelpEqual, (CFComplexX&))
-VELMORA_PENDING(CFInteger4, bool, bHelpEqual, (CFRealX&))
-VELMORA_PENDING(CFInteger4, bool, bHelpGreater, (CFRealX&))
-VELMORA_PENDING(CFInteger4, bool, bHelpLess, (CFRealX&))
 VELMORA_PENDING(CFInteger4, float, fGetFloat, ())
 VELMORA_PENDING(CFInteger4, double, dGetDouble, ())
 VELMORA_PENDING(CFInteger4, ANumber&, roRemLong, (ulong))
