@@ -248,6 +248,15 @@ TEST_F(Integer4, EdgeCases) {
       {"AFRealExact 1/2^40",
        []() -> ANumber& { return AFRealExact::roMake(ulong{1}, uint64{1} << 40, false, *CPoolRef::pCurrent); },
        "-1/1099511627776"},
+      {"AFRealExact 1/2", []() -> ANumber& { return AFRealExact::roMake(1u, 2u, true, *CPoolRef::pCurrent); },
+       "1/2"},
+      {"AFRealExact 5/0", []() -> ANumber& { return AFRealExact::roMake(5u, 0u, false, *CPoolRef::pCurrent); },
+       "CInfUnsigned"},
+      // Scalings by the extreme powers take their counts in 64 bits: the exact result would
+      // need 2^26 limbs, which the memory limit refuses.
+      {"3 * 2^-2^31", []() -> ANumber& { return CFInteger4(3).roMultByPwr2(kMin); }, "throw 2"},
+      {"-1 * 2^(2^31-1)", []() -> ANumber& { return CFInteger4(-1).roMultByPwr2(kMax); }, "throw 2"},
+      {"-2^31 * 2^-31", []() -> ANumber& { return CFInteger4(kMin).roMultByPwr2(-31); }, "-1"},
       {"AFRealExact 0/0", []() -> ANumber& { return AFRealExact::roMake(0u, 0u, true, *CPoolRef::pCurrent); },
        "throw 601"},
       {"AFInteger low 2^31, high 0, keep",
