@@ -5,6 +5,8 @@
 
 #include "numbers/cfinteger4.h"
 #include "numbers/cfintegerx.h"
+#include "numbers/cffractional.h"
+#include "numbers/magnitude_division.h"
 #include "runtime/exceptions.h"
 #include "runtime/word_buffer.h"
 
@@ -65,6 +67,22 @@ ANumber& roSignedSum(SMagnitude in_a, bool in_bANonNegative, SMagnitude in_b,
                     : roSubtractMagnitudes(in_b, in_a, in_bBNonNegative);
 }
 
+// q := |a| / |d| for a divisor that divides a exactly; returns the limb count of q.
+uint64 unExactQuotient(SMagnitude in_a, const ulong* in_puD, uint64 in_unD, ulong* out_puQ,
+                       ulong* io_puWork) {
+  if (in_unD == 1) {
+    uint64 unRemainder = 0;
+    for (uint64 i = in_a.unCount; i-- > 0;) {
+      const uint64 unPart = (unRemainder << 32) | in_a.puLimbs[i];
+      out_puQ[i] = static_cast<ulong>(unPart / in_puD[0]);
+      unRemainder = unPart % in_puD[0];
+    }
+    return in_a.unCount;
+  }
+  DivideMagnitudes(in_a.puLimbs, in_a.unCount, in_puD, in_unD, out_puQ, nullptr, io_puWork);
+  return in_a.unCount - in_unD + 1;
+}
+
 }  // namespace
 
 bool CFIntegerX::bHelpEqual(CFIntegerX& in_rX) {
@@ -104,7 +122,8 @@ ANumber& CFIntegerX::roHelpMultAssign(CFIntegerX& in_rX) {
 }
 
 // One-limb operands go to the machine-operand arithmetic and two two-limb ones to the 64-bit
-// fraction maker; longer quotients need the long division of the ordering operations.
+// fraction maker; otherwise both are divided by their greatest common divisor, which leaves an
+// integer when the divisor divides out, else a fraction in lowest terms.
 ANumber& CFIntegerX::roHelpDivAssign(CFIntegerX& in_rX) {
   const uint64 unXCount = unLimbs(in_rX.sLimbCount);
   const uint64 unCount = unLimbs(sLimbCount);
@@ -116,7 +135,26 @@ ANumber& CFIntegerX::roHelpDivAssign(CFIntegerX& in_rX) {
     return AFRealExact::roMake(unX, unThis, (in_rX.sLimbCount > 0) == (sLimbCount > 0),
                                rCurrentPoolRef());
   }
-  zb::Throw<zb::CDummyCall>("CFIntegerX::roHelpDivAssign(CFIntegerX&)");
+  const SMagnitude a = sMagnitudeOf(in_rX);
+  const SMagnitude b = sMagnitudeOf(*this);
+  const bool bNonNegative = (in_rX.sLimbCount > 0) == (sLimbCount > 0);
+  const uint64 unMax = std::max(a.unCount, b.unCount);
+  ulong* puG = theIntegerScratch.puGetWords(static_cast<ulong>(7 * unMax + 8));
+  ulong* puWork = puG + unMax;
+  const uint64 unG = unGreatestCommonDivisor(a.puLimbs, a.unCount, b.puLimbs, b.unCount, puG, puWork);
+  ulong* puNum = puWork;
+  ulong* puDen = puNum + unMax + 1;
+  ulong* puDivision = puDen + unMax + 1;
+  const uint64 unNum = unExactQuotient(a, puG, unG, puNum, puDivision);
+  const uint64 unDen = unSignificantLimbCount(puDen, unExactQuotient(b, puG, unG, puDen, puDivision));
+  if (unDen == 1 && puDen[0] == 1)
+    return AFInteger::roMake(puNum, unNum, bNonNegative, rCurrentPoolRef());
+  const uint64 unBytes = sizeof(CFFractional) + AFInteger::unBytesFor(puNum, unNum, bNonNegative) +
+                         AFInteger::unBytesFor(puDen, unDen, true);
+  CFFractional& rFraction = roMakeInBlock<CFFractional>(rCurrentPoolRef(), unBytes);
+  AFInteger::roBuildAt(rFraction.pvNumeratorStorage(), puNum, unNum, bNonNegative);
+  AFInteger::roBuildAt(rFraction.pvDenominatorStorage(), puDen, unDen, true);
+  return rFraction;
 }
 
 }  // namespace velmora

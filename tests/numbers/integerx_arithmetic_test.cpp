@@ -73,12 +73,8 @@ TEST_F(IntegerXArithmetic, AgreesWithGmp) {
       mpz_mul(r, x, y);
       EXPECT_EQ(sOutcome([&]() -> ANumber& { return a * b; }), sText(r)) << "* " << sCase;
       EXPECT_EQ(a.operator==(b), mpz_cmp(x, y) == 0) << "== " << sCase;
-      // Quotients with a one-limb operand or of two two-limb operands.
-      const auto unX = vx.aLimbs.size(), unY = vy.aLimbs.size();
-      if (unX == 1 || unY == 1 || (unX == 2 && unY == 2)) {
-        EXPECT_EQ(sOutcome([&]() -> ANumber& { return a / b; }), sExpectedQuotient(x, y))
-            << "/ " << sCase;
-      }
+      EXPECT_EQ(sOutcome([&]() -> ANumber& { return a / b; }), sExpectedQuotient(x, y))
+          << "/ " << sCase;
     }
 }
 
@@ -93,6 +89,55 @@ TEST_F(IntegerXArithmetic, CancellationShrinksTheClass) {
   SValue almost{{0xFFFFFFFFu}, true};
   CFIntegerX& d = Make(almost, y);
   EXPECT_EQ(sOutcome([&]() -> ANumber& { return c - d; }), "1");
+}
+
+// Long quotients on limbs chosen to hit the corrections of the quotient estimate: all ones,
+// lone top bits and zero limbs, with common factors built in so that fractions reduce.
+TEST_F(IntegerXArithmetic, LongQuotientsReduceToLowestTerms) {
+  std::mt19937 gen(101);
+  const ulong aPatterns[] = {0, 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu};
+  auto limb = [&] { return gen() % 3 == 0 ? static_cast<ulong>(gen()) : aPatterns[gen() % 6]; };
+  auto value = [&](std::size_t unLimbs) {
+    SValue v{std::vector<ulong>(unLimbs), (gen() & 1) != 0};
+    for (ulong& l : v.aLimbs) l = limb();
+    if (v.aLimbs.back() == 0) v.aLimbs.back() = 0x80000000u;
+    return v;
+  };
+  for (int i = 0; i < 600; ++i) {
+    SValue vf = value(1 + gen() % 3), vx = value(1 + gen() % 6), vy = value(1 + gen() % 6);
+    CFIntegerX& f = Make(vf, r);
+    CFIntegerX& px = Make(vx, x);
+    CFIntegerX& py = Make(vy, y);
+    // Multiply both by a common factor so that the quotient has something to cancel.
+    ANumber& a = i % 2 == 0 ? px * f : static_cast<ANumber&>(px);
+    ANumber& b = i % 2 == 0 ? py * f : static_cast<ANumber&>(py);
+    mpz_t xa, yb;
+    mpz_inits(xa, yb, nullptr);
+    if (i % 2 == 0) {
+      mpz_mul(xa, x, r);
+      mpz_mul(yb, y, r);
+    } else {
+      mpz_set(xa, x);
+      mpz_set(yb, y);
+    }
+    EXPECT_EQ(sOutcome([&]() -> ANumber& { return a / b; }), sExpectedQuotient(xa, yb))
+        << sText(xa) << " / " << sText(yb);
+    mpz_clears(xa, yb, nullptr);
+  }
+  // The cases of the class's own list.
+  SValue v96{{0, 0, 0, 1}, true}, v64{{0, 0, 1}, true}, six64{{0, 0, 6}, true},
+      four64{{0, 0, 4}, true}, v70{{0, 0, 64}, true}, m3v66{{0, 0, 12}, false};
+  CFIntegerX& a96 = Make(v96, x);
+  CFIntegerX& a64 = Make(v64, y);
+  EXPECT_EQ(sOutcome([&]() -> ANumber& { return a96 / a64; }), "4294967296");
+  EXPECT_EQ(sOutcome([&]() -> ANumber& { return a96 / a96; }), "1");
+  EXPECT_EQ(sOutcome([&]() -> ANumber& { return a96 / -a96; }), "-1");
+  CFIntegerX& a6 = Make(six64, x);
+  CFIntegerX& a4 = Make(four64, y);
+  EXPECT_EQ(sOutcome([&]() -> ANumber& { return a6 / a4; }), "3/2");
+  CFIntegerX& a70 = Make(v70, x);
+  CFIntegerX& am3 = Make(m3v66, y);
+  EXPECT_EQ(sOutcome([&]() -> ANumber& { return a70 / am3; }), "-16/3");
 }
 
 TEST_F(IntegerXArithmetic, ScalingByPowersOfTwoAndText) {
