@@ -5,32 +5,10 @@
 #include "numbers/cffractional.h"
 #include "numbers/cfinteger4.h"
 #include "numbers/cfintegerx.h"
+#include "numbers/exact_temporaries.h"
 #include "numbers/infinity_results.h"
-#include "runtime/pool_guards.h"
-#include "runtime/pool_ref.h"
 
 namespace velmora {
-
-namespace {
-
-bool bIsExactInteger(ANumber& in_rN) {
-  return in_rN.bIsFinite() && in_rN.bIsReal() && !in_rN.bIsFloat() &&
-         static_cast<AFRealExact&>(in_rN).bIsInteger();
-}
-
-// Runs in_Body under a mark of the current reference; the body makes its temporaries while the
-// class is switched and its result after switching back, and the temporaries are released
-// before the result is returned.
-template <class Body>
-ANumber& roWithTemporaries(Body in_Body) {
-  CPoolRef& rRef = rCurrentPoolRef();
-  const CPoolMark mark(rRef);
-  ANumber& rResult = in_Body(rRef);
-  rRef.Release(mark, 0);
-  return rResult;
-}
-
-}  // namespace
 
 CFFractional& CFFractional::roMake(const AFInteger& in_rNumerator,
                                    const AFInteger& in_rDenominator, CPoolRef& in_rPoolRef) {

@@ -6,6 +6,7 @@
 #include "numbers/cfinteger4.h"
 #include "numbers/cfintegerx.h"
 #include "numbers/cffractional.h"
+#include "numbers/exact_temporaries.h"
 #include "numbers/magnitude_division.h"
 #include "runtime/exceptions.h"
 #include "runtime/word_buffer.h"
@@ -84,6 +85,41 @@ uint64 unExactQuotient(SMagnitude in_a, const ulong* in_puD, uint64 in_unD, ulon
 }
 
 }  // namespace
+
+// A fraction x = p/q on the left: + and * commute into the fraction's own second stages;
+// x - n = (p - q·n)/q needs no reduction; x / n = t/q for t = p / n, or r/(q·s) for t = r/s.
+bool CFIntegerX::bHelpEqual(CFFractional&) { return false; }
+ANumber& CFIntegerX::roHelpAddAssign(CFFractional& in_rX) { return in_rX.roHelpAddAssign(*this); }
+ANumber& CFIntegerX::roHelpMultAssign(CFFractional& in_rX) {
+  return in_rX.roHelpMultAssign(*this);
+}
+
+ANumber& CFIntegerX::roHelpSubtrAssign(CFFractional& in_rX) {
+  return roWithTemporaries([&](CPoolRef& rRef) -> ANumber& {
+    ANumber* pNumerator;
+    {
+      CToggleClassGuard toggle(rRef);
+      pNumerator = &(in_rX.roNumerator() - (in_rX.roDenominator() * *this));
+    }
+    return CFFractional::roMake(rInteger(*pNumerator), in_rX.roDenominator(), rRef);
+  });
+}
+
+ANumber& CFIntegerX::roHelpDivAssign(CFFractional& in_rX) {
+  return roWithTemporaries([&](CPoolRef& rRef) -> ANumber& {
+    ANumber* pT;
+    ANumber* pDenominator = nullptr;
+    {
+      CToggleClassGuard toggle(rRef);
+      pT = &(in_rX.roNumerator() / *this);
+      if (!bIsExactInteger(*pT))
+        pDenominator = &(in_rX.roDenominator() * static_cast<CFFractional&>(*pT).roDenominator());
+    }
+    if (pDenominator == nullptr) return CFFractional::roMake(rInteger(*pT), in_rX.roDenominator(), rRef);
+    return CFFractional::roMake(static_cast<CFFractional&>(*pT).roNumerator(),
+                                rInteger(*pDenominator), rRef);
+  });
+}
 
 bool CFIntegerX::bHelpEqual(CFIntegerX& in_rX) {
   return in_rX.sLimbCount == sLimbCount &&
