@@ -4,6 +4,7 @@
 
 #include "interface/log_stream.h"
 #include "runtime/fp_status.h"
+#include "runtime/memory.h"
 #include "runtime/message_stream.h"
 
 namespace velmora {
@@ -24,6 +25,7 @@ void RunStartupSequence() {
   SaveFpControlWord();
   SaveWorkingFpControlWord();
   ReadFpStatusAtStartup();
+  CMemory::InitSlotList();
 }
 
 namespace {

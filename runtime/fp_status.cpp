@@ -109,6 +109,8 @@ void SaveWorkingFpControlWord() {
 
 void ReadFpStatusAtStartup() { unLastFpStatus = uiClearFpStatus(); }
 
+void ReadFpStatus() { unLastFpStatus = uiClearFpStatus(); }
+
 int iDecodeFpStatus(ulong in_unStatus) {
   if (in_unStatus & kFpOverflow) return 202;
   if (in_unStatus & (kFpUnderflow | kFpDenormal)) return 201;

@@ -39,6 +39,8 @@ void RestoreFpControlWord();
 void SaveFpControlWord();
 void SaveWorkingFpControlWord();
 void ReadFpStatusAtStartup();
+// Moves the pending status, masked, into unLastFpStatus and clears the flags.
+void ReadFpStatus();
 
 // The error code a status decodes to (0, 202, 201 or 203), in the library's order:
 // overflow, then underflow or denormal, then zero-divide or invalid.

@@ -23,6 +23,15 @@ TEST(FpStatus, RaiseSetsExactlyTheChosenFlag) {
   }
 }
 
+TEST(FpStatus, ReadFpStatusMovesThePendingStatusIntoTheLastStatusWord) {
+  ClearFpStatusStub();
+  RaiseFpException(1);
+  ReadFpStatus();
+  EXPECT_EQ(unLastFpStatus, kFpOverflow);
+  ReadFpStatus();
+  EXPECT_EQ(unLastFpStatus, 0u);
+}
+
 TEST(FpStatus, InexactAloneReadsAsZero) {
   volatile double one = 1.0, three = 3.0;
   ClearFpStatusStub();
