@@ -1,6 +1,5 @@
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
@@ -14,8 +13,8 @@ using namespace quark;
 
 namespace {
 
-// The magnitude kernels write their result into dst, which has the layout of x; x plays "this"
-// and y "other". dst may share words with x or with y: every operand word is read before the
+// The magnitude kernels write their result into dst, which has the mantissa word count of x and
+// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every operand word is read before the
 // first word of dst is written.
 
 template <unsigned M>
@@ -175,33 +174,19 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
 
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  if (bDispatchFixed(x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); })) return;
+  if (dst.unExponentWords() == 1 &&
+      bDispatchFixed(x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
+    return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 
-// dst := f rounded into dst's layout, then combined with s by the magnitude kernel.
+// dst := f rounded into dst's layout, then combined with s by the magnitude kernel. When the
+// copy of f would be exact, the kernel reads f in place, so s may share dst's words.
 void AssignThenCombine(SQuark& dst, const SQuark& f, const SQuark& s, bool in_bSubtract) {
   if (f.unMantissaWords() == dst.unMantissaWords()) {
-    // The copy of f would be exact: read f in place (s may share dst's words).
     const int iOutcome = iExponentFits(f.puWords, f.unExponentWords(), dst.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-    if (f.unExponentWords() == dst.unExponentWords()) return AddSubMagnitudes(dst, f, s, in_bSubtract);
-  }
-  if (s.puWords == dst.puWords) {
-    // Rare: s lives in dst's words and f must first be reshaped; keep s aside.
-    const ulong n = s.pHead->unGetWords();
-    ulong aunLocal[32];
-    std::vector<ulong> vHeap;
-    ulong* pu = aunLocal;
-    if (n > 32) {
-      vHeap.resize(n);
-      pu = vHeap.data();
-    }
-    std::memcpy(pu, s.puWords, n * sizeof(ulong));
-    const SQuark rCopy(*s.pHead, pu);
-    dst.roAssign(f);
-    if (!dst.bIsZero()) AddSubMagnitudes(dst, dst, rCopy, in_bSubtract);
-    return;
+    return AddSubMagnitudes(dst, f, s, in_bSubtract);
   }
   dst.roAssign(f);
   if (!dst.bIsZero()) AddSubMagnitudes(dst, dst, s, in_bSubtract);

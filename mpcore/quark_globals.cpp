@@ -1,5 +1,6 @@
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_scratch.h"
+#include "runtime/startup_anchor.h"
 
 namespace velmora {
 
@@ -8,8 +9,8 @@ constinit const UQuarkHead theQuarkHeadM2(1, 2);
 constinit const UQuarkHead theQuarkHeadM3(1, 3);
 constinit const UQuarkHead theQuarkHeadM4(1, 4);
 
-constinit CWordBufferStandIn theQuarkScratch(0);
-constinit CWordBufferStandIn theQuarkWideScratch(0);
+constinit CWordBuffer theQuarkScratch(0);
+constinit CWordBuffer theQuarkWideScratch(0);
 
 namespace {
 constinit ulong aunQuarkOneWords[2] = {0x80000001u, 0xC0000000u};

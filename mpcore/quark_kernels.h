@@ -1,7 +1,7 @@
 #pragma once
 // The kernels behind the SQuark members, for the members themselves and for the tests that run
 // the fast paths against the generic ones. dst has the mantissa word count of x (which plays
-// "this"); dst may share words with x or with y.
+// "this") and x's exponent fits dst's exponent words; dst may share words with x or with y.
 #include "mpcore/quark_head.h"
 
 namespace velmora::quark {

@@ -57,7 +57,7 @@ sint64 sExponentSaturated(const SQuark& in_r) {
   if (unE == 2) return sExponent2(in_r.puWords);
   const ulong* pu = in_r.puWords;
   if (iExponentFits(pu, unE, 2) != 0) return (pu[unE - 1] & kQuarkSignBit) ? INT64_MAX : INT64_MIN;
-  const ulong aun[2] = {pu[0], pu[1] ^ ((pu[unE - 1] & kQuarkSignBit) ? kQuarkSignBit : 0u)};
+  const ulong aun[2] = {pu[0], pu[1] ^ kQuarkSignBit};  // the bias bit moves to word 1
   return sExponent2(aun);
 }
 

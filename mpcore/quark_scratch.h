@@ -4,27 +4,11 @@
 // theQuarkScratch holds the temporaries of the real kernels, theQuarkWideScratch values held at a
 // wider layout (reversed division, powers), so that a kernel working in one never lends those words
 // to a kernel that uses the same buffer.
-#include <vector>
-
-#include "runtime/types.h"
+#include "runtime/word_buffer.h"
 
 namespace velmora {
 
-// Stand-in until the memory manager's word buffer is available: same interface.
-class CWordBufferStandIn {
- public:
-  explicit constexpr CWordBufferStandIn(ulong in_unTag) : unTag(in_unTag) {}
-  ulong* puGetWords(ulong in_unCount) {
-    if (vWords.size() < in_unCount) vWords.resize(in_unCount);
-    return vWords.data();
-  }
-
- private:
-  ulong unTag;
-  std::vector<ulong> vWords;
-};
-
-extern constinit CWordBufferStandIn theQuarkScratch;
-extern constinit CWordBufferStandIn theQuarkWideScratch;
+extern constinit CWordBuffer theQuarkScratch;
+extern constinit CWordBuffer theQuarkWideScratch;
 
 }  // namespace velmora

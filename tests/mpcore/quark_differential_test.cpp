@@ -352,10 +352,162 @@ TEST(QuarkDifferential, FastPathsMatchTheGenericPathWordForWord) {
         const ulong unGeneric = unFlagsOf([&] { k.generic(vg, vg, og); });
         EXPECT_EQ(unFast, unGeneric) << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
         EXPECT_EQ(rf.bIsZero(), rg.bIsZero()) << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
-        if (!rf.bIsZero())
+        if (!rf.bIsZero()) {
           EXPECT_EQ(Describe(rf), Describe(rg)) << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
+        }
       });
     }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M) {
+  CQuarkValue v(E, M);
+  if (!e.bZero) v.vWords = e.vWords;
+  return v;
+}
+
+// EXACT, rounded twice: other / this at the larger of the two layouts, then into this layout.
+TEST(QuarkDifferential, ReversedDivisionRoundsOnceWideThenIntoThis) {
+  Differential("divide reversed", 101, 30, [](SQuark& r, SQuark& o) { r.roDivRevUpdate(o); },
+               [](const CQuarkValue& a, const CQuarkValue& b) {
+                 const ulong E = a.E() > b.E() ? a.E() : b.E(), M = a.M() > b.M() ? a.M() : b.M();
+                 CQuarkValue wb(E, M);
+                 SQuark(wb.View()).roAssign(CQuarkValue(b).View());
+                 const SExpected wide = ReferenceQuotient(wb, a);
+                 if (wide.bZero) return wide;
+                 const CQuarkValue q = FromExpected(wide, E, M);
+                 CMp f(32 * M + 8);
+                 GetMantissa(q, f.v);
+                 return RoundAfterExponentCheck(f.v, sGetExponent(q), a.E(), a.M());
+               });
+}
+
+// The three-operand forms: this := first rounded into this layout, then the two-operand kernel
+// (FORMED, as the magnitude kernels and the product buffer).
+TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
+  const std::vector<SLayouts> vPairs = AllLayoutPairs();
+  for (int iOp = 0; iOp < 3; ++iOp) {
+    for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); i += 2) {
+      const SLayouts& l = vPairs[i];
+      ForEachSeed(111 + i + 1000 * iOp, 15, [&](CQuarkSource& src) {
+        const CQuarkValue a = src.Draw(l.Eb, l.Mb);
+        const CQuarkValue b = src.Below(2) ? src.DrawNear(l.Ea, l.Ma, sGetExponent(a))
+                                           : src.DrawNear(l.Eb, 1 + src.Below(6), sGetExponent(a));
+        CQuarkValue r(l.Ea, l.Ma);
+        SQuark vr = r.View();
+        CQuarkValue ca = a, cb = b;
+        const ulong unFlags = unFlagsOf([&] {
+          if (iOp == 0) vr.roAssignSum(ca.View(), cb.View());
+          if (iOp == 1) vr.roAssignDifference(ca.View(), cb.View());
+          if (iOp == 2) vr.roAssignProduct(ca.View(), cb.View());
+        });
+        const bool bALeads = l.Ma == a.M();
+        const CQuarkValue& f = bALeads ? a : b;
+        const CQuarkValue& s = bALeads ? b : a;
+        CMp ff(32 * f.M() + 8);
+        GetMantissa(f, ff.v);
+        SExpected e = RoundAfterExponentCheck(ff.v, sGetExponent(f), l.Ea, l.Ma);
+        if (!e.bZero) {
+          const CQuarkValue t = FromExpected(e, l.Ea, l.Ma);
+          if (iOp == 2) {
+            e = ReferenceProduct(t, s);
+          } else {
+            const bool bSubtract = (iOp == 1) == (iSign(t) == iSign(s));
+            e = ReferenceMagnitudes(t, s, bSubtract);
+            if (iOp == 1 && !bALeads && !e.bZero) e.vWords[l.Ea] ^= 0x80000000u;
+          }
+        }
+        Check(iOp == 0 ? "sum" : iOp == 1 ? "difference" : "product", a, b, e, r, unFlags);
+        EXPECT_EQ(Describe(ca.vWords), Describe(a.vWords));
+        EXPECT_EQ(Describe(cb.vWords), Describe(b.vWords));
+      });
+    }
+  }
+}
+
+// EXACT for a positive value (the fractional part is exact); a negative one then has 1 added by the
+// magnitude subtraction (FORMED).
+TEST(QuarkDifferential, FractionalPart) {
+  for (ulong E : {1u, 2u, 3u}) {
+    for (ulong M = 1; M <= 6; ++M) {
+      ForEachSeed(121 + 10 * E + M, 60, [&](CQuarkSource& src) {
+        CQuarkValue a = src.DrawNear(E, M, static_cast<s128>(src.Below(32 * M + 8)) - 4);
+        if (src.Below(8) == 0) a = src.Draw(E, M);
+        CQuarkValue r = a;
+        SQuark vr = r.View();
+        const ulong unFlags = unFlagsOf([&] { vr.roFracPartUpdate(); });
+        CMp v(32 * M + 8), frac(32 * M + 8);
+        GetMantissa(a, v.v);
+        const s128 x = sGetExponent(a);
+        SExpected e;
+        if (x > -(s128(1) << 20) && x < (s128(1) << 20)) {
+          mpfr_mul_2si(v.v, v.v, static_cast<long>(x), MPFR_RNDN);
+          mpfr_frac(frac.v, v.v, MPFR_RNDN);  // keeps the sign of v
+          if (!mpfr_zero_p(frac.v)) {
+            e = Exact(frac.v, 0, E, M);
+            if (mpfr_sgn(frac.v) < 0) {
+              CQuarkValue one(1, 1);
+              one.vWords = {0x80000001u, 0xC0000000u};
+              e = ReferenceMagnitudes(FromExpected(e, E, M), one, true);
+            }
+          }
+        } else if (x < 0) {
+          // Far below 1: a positive value is its own fractional part, a negative one gives 1.
+          if (iSign(a) > 0) {
+            e.bZero = false;
+            e.vWords = a.vWords;
+          } else {
+            CQuarkValue one(1, 1);
+            one.vWords = {0x80000001u, 0xC0000000u};
+            e = ReferenceMagnitudes(a, one, true);
+          }
+        }
+        Check("fractional part", a, a, e, r, unFlags);
+      });
+    }
+  }
+}
+
+// Powers: each product is rounded at four extra words, so the result lies within one unit in the
+// last place of the exact power (EXACT for results that need no rounding).
+TEST(QuarkDifferential, IntegerPowersWithinOneUnit) {
+  for (ulong M = 1; M <= 6; ++M) {
+    ForEachSeed(131 + M, 80, [&](CQuarkSource& src) {
+      const ulong E = 1 + src.Below(2);
+      CQuarkValue a = src.DrawNear(E, M, static_cast<s128>(src.Below(9)) - 4);
+      const ulong n = src.Below(3) ? static_cast<ulong>(2 + src.Below(40)) : static_cast<ulong>(src.Below(5000));
+      const bool bPositive = src.Below(2) != 0;
+      CQuarkValue r = a;
+      SQuark vr = r.View();
+      const ulong unFlags = unFlagsOf([&] { vr.roPowerUpdate(n, bPositive); });
+      EXPECT_EQ(unFlags, 0u);
+      CMp p(32 * M + 256), got(32 * M + 8), diff(32 * M + 256);
+      GetMantissa(a, got.v);
+      if (bPositive) {
+        mpfr_pow_ui(p.v, got.v, n, MPFR_RNDN);
+      } else {
+        mpfr_ui_div(p.v, 1, got.v, MPFR_RNDN);
+        mpfr_pow_ui(p.v, p.v, n, MPFR_RNDN);
+      }
+      const s128 x = (bPositive ? 1 : -1) * sGetExponent(a) * static_cast<s128>(n) + mpfr_get_exp(p.v);
+      mpfr_set_exp(p.v, 0);
+      ASSERT_FALSE(r.bIsZero());
+      GetMantissa(r, got.v);
+      // got * 2^xr against p * 2^x: bring both to the result's scale.
+      const s128 shift = x - sGetExponent(r);
+      ASSERT_LT(shift < 0 ? -shift : shift, 4096);
+      mpfr_mul_2si(p.v, p.v, static_cast<long>(shift), MPFR_RNDN);
+      mpfr_sub(diff.v, got.v, p.v, MPFR_RNDN);
+      mpfr_mul_2si(diff.v, diff.v, static_cast<long>(32 * M - 1), MPFR_RNDN);  // in units of the last place
+      EXPECT_LE(mpfr_cmpabs_ui(diff.v, 1), 0) << "n=" << n << (bPositive ? "" : " (inverse)") << " a=" << Describe(a)
+                                              << " got " << Describe(r);
+    });
   }
 }
 

@@ -7,6 +7,7 @@ namespace velmora::test {
 
 template <class F>
 void ForEachSeed(std::uint64_t in_unSeed, int in_nCases, F&& in_fCase) {
+  if (::testing::Test::HasFailure()) return;  // report the first failing seed only
   for (int i = 0; i < in_nCases; ++i) {
     const std::uint64_t unSeed = in_unSeed * 1000003u + static_cast<std::uint64_t>(i);
     SCOPED_TRACE("seed " + std::to_string(unSeed));
