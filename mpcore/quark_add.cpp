@@ -174,9 +174,7 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
 
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  if (dst.unExponentWords() == 1 &&
-      bDispatchFixed(x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
-    return;
+  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); })) return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 
@@ -226,6 +224,10 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);
+  const bool bDifferentSigns = in_rFirst.bIsPositive() != in_rSecond.bIsPositive();
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
+                     [&]<unsigned M>() { AddSubFixed<M>(*this, in_rFirst, in_rSecond, bDifferentSigns); }))
+    return *this;
   const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
   const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;
   const SQuark& s = bFirstLeads ? in_rSecond : in_rFirst;
@@ -237,6 +239,9 @@ SQuark& SQuark::roAssignDifference(const SQuark& in_rFirst, const SQuark& in_rSe
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond).roNegateUpdate();
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);
   const bool bSubtract = in_rFirst.bIsPositive() == in_rSecond.bIsPositive();
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
+                     [&]<unsigned M>() { AddSubFixed<M>(*this, in_rFirst, in_rSecond, bSubtract); }))
+    return *this;
   if (unMantissaWords() == in_rFirst.unMantissaWords()) {
     AssignThenCombine(*this, in_rFirst, in_rSecond, bSubtract);
     return *this;

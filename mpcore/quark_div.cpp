@@ -84,28 +84,44 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   ulong* pd = dst.puWords;
   U m;
   bool bRound;
-  if constexpr (M <= 2) {
-    using W = std::conditional_t<(M == 1), uint64, u128>;
-    const W q = (W(F::Load(px + 1)) << (32 * M)) / F::Load(py + 1);
-    if (q >> (32 * M)) {
-      m = U(q >> 2);
+  const U A = F::Load(px + 1), B = F::Load(py + 1);
+  if constexpr (M == 1) {
+    const uint64 q = (A << 32) / B;
+    if (q >> 32) {
+      m = q >> 2;
       bRound = ((q >> 1) & 1) != 0;
       ++e;
     } else {
-      m = U(q >> 1);
+      m = q >> 1;
       bRound = (q & 1) != 0;
     }
+  } else if constexpr (M == 2) {
+    // q = floor(A * 2^64 / B) = 2^64 [A >= B] + floor(R * 2^64 / B), R the remainder below B.
+    const bool bTop = A >= B;
+    uint64 unRem;
+    const uint64 f = unDivide128(bTop ? A - B : A, 0, B, unRem);
+    if (bTop) {
+      m = (uint64(1) << 62) | (f >> 2);
+      bRound = ((f >> 1) & 1) != 0;
+      ++e;
+    } else {
+      m = f >> 1;
+      bRound = (f & 1) != 0;
+    }
   } else {
-    ulong aunQ[M + 2], aunUn[2 * M + 2], aunVn[M], aunQl[M + 2];
-    FormQuotient(SWordRun::Magnitude(x), M, SWordRun::Magnitude(y), M, aunQ, aunUn, aunVn, aunQl);
-    const sint64 p = sLeadingBit(aunQ, M + 2);
-    ulong aunOut[M];
-    e += 32 - p + bRoundInto(SWordRun(aunQ, M + 2), p, aunOut, M);
-    const int iOutcome = iStoreExponent(pd, 1, e);
-    if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-    for (unsigned k = 0; k < M; ++k) pd[1 + k] = aunOut[k];
-    pd[1] |= unSign;
-    return;
+    // The same with 127-bit operands: a 95-bit mantissa is moved up by one word.
+    constexpr unsigned s0 = 128 - kBits;
+    const u128 An = A << (s0 - 1), Bn = B << (s0 - 1);
+    const bool bTop = An >= Bn;
+    const u128 f = uFraction128(bTop ? An - Bn : An, Bn);
+    if (bTop) {
+      m = (U(1) << (kBits - 1)) | (f >> (s0 + 1));
+      bRound = ((f >> s0) & 1) != 0;
+      ++e;
+    } else {
+      m = f >> s0;
+      bRound = ((f >> (s0 - 1)) & 1) != 0;
+    }
   }
   m += bRound;
   if (m >> kBits) {
@@ -147,9 +163,7 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
 }
 
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y) {
-  if (dst.unExponentWords() == 1 &&
-      bDispatchFixed(x, y, [&]<unsigned M>() { DivFixed<M>(dst, x, y); }))
-    return;
+  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { DivFixed<M>(dst, x, y); })) return;
   DivGeneric(dst, x, y);
 }
 

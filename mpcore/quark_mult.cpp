@@ -77,16 +77,56 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       --e;
     }
   } else {
-    ulong aunP[M + 2];
-    FormProduct(SWordRun::Magnitude(x), M, SWordRun::Magnitude(y), M, aunP);
-    const sint64 p = sLeadingBit(aunP, M + 2);
-    ulong aunOut[M];
-    e += 2 - p + bRoundInto(SWordRun(aunP, M + 2), p, aunOut, M);
-    const int iOutcome = iStoreExponent(pd, 1, e);
-    if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-    for (unsigned k = 0; k < M; ++k) pd[1 + k] = aunOut[k];
-    pd[1] |= unSign;
-    return;
+    // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
+    // {1,3}: the Part's buffer is the full product without its lowest word (only one partial
+    // product reaches below it), so the full product serves. {1,4}: the buffer has six words and
+    // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
+    const U A = F::Load(px + 1), B = F::Load(py + 1);
+    const uint64 a1 = uint64(A >> 64), a0 = uint64(A), b1 = uint64(B >> 64), b0 = uint64(B);
+    uint64 p0, p1, p2;
+    const auto Add = [&](u128 in_v, int in_iLimb) {
+      // Adds in_v at limb in_iLimb (0 or 1) with carry.
+      if (in_iLimb == 0) {
+        const u128 t = u128(p0) + uint64(in_v);
+        p0 = uint64(t);
+        in_v = (in_v >> 64) + (t >> 64);
+      }
+      const u128 t1 = u128(p1) + uint64(in_v);
+      p1 = uint64(t1);
+      p2 += uint64(in_v >> 64) + uint64(t1 >> 64);
+    };
+    if constexpr (M == 3) {
+      const u128 low = u128(a0) * b0, high = u128(a1) * b1;
+      p0 = uint64(low);
+      p1 = uint64(low >> 64);
+      p2 = uint64(high);
+      Add(u128(a1) * b0, 1);
+      Add(u128(a0) * b1, 1);
+      // Full product has 190 or 189 bits: move it up to the common position (bit 189 or 188 -> +0).
+    } else {
+      const u128 high = u128(a1) * b1;
+      p1 = uint64(high);
+      p2 = uint64(high >> 64);
+      p0 = 0;
+      Add(u128(a1) * b0, 0);
+      Add(u128(a0) * b1, 0);
+      const uint64 a2 = a0 >> 32, a3 = a0 & 0xFFFFFFFFu, b2 = b0 >> 32, b3 = b0 & 0xFFFFFFFFu;
+      // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64: no carry is lost.
+      Add(u128(a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32)), 0);
+    }
+    const bool bHigh = (p2 >> 61) & 1;  // leading one at bit 189
+    const unsigned sh = bHigh ? 63 : 62;
+    const u128 top = (u128(p2) << 64) | p1;
+    // The mantissa is bits [sh, sh + kBits) of the 192-bit value (for M = 3 the value is the full
+    // product, whose leading one is at bit 189 or 188 as well, and sh grows by a word).
+    if constexpr (M == 3) {
+      m = (top >> (sh + 32 - 64)) & ((U(1) << kBits) - 1);
+      bRound = ((top >> (sh + 31 - 64)) & 1) != 0;
+    } else {
+      m = (top << (64 - sh)) | (p0 >> sh);
+      bRound = ((p0 >> (sh - 1)) & 1) != 0;
+    }
+    if (!bHigh) --e;
   }
   m += bRound;
   if (m >> kBits) {
@@ -125,9 +165,7 @@ void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
-  if (dst.unExponentWords() == 1 &&
-      bDispatchFixed(x, y, [&]<unsigned M>() { MultFixed<M>(dst, x, y); }))
-    return;
+  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { MultFixed<M>(dst, x, y); })) return;
   MultGeneric(dst, x, y);
 }
 
@@ -143,6 +181,8 @@ SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecon
     SetZero();
     return *this;
   }
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() { MultFixed<M>(*this, in_rFirst, in_rSecond); }))
+    return *this;
   const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
   const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;
   const SQuark& s = bFirstLeads ? in_rSecond : in_rFirst;
