@@ -57,25 +57,18 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   U m;
   bool bRound;
   if constexpr (M == 1) {
+    // The leading one at bit 61 or 60 of the product: shift by one bit more in the first case.
     const uint64 P = F::Load(px + 1) * F::Load(py + 1);
-    if (P >> 61) {
-      m = P >> 31;
-      bRound = (P >> 30) & 1;
-    } else {
-      m = P >> 30;
-      bRound = (P >> 29) & 1;
-      --e;
-    }
+    const unsigned hb = unsigned(P >> 61);
+    m = P >> (30 + hb);
+    bRound = (P >> (29 + hb)) & 1;
+    e -= 1 - hb;
   } else if constexpr (M == 2) {
     const u128 P = u128(F::Load(px + 1)) * F::Load(py + 1);
-    if (P >> 125) {
-      m = uint64(P >> 63);
-      bRound = (uint64(P >> 62) & 1) != 0;
-    } else {
-      m = uint64(P >> 62);
-      bRound = (uint64(P >> 61) & 1) != 0;
-      --e;
-    }
+    const unsigned hb = unsigned(P >> 125);
+    m = uint64(P >> (62 + hb));
+    bRound = (uint64(P >> (61 + hb)) & 1) != 0;
+    e -= 1 - hb;
   } else {
     // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
     // {1,3}: the Part's buffer is the full product without its lowest word (only one partial
@@ -114,8 +107,8 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64: no carry is lost.
       Add(u128(a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32)), 0);
     }
-    const bool bHigh = (p2 >> 61) & 1;  // leading one at bit 189
-    const unsigned sh = bHigh ? 63 : 62;
+    const unsigned hb = unsigned(p2 >> 61) & 1;  // leading one at bit 189
+    const unsigned sh = 62 + hb;
     const u128 top = (u128(p2) << 64) | p1;
     // The mantissa is bits [sh, sh + kBits) of the 192-bit value (for M = 3 the value is the full
     // product, whose leading one is at bit 189 or 188 as well, and sh grows by a word).
@@ -126,7 +119,7 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       m = (top << (64 - sh)) | (p0 >> sh);
       bRound = ((p0 >> (sh - 1)) & 1) != 0;
     }
-    if (!bHigh) --e;
+    e -= 1 - hb;
   }
   m += bRound;
   if (m >> kBits) {
