@@ -15,17 +15,33 @@ struct SFixedLayout {
   static bool bMatches(const SQuark& in_r) {
     return in_r.unExponentWords() == E && in_r.unMantissaWords() == M;
   }
-  static U Load(const ulong* in_puMantissa) {
-    U v = in_puMantissa[0] & kMagnitudeMask;
-    for (unsigned k = 1; k < M; ++k) v = (v << 32) | in_puMantissa[k];
-    return v;
+  // Pairs of words are joined into 64-bit limbs first: shifting a 128-bit value word by word
+  // costs more than the arithmetic it feeds.
+  static U Load(const ulong* p) {
+    const uint64 w0 = p[0] & kMagnitudeMask;
+    if constexpr (M == 1) return w0;
+    if constexpr (M == 2) return (w0 << 32) | p[1];
+    if constexpr (M == 3) return (u128(w0) << 64) | ((uint64(p[1]) << 32) | p[2]);
+    if constexpr (M == 4) return (u128((w0 << 32) | p[1]) << 64) | ((uint64(p[2]) << 32) | p[3]);
   }
-  static void Store(ulong* out_puMantissa, U in_v, ulong in_unSign) {
-    for (unsigned k = M; k-- > 0;) {
-      out_puMantissa[k] = ulong(in_v);
-      if constexpr (M > 1) in_v >>= 32;
+  static void Store(ulong* p, U in_v, ulong in_unSign) {
+    const uint64 lo = uint64(in_v);
+    if constexpr (M == 1) {
+      p[0] = ulong(lo) | in_unSign;
+    } else if constexpr (M == 2) {
+      p[0] = ulong(lo >> 32) | in_unSign;
+      p[1] = ulong(lo);
+    } else {
+      const uint64 hi = uint64(in_v >> 64);
+      if constexpr (M == 3) {
+        p[0] = ulong(hi) | in_unSign;
+      } else {
+        p[0] = ulong(hi >> 32) | in_unSign;
+        p[1] = ulong(hi);
+      }
+      p[M - 2] = ulong(lo >> 32);
+      p[M - 1] = ulong(lo);
     }
-    out_puMantissa[0] |= in_unSign;
   }
   static int iMostSignificantBit(U in_v) {
     if constexpr (M <= 2) {
