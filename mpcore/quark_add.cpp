@@ -14,11 +14,12 @@ using namespace quark;
 namespace {
 
 // The magnitude kernels write their result into dst, which has the mantissa word count of x and
-// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every operand word is read before the
-// first word of dst is written.
+// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every
+// operand word is read before the first word of dst is written.
 
 template <unsigned M>
-[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
+                                               bool in_bSubtract) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   constexpr unsigned kBits = F::kBits;
@@ -75,7 +76,8 @@ template <unsigned M>
     const int k = int(kBits) + 31 - iMsb;
     bool bRound;
     if (k < 32) {
-      const uint64 unGuard = uint64(g) << k;  // the guard word's bits shifted in, then the rounding bit
+      const uint64 unGuard = uint64(g)
+                             << k;  // the guard word's bits shifted in, then the rounding bit
       m = (T << k) | U(unGuard >> 32);
       bRound = ((unGuard >> 31) & 1) != 0;
     } else {
@@ -94,7 +96,6 @@ template <unsigned M>
   pd[0] = ulong(e);
   F::Store(pd + 1, m, unResultSign);
 }
-
 
 }  // namespace
 
@@ -168,9 +169,9 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
   dst.puMantissa()[0] |= in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
 }
 
-
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); })) return;
+  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
+    return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 
@@ -249,8 +250,9 @@ SQuark& SQuark::roAssignDifference(const SQuark& in_rFirst, const SQuark& in_rSe
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond).roNegateUpdate();
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);
   const bool bSubtract = in_rFirst.bIsPositive() == in_rSecond.bIsPositive();
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { AddSubFixed<M>(*this, in_rFirst, in_rSecond, bSubtract); }))
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() {
+        AddSubFixed<M>(*this, in_rFirst, in_rSecond, bSubtract);
+      }))
     return *this;
   if (unMantissaWords() == in_rFirst.unMantissaWords()) {
     AssignThenCombine(*this, in_rFirst, in_rSecond, bSubtract);

@@ -53,25 +53,12 @@ struct SFixedLayout {
   }
 };
 
-// Calls in_f with the fast-path layout that all the views share, or returns false.
+// Calls in_f.operator()<M>() when the result view and both operands have one layout {1, M}, M <= 4,
+// or returns false: the common case of element loops, tested first and cheaply (views of one
+// layout usually share its head).
 template <class F>
-inline bool bDispatchFixed(const SQuark& in_rA, const SQuark& in_rB, F&& in_f) {
-  if (in_rA.unExponentWords() != 1 || in_rB.unExponentWords() != 1) return false;
-  const ulong m = in_rA.unMantissaWords();
-  if (m != in_rB.unMantissaWords()) return false;
-  switch (m) {
-    case 1: in_f.template operator()<1>(); return true;
-    case 2: in_f.template operator()<2>(); return true;
-    case 3: in_f.template operator()<3>(); return true;
-    case 4: in_f.template operator()<4>(); return true;
-    default: return false;
-  }
-}
-
-// The same for a result view and two operands, all of one layout {1, M}, M <= 4: the common case
-// of element loops, tested first and cheaply (views of one layout usually share its head).
-template <class F>
-inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB, F&& in_f) {
+inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB,
+                           F&& in_f) {
   const UQuarkHead* h = in_rD.pHead;
   if (h->unExponentWords != 1 || h->unMantissaWords > 4) return false;
   const auto bSame = [h](const UQuarkHead* o) {
@@ -79,11 +66,20 @@ inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuar
   };
   if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
   switch (h->unMantissaWords) {
-    case 1: in_f.template operator()<1>(); return true;
-    case 2: in_f.template operator()<2>(); return true;
-    case 3: in_f.template operator()<3>(); return true;
-    case 4: in_f.template operator()<4>(); return true;
-    default: return false;
+    case 1:
+      in_f.template operator()<1>();
+      return true;
+    case 2:
+      in_f.template operator()<2>();
+      return true;
+    case 3:
+      in_f.template operator()<3>();
+      return true;
+    case 4:
+      in_f.template operator()<4>();
+      return true;
+    default:
+      return false;
   }
 }
 
