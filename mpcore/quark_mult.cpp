@@ -70,7 +70,7 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
     e -= 1 - hb;
   } else {
     // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
-    // {1,3}: the Part's buffer is the full product without its lowest word (only one partial
+    // {1,3}: the product buffer is the full product without its lowest word (only one partial
     // product reaches below it), so the full product serves. {1,4}: the buffer has six words and
     // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
     const U A = F::Load(px + 1), B = F::Load(py + 1);
@@ -94,7 +94,6 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       p2 = uint64(high);
       Add(u128(a1) * b0, 1);
       Add(u128(a0) * b1, 1);
-      // Full product has 190 or 189 bits: move it up to the common position (bit 189 or 188 -> +0).
     } else {
       const u128 high = u128(a1) * b1;
       p1 = uint64(high);
