@@ -44,13 +44,13 @@ inline ulong unProductSign(const SQuark& x, const SQuark& y) {
 }
 
 template <unsigned M>
-void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   constexpr unsigned kBits = F::kBits;
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
-  const ulong unSign = unProductSign(x, y);
+  const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
   ulong* pd = dst.puWords;
   U m;
@@ -170,13 +170,18 @@ SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() {
+        if (in_rFirst.puWords[1] == 0 || in_rSecond.puWords[1] == 0) {
+          puWords[1] = 0;
+        } else {
+          MultFixed<M>(*this, in_rFirst, in_rSecond);
+        }
+      }))
+    return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();
     return *this;
   }
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { MultFixed<M>(*this, in_rFirst, in_rSecond); }))
-    return *this;
   const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
   const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;
   const SQuark& s = bFirstLeads ? in_rSecond : in_rFirst;
