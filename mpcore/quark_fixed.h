@@ -1,5 +1,6 @@
 #pragma once
 // Mantissas of the layouts {1, M}, M <= 4, as one machine integer, for the kernels' fast paths.
+#include <cstring>
 #include <type_traits>
 
 #include "mpcore/quark_words.h"
@@ -15,32 +16,35 @@ struct SFixedLayout {
   static bool bMatches(const SQuark& in_r) {
     return in_r.unExponentWords() == E && in_r.unMantissaWords() == M;
   }
-  // Pairs of words are joined into 64-bit limbs first: shifting a 128-bit value word by word
-  // costs more than the arithmetic it feeds.
+  // Two words at a time: a 64-bit load of a word pair, rotated so that the first (more
+  // significant) word lands on top.
+  static uint64 Pair(const ulong* p) {
+    uint64 v;
+    std::memcpy(&v, p, sizeof v);
+    return (v << 32) | (v >> 32);
+  }
+  static void SetPair(ulong* p, uint64 v) {
+    const uint64 w = (v << 32) | (v >> 32);
+    std::memcpy(p, &w, sizeof w);
+  }
   static U Load(const ulong* p) {
-    const uint64 w0 = p[0] & kMagnitudeMask;
-    if constexpr (M == 1) return w0;
-    if constexpr (M == 2) return (w0 << 32) | p[1];
-    if constexpr (M == 3) return (u128(w0) << 64) | ((uint64(p[1]) << 32) | p[2]);
-    if constexpr (M == 4) return (u128((w0 << 32) | p[1]) << 64) | ((uint64(p[2]) << 32) | p[3]);
+    if constexpr (M == 1) return p[0] & kMagnitudeMask;
+    if constexpr (M == 2) return Pair(p) & 0x7FFFFFFFFFFFFFFFull;
+    if constexpr (M == 3) return (u128(p[0] & kMagnitudeMask) << 64) | Pair(p + 1);
+    if constexpr (M == 4) return (u128(Pair(p) & 0x7FFFFFFFFFFFFFFFull) << 64) | Pair(p + 2);
   }
   static void Store(ulong* p, U in_v, ulong in_unSign) {
-    const uint64 lo = uint64(in_v);
+    const uint64 unSign64 = uint64(in_unSign) << 32;
     if constexpr (M == 1) {
-      p[0] = ulong(lo) | in_unSign;
+      p[0] = ulong(in_v) | in_unSign;
     } else if constexpr (M == 2) {
-      p[0] = ulong(lo >> 32) | in_unSign;
-      p[1] = ulong(lo);
+      SetPair(p, uint64(in_v) | unSign64);
+    } else if constexpr (M == 3) {
+      p[0] = ulong(in_v >> 64) | in_unSign;
+      SetPair(p + 1, uint64(in_v));
     } else {
-      const uint64 hi = uint64(in_v >> 64);
-      if constexpr (M == 3) {
-        p[0] = ulong(hi) | in_unSign;
-      } else {
-        p[0] = ulong(hi >> 32) | in_unSign;
-        p[1] = ulong(hi);
-      }
-      p[M - 2] = ulong(lo >> 32);
-      p[M - 1] = ulong(lo);
+      SetPair(p, uint64(in_v >> 64) | unSign64);
+      SetPair(p + 2, uint64(in_v));
     }
   }
   static int iMostSignificantBit(U in_v) {
