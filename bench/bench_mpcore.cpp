@@ -40,15 +40,20 @@ struct SOperands {
         mpz_add_ui(n, n, k == 1 ? (pu[1] & 0x7FFFFFFFu) : pu[k]);
       }
       mpfr_set_z_2exp(&vMpfr[static_cast<std::size_t>(i)], n,
-                      static_cast<long>(pu[0]) - 0x80000000L - static_cast<long>(32 * M - 1), MPFR_RNDN);
-      if (!(pu[1] & 0x80000000u)) mpfr_neg(&vMpfr[static_cast<std::size_t>(i)], &vMpfr[static_cast<std::size_t>(i)], MPFR_RNDN);
+                      static_cast<long>(pu[0]) - 0x80000000L - static_cast<long>(32 * M - 1),
+                      MPFR_RNDN);
+      if (!(pu[1] & 0x80000000u))
+        mpfr_neg(&vMpfr[static_cast<std::size_t>(i)], &vMpfr[static_cast<std::size_t>(i)],
+                 MPFR_RNDN);
       mpz_clear(n);
     }
   }
   ~SOperands() {
     for (auto& v : vMpfr) mpfr_clear(&v);
   }
-  SQuark Q(int i) { return SQuark(head, &vWords[static_cast<std::size_t>(i) * (1 + head.unMantissaWords)]); }
+  SQuark Q(int i) {
+    return SQuark(head, &vWords[static_cast<std::size_t>(i) * (1 + head.unMantissaWords)]);
+  }
 
   UQuarkHead head;
   std::vector<Word> vWords;
@@ -60,10 +65,18 @@ enum EOp { kAdd, kMult, kDiv, kMultAdd };
 void RunVelmora(SOperands& o, EOp op, int i, SQuark& r, SQuark& t) {
   const SQuark a = o.Q(i % kOperands), b = o.Q(kOperands + i % kOperands);
   switch (op) {
-    case kAdd: r.roAssignSum(a, b); break;
-    case kMult: r.roAssignProduct(a, b); break;
-    case kDiv: r.roAssign(a).roDivUpdate(b); break;
-    case kMultAdd: r.roAddUpdate(t.roAssignProduct(a, b)); break;
+    case kAdd:
+      r.roAssignSum(a, b);
+      break;
+    case kMult:
+      r.roAssignProduct(a, b);
+      break;
+    case kDiv:
+      r.roAssign(a).roDivUpdate(b);
+      break;
+    case kMultAdd:
+      r.roAddUpdate(t.roAssignProduct(a, b));
+      break;
   }
 }
 
@@ -71,16 +84,26 @@ void RunMpfr(SOperands& o, EOp op, int i, mpfr_t r, mpfr_t t) {
   mpfr_srcptr a = &o.vMpfr[static_cast<std::size_t>(i % kOperands)];
   mpfr_srcptr b = &o.vMpfr[static_cast<std::size_t>(kOperands + i % kOperands)];
   switch (op) {
-    case kAdd: mpfr_add(r, a, b, MPFR_RNDN); break;
-    case kMult: mpfr_mul(r, a, b, MPFR_RNDN); break;
-    case kDiv: mpfr_div(r, a, b, MPFR_RNDN); break;
-    case kMultAdd: mpfr_mul(t, a, b, MPFR_RNDN); mpfr_add(r, r, t, MPFR_RNDN); break;
+    case kAdd:
+      mpfr_add(r, a, b, MPFR_RNDN);
+      break;
+    case kMult:
+      mpfr_mul(r, a, b, MPFR_RNDN);
+      break;
+    case kDiv:
+      mpfr_div(r, a, b, MPFR_RNDN);
+      break;
+    case kMultAdd:
+      mpfr_mul(t, a, b, MPFR_RNDN);
+      mpfr_add(r, r, t, MPFR_RNDN);
+      break;
   }
 }
 
 double MpfrSecondsFor(SOperands& o, EOp op, std::int64_t n) {
   mpfr_t r, t;
-  mpfr_inits2(static_cast<mpfr_prec_t>(32 * o.head.unMantissaWords - 1), r, t, static_cast<mpfr_ptr>(nullptr));
+  mpfr_inits2(static_cast<mpfr_prec_t>(32 * o.head.unMantissaWords - 1), r, t,
+              static_cast<mpfr_ptr>(nullptr));
   mpfr_set_ui(r, 1, MPFR_RNDN);
   const auto start = std::chrono::steady_clock::now();
   for (std::int64_t i = 0; i < n; ++i) {
@@ -105,13 +128,15 @@ void BM_Velmora(benchmark::State& state, EOp op) {
     benchmark::DoNotOptimize(rw.data());
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["mpfr_ratio"] = MpfrSecondsFor(o, op, static_cast<std::int64_t>(state.iterations())) / s;
+  state.counters["mpfr_ratio"] =
+      MpfrSecondsFor(o, op, static_cast<std::int64_t>(state.iterations())) / s;
 }
 
 void BM_Mpfr(benchmark::State& state, EOp op) {
   SOperands o(static_cast<Word>(state.range(0)));
   mpfr_t r, t;
-  mpfr_inits2(static_cast<mpfr_prec_t>(32 * state.range(0) - 1), r, t, static_cast<mpfr_ptr>(nullptr));
+  mpfr_inits2(static_cast<mpfr_prec_t>(32 * state.range(0) - 1), r, t,
+              static_cast<mpfr_ptr>(nullptr));
   mpfr_set_ui(r, 1, MPFR_RNDN);
   int i = 0;
   for (auto _ : state) {
@@ -121,8 +146,8 @@ void BM_Mpfr(benchmark::State& state, EOp op) {
   mpfr_clears(r, t, static_cast<mpfr_ptr>(nullptr));
 }
 
-#define VELMORA_BENCH_PAIR(name, op)                                             \
-  BENCHMARK_CAPTURE(BM_Velmora, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8);     \
+#define VELMORA_BENCH_PAIR(name, op)                                       \
+  BENCHMARK_CAPTURE(BM_Velmora, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8); \
   BENCHMARK_CAPTURE(BM_Mpfr, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 VELMORA_BENCH_PAIR(add, kAdd)

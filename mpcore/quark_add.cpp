@@ -14,11 +14,12 @@ using namespace quark;
 namespace {
 
 // The magnitude kernels write their result into dst, which has the mantissa word count of x and
-// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every operand word is read before the
-// first word of dst is written.
+// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every
+// operand word is read before the first word of dst is written.
 
 template <unsigned M>
-void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
+                                               bool in_bSubtract) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   constexpr unsigned kBits = F::kBits;
@@ -46,15 +47,13 @@ void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtrac
       T += S >> a;
       bRound = ((S >> (a - 1)) & 1) != 0;
     }
-    if (T >> kBits) {
-      m = (T >> 1) + (T & 1);
+    // A sum that reached 1 is shifted right, and its own last bit becomes the rounding bit.
+    const unsigned ov = unsigned(T >> kBits);
+    m = (T >> ov) + ((ov & unsigned(T)) | (!ov & bRound));
+    e += ov;
+    if (m >> kBits) {
+      m = U(1) << (kBits - 1);
       ++e;
-    } else {
-      m = T + bRound;
-      if (m >> kBits) {
-        m = U(1) << (kBits - 1);
-        ++e;
-      }
     }
     if (e > sint64(0xFFFFFFFFu)) return RaiseRange(1, dst);
   } else {
@@ -76,12 +75,11 @@ void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtrac
     const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g);
     const int k = int(kBits) + 31 - iMsb;
     bool bRound;
-    if (k == 0) {
-      m = T;
-      bRound = (g >> 31) != 0;
-    } else if (k < 32) {
-      m = (T << k) | (g >> (32 - k));
-      bRound = ((g >> (31 - k)) & 1) != 0;
+    if (k < 32) {
+      const uint64 unGuard = uint64(g)
+                             << k;  // the guard word's bits shifted in, then the rounding bit
+      m = (T << k) | U(unGuard >> 32);
+      bRound = ((unGuard >> 31) & 1) != 0;
     } else {
       m = ((T << 32) | g) << (k - 32);
       bRound = false;
@@ -98,7 +96,6 @@ void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtrac
   pd[0] = ulong(e);
   F::Store(pd + 1, m, unResultSign);
 }
-
 
 }  // namespace
 
@@ -172,9 +169,9 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
   dst.puMantissa()[0] |= in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
 }
 
-
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); })) return;
+  if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
+    return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 
@@ -203,6 +200,15 @@ SQuark& SQuark::roSubtrMagnitudeUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
+  if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
+        const ulong wa = puWords[1], wb = in_rOther.puWords[1];
+        if (wa == 0 || wb == 0) {
+          if (wa == 0) roAssign(in_rOther);
+        } else {
+          AddSubFixed<M>(*this, *this, in_rOther, ((wa ^ wb) & kQuarkSignBit) != 0);
+        }
+      }))
+    return *this;
   if (bIsZero()) return roAssign(in_rOther);
   if (in_rOther.bIsZero()) return *this;
   if (in_rOther.puWords == puWords) return roMultBy2Update();
@@ -222,12 +228,17 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() {
+        const ulong wa = in_rFirst.puWords[1], wb = in_rSecond.puWords[1];
+        if (wa == 0 || wb == 0) {
+          roAssign(wa == 0 ? in_rSecond : in_rFirst);
+        } else {
+          AddSubFixed<M>(*this, in_rFirst, in_rSecond, ((wa ^ wb) & kQuarkSignBit) != 0);
+        }
+      }))
+    return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);
-  const bool bDifferentSigns = in_rFirst.bIsPositive() != in_rSecond.bIsPositive();
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { AddSubFixed<M>(*this, in_rFirst, in_rSecond, bDifferentSigns); }))
-    return *this;
   const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
   const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;
   const SQuark& s = bFirstLeads ? in_rSecond : in_rFirst;
@@ -239,8 +250,9 @@ SQuark& SQuark::roAssignDifference(const SQuark& in_rFirst, const SQuark& in_rSe
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond).roNegateUpdate();
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);
   const bool bSubtract = in_rFirst.bIsPositive() == in_rSecond.bIsPositive();
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { AddSubFixed<M>(*this, in_rFirst, in_rSecond, bSubtract); }))
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() {
+        AddSubFixed<M>(*this, in_rFirst, in_rSecond, bSubtract);
+      }))
     return *this;
   if (unMantissaWords() == in_rFirst.unMantissaWords()) {
     AssignThenCombine(*this, in_rFirst, in_rSecond, bSubtract);

@@ -45,8 +45,8 @@ int iConvertExponentWords(ulong* out_pu, ulong in_unA, const ulong* in_pu, ulong
 using namespace quark;
 
 SQuark& SQuark::roConvertExponent(const SQuark& in_rOther) {
-  const int iOutcome =
-      iConvertExponentWords(puWords, unExponentWords(), in_rOther.puWords, in_rOther.unExponentWords());
+  const int iOutcome = iConvertExponentWords(puWords, unExponentWords(), in_rOther.puWords,
+                                             in_rOther.unExponentWords());
   if (iOutcome != 0) RaiseRange(iOutcome, *this);
   return *this;
 }

@@ -133,7 +133,6 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   F::Store(pd + 1, m, unSign);
 }
 
-
 }  // namespace
 
 namespace quark {
@@ -152,7 +151,8 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const SExponentSum sum{puQl + unQ, n};
   sum.Load(x);
   sum.Add(y, true);
-  const ulong unSign = ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
+  const ulong unSign =
+      ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
   FormQuotient(SWordRun::Magnitude(x), unMa, SWordRun::Magnitude(y), unMb, puQ, puUn, puVn, puQl);
   const sint64 p = sLeadingBit(puQ, unQ);
   const bool bCarry = bRoundInto(SWordRun(puQ, unQ), p, dst.puMantissa(), unMa);

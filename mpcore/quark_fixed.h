@@ -15,17 +15,33 @@ struct SFixedLayout {
   static bool bMatches(const SQuark& in_r) {
     return in_r.unExponentWords() == E && in_r.unMantissaWords() == M;
   }
-  static U Load(const ulong* in_puMantissa) {
-    U v = in_puMantissa[0] & kMagnitudeMask;
-    for (unsigned k = 1; k < M; ++k) v = (v << 32) | in_puMantissa[k];
-    return v;
+  // Pairs of words are joined into 64-bit limbs first: shifting a 128-bit value word by word
+  // costs more than the arithmetic it feeds.
+  static U Load(const ulong* p) {
+    const uint64 w0 = p[0] & kMagnitudeMask;
+    if constexpr (M == 1) return w0;
+    if constexpr (M == 2) return (w0 << 32) | p[1];
+    if constexpr (M == 3) return (u128(w0) << 64) | ((uint64(p[1]) << 32) | p[2]);
+    if constexpr (M == 4) return (u128((w0 << 32) | p[1]) << 64) | ((uint64(p[2]) << 32) | p[3]);
   }
-  static void Store(ulong* out_puMantissa, U in_v, ulong in_unSign) {
-    for (unsigned k = M; k-- > 0;) {
-      out_puMantissa[k] = ulong(in_v);
-      if constexpr (M > 1) in_v >>= 32;
+  static void Store(ulong* p, U in_v, ulong in_unSign) {
+    const uint64 lo = uint64(in_v);
+    if constexpr (M == 1) {
+      p[0] = ulong(lo) | in_unSign;
+    } else if constexpr (M == 2) {
+      p[0] = ulong(lo >> 32) | in_unSign;
+      p[1] = ulong(lo);
+    } else {
+      const uint64 hi = uint64(in_v >> 64);
+      if constexpr (M == 3) {
+        p[0] = ulong(hi) | in_unSign;
+      } else {
+        p[0] = ulong(hi >> 32) | in_unSign;
+        p[1] = ulong(hi);
+      }
+      p[M - 2] = ulong(lo >> 32);
+      p[M - 1] = ulong(lo);
     }
-    out_puMantissa[0] |= in_unSign;
   }
   static int iMostSignificantBit(U in_v) {
     if constexpr (M <= 2) {
@@ -37,25 +53,12 @@ struct SFixedLayout {
   }
 };
 
-// Calls in_f with the fast-path layout that all the views share, or returns false.
+// Calls in_f.operator()<M>() when the result view and both operands have one layout {1, M}, M <= 4,
+// or returns false: the common case of element loops, tested first and cheaply (views of one
+// layout usually share its head).
 template <class F>
-inline bool bDispatchFixed(const SQuark& in_rA, const SQuark& in_rB, F&& in_f) {
-  if (in_rA.unExponentWords() != 1 || in_rB.unExponentWords() != 1) return false;
-  const ulong m = in_rA.unMantissaWords();
-  if (m != in_rB.unMantissaWords()) return false;
-  switch (m) {
-    case 1: in_f.template operator()<1>(); return true;
-    case 2: in_f.template operator()<2>(); return true;
-    case 3: in_f.template operator()<3>(); return true;
-    case 4: in_f.template operator()<4>(); return true;
-    default: return false;
-  }
-}
-
-// The same for a result view and two operands, all of one layout {1, M}, M <= 4: the common case
-// of element loops, tested first and cheaply (views of one layout usually share its head).
-template <class F>
-inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB, F&& in_f) {
+inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB,
+                           F&& in_f) {
   const UQuarkHead* h = in_rD.pHead;
   if (h->unExponentWords != 1 || h->unMantissaWords > 4) return false;
   const auto bSame = [h](const UQuarkHead* o) {
@@ -63,11 +66,20 @@ inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuar
   };
   if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
   switch (h->unMantissaWords) {
-    case 1: in_f.template operator()<1>(); return true;
-    case 2: in_f.template operator()<2>(); return true;
-    case 3: in_f.template operator()<3>(); return true;
-    case 4: in_f.template operator()<4>(); return true;
-    default: return false;
+    case 1:
+      in_f.template operator()<1>();
+      return true;
+    case 2:
+      in_f.template operator()<2>();
+      return true;
+    case 3:
+      in_f.template operator()<3>();
+      return true;
+    case 4:
+      in_f.template operator()<4>();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -131,7 +131,6 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   F::Store(pd + 1, m, unSign);
 }
 
-
 }  // namespace
 
 namespace quark {
@@ -154,7 +153,6 @@ void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   dst.puMantissa()[0] |= unSign;
 }
 
-
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
@@ -174,7 +172,8 @@ SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecon
     SetZero();
     return *this;
   }
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() { MultFixed<M>(*this, in_rFirst, in_rSecond); }))
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
+                     [&]<unsigned M>() { MultFixed<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
   const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;

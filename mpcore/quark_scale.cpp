@@ -50,7 +50,8 @@ SQuark& SQuark::roNegateUpdate() {
 
 namespace {
 
-// The exponent as a signed 64-bit number, saturated (only its comparison with small bounds matters).
+// The exponent as a signed 64-bit number, saturated (only its comparison with small bounds
+// matters).
 sint64 sExponentSaturated(const SQuark& in_r) {
   const ulong unE = in_r.unExponentWords();
   if (unE == 1) return sExponent1(in_r.puWords);

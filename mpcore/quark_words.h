@@ -17,10 +17,13 @@ struct SWordRun {
   sint64 n;
   ulong unFirst;
 
-  SWordRun(const ulong* in_pu, sint64 in_n) : pu(in_pu), n(in_n), unFirst(in_n > 0 ? in_pu[0] : 0) {}
-  SWordRun(const ulong* in_pu, sint64 in_n, ulong in_unFirst) : pu(in_pu), n(in_n), unFirst(in_unFirst) {}
+  SWordRun(const ulong* in_pu, sint64 in_n)
+      : pu(in_pu), n(in_n), unFirst(in_n > 0 ? in_pu[0] : 0) {}
+  SWordRun(const ulong* in_pu, sint64 in_n, ulong in_unFirst)
+      : pu(in_pu), n(in_n), unFirst(in_unFirst) {}
   static SWordRun Magnitude(const SQuark& in_r) {
-    return SWordRun(in_r.puMantissa(), in_r.unMantissaWords(), in_r.puMantissa()[0] & kMagnitudeMask);
+    return SWordRun(in_r.puMantissa(), in_r.unMantissaWords(),
+                    in_r.puMantissa()[0] & kMagnitudeMask);
   }
   ulong operator()(sint64 i) const {
     if (i == 0) return unFirst;

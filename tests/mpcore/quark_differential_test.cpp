@@ -6,7 +6,8 @@
 //   MPFR computes the exact result and the test rounds it the same way.
 // - FORMED: the kernel rounds a result formed with a documented truncation (the guard word of the
 //   additions, the product buffer of long products); MPFR computes that formed value exactly (the
-//   operands cut to the documented grid, or the documented partial products) and the test rounds it.
+//   operands cut to the documented grid, or the documented partial products) and the test rounds
+//   it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,14 +81,15 @@ using Reference = std::function<SExpected(const CQuarkValue&, const CQuarkValue&
 // The generic differential tester: for every layout pair, random operand pairs (the second near the
 // first's exponent most of the time, sometimes zero), the kernel applied to a copy of the first,
 // compared word for word with the reference, flags included; the second operand must not change.
-void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases, const Kernel& in_kernel,
-                  const Reference& in_reference, bool in_bZeros = true) {
+void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases,
+                  const Kernel& in_kernel, const Reference& in_reference, bool in_bZeros = true) {
   const std::vector<SLayouts> vPairs = AllLayoutPairs();
   for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); ++i) {
     const SLayouts& l = vPairs[i];
     ForEachSeed(in_unSeed + i, in_nCases, [&](CQuarkSource& src) {
       CQuarkValue a = src.Draw(l.Ea, l.Ma);
-      CQuarkValue b = src.Below(4) ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a)) : src.Draw(l.Eb, l.Mb);
+      CQuarkValue b =
+          src.Below(4) ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a)) : src.Draw(l.Eb, l.Mb);
       if (in_bZeros && src.Below(16) == 0) b.vWords[l.Eb] = 0;
       if (in_bZeros && src.Below(16) == 0) a.vWords[l.Ea] = 0;
       const SExpected e = in_reference(a, b);
@@ -208,25 +210,28 @@ SExpected ReferenceQuotient(const CQuarkValue& a, const CQuarkValue& b) {
 }
 
 TEST(QuarkDifferential, AssignmentBetweenLayoutsIsExactlyRounded) {  // EXACT
-  Differential("assign", 11, 40, [](SQuark& r, SQuark& o) { r.roAssign(o); },
-               [](const CQuarkValue& a, const CQuarkValue& b) {
-                 if (b.bIsZero()) return SExpected{};
-                 CMp f(32 * b.M() + 8);
-                 GetMantissa(b, f.v);
-                 return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
-               });
+  Differential(
+      "assign", 11, 40, [](SQuark& r, SQuark& o) { r.roAssign(o); },
+      [](const CQuarkValue& a, const CQuarkValue& b) {
+        if (b.bIsZero()) return SExpected{};
+        CMp f(32 * b.M() + 8);
+        GetMantissa(b, f.v);
+        return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
+      });
 }
 
 TEST(QuarkDifferential, MagnitudeAdditionFollowsTheGuardWord) {  // FORMED
   Differential(
       "add magnitudes", 21, 60, [](SQuark& r, SQuark& o) { r.roAddMagnitudeUpdate(o); },
-      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, false); }, false);
+      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, false); },
+      false);
 }
 
 TEST(QuarkDifferential, MagnitudeSubtractionFollowsTheGuardWord) {  // FORMED
   Differential(
       "subtract magnitudes", 31, 60, [](SQuark& r, SQuark& o) { r.roSubtrMagnitudeUpdate(o); },
-      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, true); }, false);
+      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, true); },
+      false);
 }
 
 TEST(QuarkDifferential, SignedAdditionAndSubtractionChooseTheKernelBySign) {  // FORMED
@@ -253,11 +258,13 @@ TEST(QuarkDifferential, SignedAdditionAndSubtractionChooseTheKernelBySign) {  //
 }
 
 TEST(QuarkDifferential, MultiplicationRoundsItsProductBuffer) {  // EXACT (short other), FORMED
-  Differential("multiply", 51, 60, [](SQuark& r, SQuark& o) { r.roMultUpdate(o); }, ReferenceProduct);
+  Differential(
+      "multiply", 51, 60, [](SQuark& r, SQuark& o) { r.roMultUpdate(o); }, ReferenceProduct);
 }
 
 TEST(QuarkDifferential, DivisionIsExactlyRounded) {  // EXACT
-  Differential("divide", 61, 60, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient);
+  Differential(
+      "divide", 61, 60, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient);
 }
 
 TEST(QuarkDifferential, ComparisonsAgreeWithMpfr) {  // EXACT
@@ -289,7 +296,8 @@ TEST(QuarkDifferential, ComparisonsAgreeWithMpfr) {  // EXACT
       const SLayouts& l = vPairs[i];
       ForEachSeed(71 + i, 30, [&](CQuarkSource& src) {
         CQuarkValue a = src.Draw(l.Ea, l.Ma);
-        CQuarkValue b = src.Below(4) ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a)) : src.Draw(l.Eb, l.Mb);
+        CQuarkValue b =
+            src.Below(4) ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a)) : src.Draw(l.Eb, l.Mb);
         if (src.Below(3) == 0) {
           // Equal values in different layouts, or differing in a surplus word only.
           b = CQuarkValue(l.Eb, l.Mb);
@@ -300,9 +308,12 @@ TEST(QuarkDifferential, ComparisonsAgreeWithMpfr) {  // EXACT
         if (src.Below(10) == 0) a.vWords[l.Ea] = 0;
         const int iOrder = Order(a, b);
         SQuark va = a.View(), vb = b.View();
-        const bool bGot = iWhich == 0 ? va.bIsEqual(vb) : iWhich == 1 ? va.bIsGreater(vb) : va.bIsAbsGreater(vb);
+        const bool bGot = iWhich == 0   ? va.bIsEqual(vb)
+                          : iWhich == 1 ? va.bIsGreater(vb)
+                                        : va.bIsAbsGreater(vb);
         const bool bWant = iWhich == 0 ? iOrder == 0 : iOrder > 0;
-        EXPECT_EQ(bGot, bWant) << "comparison " << iWhich << " a=" << Describe(a) << " b=" << Describe(b);
+        EXPECT_EQ(bGot, bWant) << "comparison " << iWhich << " a=" << Describe(a)
+                               << " b=" << Describe(b);
       });
     }
   }
@@ -313,14 +324,16 @@ TEST(QuarkDifferential, ScalingMovesOnlyTheExponent) {  // EXACT
   for (std::size_t i = 0; i < vPairs.size(); i += 6) {
     ForEachSeed(81 + i, 30, [&](CQuarkSource& src) {
       const CQuarkValue a = src.Draw(vPairs[i].Ea, vPairs[i].Ma);
-      const slong k = src.Below(2) ? static_cast<slong>(src.Word()) : static_cast<slong>(src.Below(201)) - 100;
+      const slong k =
+          src.Below(2) ? static_cast<slong>(src.Word()) : static_cast<slong>(src.Below(201)) - 100;
       CQuarkValue r = a;
       SQuark v = r.View();
       const ulong unFlags = unFlagsOf([&] { v.roScaleUpdate(k); });
       CMp f(32 * a.M() + 8);
       GetMantissa(a, f.v);
-      const SExpected e = a.bIsZero() || k == 0 ? SExpected{false, 0, a.vWords}
-                                                : RoundAfterExponentCheck(f.v, sGetExponent(a) + k, a.E(), a.M());
+      const SExpected e = a.bIsZero() || k == 0
+                              ? SExpected{false, 0, a.vWords}
+                              : RoundAfterExponentCheck(f.v, sGetExponent(a) + k, a.E(), a.M());
       Check("scale", a, a, e, r, unFlags);
     });
   }
@@ -336,7 +349,8 @@ TEST(QuarkDifferential, FastPathsMatchTheGenericPathWordForWord) {
   } kernels[] = {
       {"add", [](SQuark& d, const SQuark& x, const SQuark& y) { AddSubMagnitudes(d, x, y, false); },
        [](SQuark& d, const SQuark& x, const SQuark& y) { AddSubGeneric(d, x, y, false); }},
-      {"subtract", [](SQuark& d, const SQuark& x, const SQuark& y) { AddSubMagnitudes(d, x, y, true); },
+      {"subtract",
+       [](SQuark& d, const SQuark& x, const SQuark& y) { AddSubMagnitudes(d, x, y, true); },
        [](SQuark& d, const SQuark& x, const SQuark& y) { AddSubGeneric(d, x, y, true); }},
       {"multiply", MultiplyInto, MultGeneric},
       {"divide", DivideInto, DivGeneric},
@@ -351,9 +365,11 @@ TEST(QuarkDifferential, FastPathsMatchTheGenericPathWordForWord) {
         const ulong unFast = unFlagsOf([&] { k.fast(vf, vf, of); });
         const ulong unGeneric = unFlagsOf([&] { k.generic(vg, vg, og); });
         EXPECT_EQ(unFast, unGeneric) << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
-        EXPECT_EQ(rf.bIsZero(), rg.bIsZero()) << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
+        EXPECT_EQ(rf.bIsZero(), rg.bIsZero())
+            << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
         if (!rf.bIsZero()) {
-          EXPECT_EQ(Describe(rf), Describe(rg)) << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
+          EXPECT_EQ(Describe(rf), Describe(rg))
+              << k.zName << " a=" << Describe(a) << " b=" << Describe(b);
         }
       });
     }
@@ -374,18 +390,19 @@ CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M) {
 
 // EXACT, rounded twice: other / this at the larger of the two layouts, then into this layout.
 TEST(QuarkDifferential, ReversedDivisionRoundsOnceWideThenIntoThis) {
-  Differential("divide reversed", 101, 30, [](SQuark& r, SQuark& o) { r.roDivRevUpdate(o); },
-               [](const CQuarkValue& a, const CQuarkValue& b) {
-                 const ulong E = a.E() > b.E() ? a.E() : b.E(), M = a.M() > b.M() ? a.M() : b.M();
-                 CQuarkValue wb(E, M);
-                 SQuark(wb.View()).roAssign(CQuarkValue(b).View());
-                 const SExpected wide = ReferenceQuotient(wb, a);
-                 if (wide.bZero) return wide;
-                 const CQuarkValue q = FromExpected(wide, E, M);
-                 CMp f(32 * M + 8);
-                 GetMantissa(q, f.v);
-                 return RoundAfterExponentCheck(f.v, sGetExponent(q), a.E(), a.M());
-               });
+  Differential(
+      "divide reversed", 101, 30, [](SQuark& r, SQuark& o) { r.roDivRevUpdate(o); },
+      [](const CQuarkValue& a, const CQuarkValue& b) {
+        const ulong E = a.E() > b.E() ? a.E() : b.E(), M = a.M() > b.M() ? a.M() : b.M();
+        CQuarkValue wb(E, M);
+        SQuark(wb.View()).roAssign(CQuarkValue(b).View());
+        const SExpected wide = ReferenceQuotient(wb, a);
+        if (wide.bZero) return wide;
+        const CQuarkValue q = FromExpected(wide, E, M);
+        CMp f(32 * M + 8);
+        GetMantissa(q, f.v);
+        return RoundAfterExponentCheck(f.v, sGetExponent(q), a.E(), a.M());
+      });
 }
 
 // The three-operand forms: this := first rounded into this layout, then the two-operand kernel
@@ -481,7 +498,8 @@ TEST(QuarkDifferential, IntegerPowersWithinOneUnit) {
     ForEachSeed(131 + M, 80, [&](CQuarkSource& src) {
       const ulong E = 1 + src.Below(2);
       CQuarkValue a = src.DrawNear(E, M, static_cast<s128>(src.Below(9)) - 4);
-      const ulong n = src.Below(3) ? static_cast<ulong>(2 + src.Below(40)) : static_cast<ulong>(src.Below(5000));
+      const ulong n = src.Below(3) ? static_cast<ulong>(2 + src.Below(40))
+                                   : static_cast<ulong>(src.Below(5000));
       const bool bPositive = src.Below(2) != 0;
       CQuarkValue r = a;
       SQuark vr = r.View();
@@ -495,7 +513,8 @@ TEST(QuarkDifferential, IntegerPowersWithinOneUnit) {
         mpfr_ui_div(p.v, 1, got.v, MPFR_RNDN);
         mpfr_pow_ui(p.v, p.v, n, MPFR_RNDN);
       }
-      const s128 x = (bPositive ? 1 : -1) * sGetExponent(a) * static_cast<s128>(n) + mpfr_get_exp(p.v);
+      const s128 x =
+          (bPositive ? 1 : -1) * sGetExponent(a) * static_cast<s128>(n) + mpfr_get_exp(p.v);
       mpfr_set_exp(p.v, 0);
       ASSERT_FALSE(r.bIsZero());
       GetMantissa(r, got.v);
@@ -504,9 +523,10 @@ TEST(QuarkDifferential, IntegerPowersWithinOneUnit) {
       ASSERT_LT(shift < 0 ? -shift : shift, 4096);
       mpfr_mul_2si(p.v, p.v, static_cast<long>(shift), MPFR_RNDN);
       mpfr_sub(diff.v, got.v, p.v, MPFR_RNDN);
-      mpfr_mul_2si(diff.v, diff.v, static_cast<long>(32 * M - 1), MPFR_RNDN);  // in units of the last place
-      EXPECT_LE(mpfr_cmpabs_ui(diff.v, 1), 0) << "n=" << n << (bPositive ? "" : " (inverse)") << " a=" << Describe(a)
-                                              << " got " << Describe(r);
+      mpfr_mul_2si(diff.v, diff.v, static_cast<long>(32 * M - 1),
+                   MPFR_RNDN);  // in units of the last place
+      EXPECT_LE(mpfr_cmpabs_ui(diff.v, 1), 0) << "n=" << n << (bPositive ? "" : " (inverse)")
+                                              << " a=" << Describe(a) << " got " << Describe(r);
     });
   }
 }

@@ -54,7 +54,8 @@ TEST(QuarkFormat, ConstantsLayoutsAndOwnStorage) {
 TEST(QuarkFormat, CountLeadingZeros) {
   const struct {
     ulong w, n;
-  } rows[] = {{0, 32}, {1, 31}, {0x80000000u, 0}, {0x40000000u, 1}, {0x00010000u, 15}, {0x0000FFFFu, 16}, {3, 30}};
+  } rows[] = {{0, 32},           {1, 31},           {0x80000000u, 0}, {0x40000000u, 1},
+              {0x00010000u, 15}, {0x0000FFFFu, 16}, {3, 30}};
   for (const auto& r : rows) EXPECT_EQ(unCountLeadingZeros(r.w), r.n) << std::hex << r.w;
 }
 
@@ -67,21 +68,25 @@ TEST(QuarkAssign, RoundingCarriesAndExponentConversions) {
     std::vector<ulong> want;  // empty: zero
     ulong unFlags;
   } rows[] = {
-      {V(1, 2, {0x80000000, 0xC0000000, 0x80000000}), 1, 1, W({0x80000000, 0xC0000001}), 0},  // tie, away
+      {V(1, 2, {0x80000000, 0xC0000000, 0x80000000}), 1, 1, W({0x80000000, 0xC0000001}),
+       0},  // tie, away
       {V(1, 2, {0x80000000, 0xC0000000, 0x7FFFFFFF}), 1, 1, W({0x80000000, 0xC0000000}), 0},
       {V(1, 2, {0x80000000, 0xFFFFFFFF, 0xFFFFFFFF}), 1, 1, W({0x80000001, 0xC0000000}), 0},
       {V(1, 2, {0x80000000, 0x7FFFFFFF, 0xFFFFFFFF}), 1, 1, W({0x80000001, 0x40000000}), 0},
       {V(1, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}), 1, 1, W({}), kFpOverflow},
       {V(2, 1, {0x00000000, 0x80000008, 0xC0000000}), 1, 1, W({}), kFpOverflow},   // x = 2^35
       {V(2, 1, {0x00000000, 0x7FFFFFF8, 0xC0000000}), 1, 1, W({}), kFpUnderflow},  // x = -2^35
-      {V(1, 1, {0x80000005, 0xC0000000}), 3, 1, W({0x00000005, 0x00000000, 0x80000000, 0xC0000000}), 0},
-      {V(1, 1, {0x7FFFFFFB, 0xC0000000}), 3, 1, W({0xFFFFFFFB, 0xFFFFFFFF, 0x7FFFFFFF, 0xC0000000}), 0},
+      {V(1, 1, {0x80000005, 0xC0000000}), 3, 1, W({0x00000005, 0x00000000, 0x80000000, 0xC0000000}),
+       0},
+      {V(1, 1, {0x7FFFFFFB, 0xC0000000}), 3, 1, W({0xFFFFFFFB, 0xFFFFFFFF, 0x7FFFFFFF, 0xC0000000}),
+       0},
       {V(1, 1, {0x80000000, 0x40000000}), 2, 1, W({0x00000000, 0x80000000, 0x40000000}), 0},
       {V(1, 1, {0x7FFFFFFF, 0x40000000}), 2, 1, W({0xFFFFFFFF, 0x7FFFFFFF, 0x40000000}), 0},
       {V(1, 1, {0x80000003, 0xD0000000}), 1, 3, W({0x80000003, 0xD0000000, 0, 0}), 0},
       // Narrowing with the rounding carry at the top of the narrower range.
       {V(2, 2, {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFF}), 1, 1, W({}), kFpOverflow},
-      {V(2, 2, {0x80000000, 0x7FFFFFFF, 0xC0000000, 0x00000000}), 1, 1, W({0x00000000, 0xC0000000}), 0},
+      {V(2, 2, {0x80000000, 0x7FFFFFFF, 0xC0000000, 0x00000000}), 1, 1, W({0x00000000, 0xC0000000}),
+       0},
   };
   for (const auto& row : rows) {
     CQuarkValue dst(row.E, row.M);
@@ -109,7 +114,8 @@ TEST(QuarkAssign, ExponentDistances) {
   CQuarkValue five = V(1, 1, {0x80000005, 0xC0000000}), minus3 = V(1, 1, {0x7FFFFFFD, 0xC0000000});
   EXPECT_EQ(five.View().iCompareExponents(minus3.View(), bThisGreater), 8u);
   EXPECT_TRUE(bThisGreater);
-  CQuarkValue big = V(2, 1, {0x00000000, 0x80000100, 0xC0000000}), nil = V(2, 1, {0, 0x80000000, 0xC0000000});
+  CQuarkValue big = V(2, 1, {0x00000000, 0x80000100, 0xC0000000}),
+              nil = V(2, 1, {0, 0x80000000, 0xC0000000});
   EXPECT_EQ(big.View().iCompareExponents(nil.View(), bThisGreater), 0xFFFFFFFFu);
   EXPECT_TRUE(bThisGreater);
   // Across the word boundary of a three-word exponent: 2^32 against 2^32 - 3.
@@ -117,7 +123,8 @@ TEST(QuarkAssign, ExponentDistances) {
   CQuarkValue b = V(3, 1, {0xFFFFFFFD, 0x00000000, 0x80000000, 0xC0000000});
   EXPECT_EQ(b.View().iCompareExponents(a.View(), bThisGreater), 3u);
   EXPECT_FALSE(bThisGreater);
-  EXPECT_EQ(a.View().iCompareExponents(V(1, 1, {0x7FFFFFFF, 0xC0000000}).View(), bThisGreater), 0xFFFFFFFFu);
+  EXPECT_EQ(a.View().iCompareExponents(V(1, 1, {0x7FFFFFFF, 0xC0000000}).View(), bThisGreater),
+            0xFFFFFFFFu);
 }
 
 TEST(QuarkAddition, ConstructedCases) {
@@ -173,7 +180,8 @@ TEST(QuarkAddition, ConstructedCases) {
   vr.roAddUpdate(big.View());
   EXPECT_EQ(Describe(small.vWords), Describe(W({0x80000001, 0x40000001})));
   // a - b with a tiny positive and b huge negative adds the magnitudes: positive.
-  CQuarkValue ta = V(1, 2, {0x80000001u - 70, 0xC0000000, 0}), hb = V(1, 2, {0x80000050, 0x40000000, 0});
+  CQuarkValue ta = V(1, 2, {0x80000001u - 70, 0xC0000000, 0}),
+              hb = V(1, 2, {0x80000050, 0x40000000, 0});
   vr = ta.View();
   vr.roSubtrUpdate(hb.View());
   EXPECT_TRUE(vr.bIsPositive());
@@ -208,7 +216,8 @@ TEST(QuarkComplex, HalvesInTheSameWordsDoubleOrCancel) {
   std::vector<ulong> w2 = {0x80000001, 0xC0000000, 0x80000001, 0xC0000000};
   SQuark o(theQuarkHeadM1, w2.data());
   vz.roComplexSubtrUpdate(o);
-  EXPECT_EQ(Describe(z.vWords), Describe(W({0x80000002, 0xE0000000, 0x80000002, 0x60000000})));  // 3 - 3i
+  EXPECT_EQ(Describe(z.vWords),
+            Describe(W({0x80000002, 0xE0000000, 0x80000002, 0x60000000})));  // 3 - 3i
   vz.roComplexSubtrUpdate(z.View());
   EXPECT_EQ(z.vWords[1], 0u);
   EXPECT_EQ(z.vWords[3], 0u);
@@ -232,20 +241,24 @@ TEST(QuarkMultiplicative, ZerosRangeEdgesAndFlags) {
       {"x/0", 1, x, zero, kFpZeroDivide},
       {"0/0", 1, zero, zero, kFpInvalid},
       {"largest*2", 0, largest, V(1, 1, {0x80000002, 0xC0000000}), kFpOverflow},
-      {"tiny*tiny", 0, V(1, 1, {0x00000002, 0xC0000000}), V(1, 1, {0x00000002, 0xC0000000}), kFpUnderflow},
-      {"tiny/huge", 1, V(1, 1, {0x00000002, 0xC0000000}), V(1, 1, {0xFFFFFFF0, 0xC0000000}), kFpUnderflow},
-      {"{1,2}*{2,2} far", 0, V(1, 2, {0x80000004, 0xC0000000, 0}), V(2, 2, {0, 0x80000001, 0xC0000000, 0}),
-       kFpOverflow},
+      {"tiny*tiny", 0, V(1, 1, {0x00000002, 0xC0000000}), V(1, 1, {0x00000002, 0xC0000000}),
+       kFpUnderflow},
+      {"tiny/huge", 1, V(1, 1, {0x00000002, 0xC0000000}), V(1, 1, {0xFFFFFFF0, 0xC0000000}),
+       kFpUnderflow},
+      {"{1,2}*{2,2} far", 0, V(1, 2, {0x80000004, 0xC0000000, 0}),
+       V(2, 2, {0, 0x80000001, 0xC0000000, 0}), kFpOverflow},
   };
   for (const Row& row : rows) {
     CQuarkValue r = row.a, b = row.b;
     SQuark v = r.View();
-    const ulong unFlags = unFlagsOf([&] { row.iOp == 0 ? v.roMultUpdate(b.View()) : v.roDivUpdate(b.View()); });
+    const ulong unFlags =
+        unFlagsOf([&] { row.iOp == 0 ? v.roMultUpdate(b.View()) : v.roDivUpdate(b.View()); });
     EXPECT_EQ(unFlags, row.unFlags) << row.zWhat;
     EXPECT_TRUE(r.bIsZero()) << row.zWhat;
   }
   // (2/3 in {1,1}) * 3 rounds up to 2; 1/3 in {1,2} is the correctly rounded value.
-  CQuarkValue twoThirds = V(1, 1, {0x80000000, 0xD5555555}), three = V(1, 1, {0x80000002, 0xE0000000});
+  CQuarkValue twoThirds = V(1, 1, {0x80000000, 0xD5555555}),
+              three = V(1, 1, {0x80000002, 0xE0000000});
   SQuark v = twoThirds.View();
   v.roMultUpdate(three.View());
   EXPECT_EQ(Describe(twoThirds.vWords), Describe(W({0x80000002, 0xC0000000})));
@@ -256,7 +269,10 @@ TEST(QuarkMultiplicative, ZerosRangeEdgesAndFlags) {
   // A {1,2} exponent sum that needs the other's second word yet fits: no overflow.
   CQuarkValue s = V(1, 2, {0x80000000u - 10, 0xC0000000, 0});
   v = s.View();
-  EXPECT_EQ(unFlagsOf([&] { v.roMultUpdate(V(2, 2, {0x80000005, 0x80000000, 0xC0000000, 0}).View()); }), 0u);
+  EXPECT_EQ(unFlagsOf([&] {
+              v.roMultUpdate(V(2, 2, {0x80000005, 0x80000000, 0xC0000000, 0}).View());
+            }),
+            0u);
   EXPECT_EQ(s.vWords[0], 0xFFFFFFFAu);  // (2^31 + 5) + (-10) - 1, biased
 }
 
@@ -274,11 +290,15 @@ TEST(QuarkMultiplicative, PowersScalingNegationAndFractionalParts) {
       {"0^3", V(1, 1, {0x80000000, 0}), 3, true, W({}), 0},
       {"0^-3", V(1, 1, {0x80000000, 0}), 3, false, W({}), kFpZeroDivide},
       {"0^-1", V(1, 1, {0x80000000, 0}), 1, false, W({}), kFpZeroDivide},
-      {"x^0", V(2, 2, {7, 0x80000009, 0x51234567, 1}), 0, true, W({0x00000001, 0x80000000, 0xC0000000, 0}), 0},
+      {"x^0", V(2, 2, {7, 0x80000009, 0x51234567, 1}), 0, true,
+       W({0x00000001, 0x80000000, 0xC0000000, 0}), 0},
       {"3^5", V(1, 1, {0x80000002, 0xE0000000}), 5, true, W({0x80000008, 0xF9800000}), 0},
-      {"(-2)^-3", V(1, 2, {0x80000002, 0x40000000, 0}), 3, false, W({0x7FFFFFFE, 0x40000000, 0}), 0},
-      {"(2^30)^5 overflows", V(1, 1, {0x7FFFFFFF + 0x40000000u, 0xC0000000}), 5, true, W({}), kFpOverflow},
-      {"(2^-30)^5 underflows", V(1, 1, {0x80000001u - 0x40000000u, 0xC0000000}), 5, true, W({}), kFpUnderflow},
+      {"(-2)^-3", V(1, 2, {0x80000002, 0x40000000, 0}), 3, false, W({0x7FFFFFFE, 0x40000000, 0}),
+       0},
+      {"(2^30)^5 overflows", V(1, 1, {0x7FFFFFFF + 0x40000000u, 0xC0000000}), 5, true, W({}),
+       kFpOverflow},
+      {"(2^-30)^5 underflows", V(1, 1, {0x80000001u - 0x40000000u, 0xC0000000}), 5, true, W({}),
+       kFpUnderflow},
   };
   for (const Row& row : rows) {
     CQuarkValue r = row.a;

@@ -10,7 +10,8 @@ s128 sGetExponent(const CQuarkValue& in_r) {
   v[unE - 1] ^= 0x80000000u;
   const bool bNegative = (v[unE - 1] & 0x80000000u) != 0;
   s128 x = bNegative ? -1 : 0;
-  for (ulong i = unE < 4 ? unE : 4; i-- > 0;) x = static_cast<s128>((static_cast<unsigned __int128>(x) << 32) | v[i]);
+  for (ulong i = unE < 4 ? unE : 4; i-- > 0;)
+    x = static_cast<s128>((static_cast<unsigned __int128>(x) << 32) | v[i]);
   return x;
 }
 
@@ -107,7 +108,8 @@ std::string Describe(const std::vector<ulong>& in_v) {
 }
 
 std::string Describe(const CQuarkValue& in_r) {
-  return "{" + std::to_string(in_r.E()) + "," + std::to_string(in_r.M()) + "} " + Describe(in_r.vWords);
+  return "{" + std::to_string(in_r.E()) + "," + std::to_string(in_r.M()) + "} " +
+         Describe(in_r.vWords);
 }
 
 void CQuarkSource::FillMantissa(CQuarkValue& io_r) {

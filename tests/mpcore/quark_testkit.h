@@ -42,7 +42,9 @@ inline s128 sMaxExponent(ulong in_unE) {
   return in_unE >= 4 ? (s128(1) << 126) : (s128(1) << (32 * in_unE - 1)) - 1;
 }
 inline s128 sMinExponent(ulong in_unE) { return -sMaxExponent(in_unE) - 1; }
-inline s128 sDrawLimit(ulong in_unE) { return in_unE >= 4 ? (s128(1) << 100) : sMaxExponent(in_unE); }
+inline s128 sDrawLimit(ulong in_unE) {
+  return in_unE >= 4 ? (s128(1) << 100) : sMaxExponent(in_unE);
+}
 
 s128 sGetExponent(const CQuarkValue& in_r);
 void SetExponent(CQuarkValue& io_r, s128 in_sX);  // in range
