@@ -6,6 +6,8 @@
 
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_head.h"
+#include "runtime/fp_status.h"
+#include "runtime/memory.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 #include "tests/mpcore/quark_oracle.h"
@@ -238,6 +240,16 @@ TEST_F(QuarkWrite, ExactTiesRoundUpOnTheMagnitude) {
     CValue v = vFromDouble(c.dValue);
     EXPECT_EQ(sWrite(v.View(), c.d + 7, 1, c.d, 3), c.pcText) << c.dValue;
   }
+}
+
+TEST_F(QuarkWrite, ReleasesItsBlocksAndRaisesNothing) {
+  CValue v = vQuotient(-1, 7, 2, 5);
+  ClearFpStatusStub();
+  const ulong unBlocks = CMemory::unBlockCount;
+  EXPECT_EQ(sWrite(v.View(), 40, 1, 30, 4), "  -1.42857142857142857142857142857E-0001");
+  EXPECT_EQ(sWrite(v.View(), 0, 1, 0, 0).size(), 73u);  // e = 20, d = 49
+  EXPECT_EQ(CMemory::unBlockCount, unBlocks);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 TEST_F(QuarkWrite, NeverWritesOutsideItsField) {
