@@ -29,20 +29,6 @@ inline bool bReadExponent(const SQuark& in_r, sExp128& out_x) {
   return true;
 }
 
-// Stores x into the exponent words when it fits the layout; false (nothing written) when not.
-inline bool bWriteExponent(SQuark& io_r, sExp128 in_x) {
-  const ulong unE = io_r.unExponentWords();
-  if (unE < 4) {
-    const sExp128 lim = sExp128(1) << (32 * unE - 1);
-    if (in_x < -lim || in_x >= lim) return false;
-  }
-  const uExp128 u = static_cast<uExp128>(in_x);
-  const ulong unFill = in_x < 0 ? 0xFFFFFFFFu : 0u;
-  for (ulong i = 0; i < unE; ++i) io_r.puWords[i] = i < 4 ? ulong(u >> (32 * i)) : unFill;
-  io_r.puWords[unE - 1] ^= kQuarkSignBit;
-  return true;
-}
-
 // |x| as an unsigned 32-bit number, 0xFFFFFFFF when it does not fit; the sign apart.
 inline ulong unExponentMagnitude(const SQuark& in_r, bool& out_bNegative) {
   sExp128 x = 0;

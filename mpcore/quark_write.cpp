@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -6,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "mpcore/quark_exponent.h"
 #include "mpcore/quark_head.h"
 #include "runtime/pool_guards.h"
 #include "runtime/pool_ref.h"
@@ -15,8 +15,7 @@ namespace velmora {
 
 namespace {
 
-using quark::sExp128;
-using quark::uExp128;
+__extension__ typedef unsigned __int128 uExp128;
 
 constexpr double kLog10Of2 = 0.301029995663981;
 constexpr double kLog2Of10 = 3.3219280948873623;
@@ -112,7 +111,7 @@ std::string sToDecimal(CBig in_r) {
       if (in_r.empty() && unRem == 0) break;
     }
   }
-  if (s.empty()) s = "0";
+  if (s.empty()) s.push_back('0');
   return std::string(s.rbegin(), s.rend());
 }
 
@@ -127,45 +126,168 @@ CBig bMantissaInteger(const SQuark& in_r) {
 }
 
 // Mantissa bit in_sIndex (0 = the leading bit 30 of the first word); 0 outside the mantissa.
-bool bMantissaBit(const SQuark& in_r, sExp128 in_sIndex) {
-  if (in_sIndex < 0 || in_sIndex >= sExp128(32) * in_r.unMantissaWords() - 1) return false;
+bool bMantissaBit(const SQuark& in_r, sint64 in_sIndex) {
+  if (in_sIndex < 0 || in_sIndex >= sint64(32) * in_r.unMantissaWords() - 1) return false;
   const uint64 unPos = uint64(in_sIndex) + 1;
   return (in_r.puMantissa()[unPos / 32] >> (31 - unPos % 32)) & 1u;
 }
 
-// floor(log10 |v|), possibly one too small or too large, from the exponent and the mantissa.
-sExp128 sEstimateDecimalExponent(sExp128 in_x, double in_dMantissa) {
-  const uExp128 ax = in_x < 0 ? uExp128(0) - uExp128(in_x) : uExp128(in_x);
+int iCompareMagnitudes(const CBig& in_rA, const CBig& in_rB) {
+  if (in_rA.size() != in_rB.size()) return in_rA.size() < in_rB.size() ? -1 : 1;
+  for (size_t i = in_rA.size(); i-- > 0;)
+    if (in_rA[i] != in_rB[i]) return in_rA[i] < in_rB[i] ? -1 : 1;
+  return 0;
+}
+
+CBig AddMagnitudes(const CBig& in_rA, const CBig& in_rB) {
+  CBig out(std::max(in_rA.size(), in_rB.size()) + 1, 0);
+  uint64 unCarry = 0;
+  for (size_t i = 0; i + 1 < out.size(); ++i) {
+    unCarry += uint64(i < in_rA.size() ? in_rA[i] : 0) + (i < in_rB.size() ? in_rB[i] : 0);
+    out[i] = ulong(unCarry);
+    unCarry >>= 32;
+  }
+  out.back() = ulong(unCarry);
+  Trim(out);
+  return out;
+}
+
+// a − b for a ≥ b.
+CBig SubtractMagnitudes(const CBig& in_rA, const CBig& in_rB) {
+  CBig out(in_rA.size(), 0);
+  sint64 sBorrow = 0;
+  for (size_t i = 0; i < in_rA.size(); ++i) {
+    const sint64 t = sint64(in_rA[i]) - (i < in_rB.size() ? sint64(in_rB[i]) : 0) - sBorrow;
+    out[i] = ulong(uint64(t));
+    sBorrow = t < 0 ? 1 : 0;
+  }
+  Trim(out);
+  return out;
+}
+
+// Exponents and decimal exponents of any size: sign and magnitude.
+struct CSigned {
+  bool bNegative = false;
+  CBig magnitude;
+
+  static CSigned FromInt(sint64 in_s) {
+    CSigned r;
+    r.bNegative = in_s < 0;
+    const uint64 u = in_s < 0 ? uint64(0) - uint64(in_s) : uint64(in_s);
+    r.magnitude = {ulong(u), ulong(u >> 32)};
+    Trim(r.magnitude);
+    return r;
+  }
+  // The exponent x of a view.
+  static CSigned FromExponent(const SQuark& in_r) {
+    const ulong unE = in_r.unExponentWords();
+    CSigned r;
+    r.magnitude.assign(in_r.puWords, in_r.puWords + unE);
+    r.magnitude[unE - 1] ^= kQuarkSignBit;
+    r.bNegative = (r.magnitude[unE - 1] & kQuarkSignBit) != 0;
+    if (r.bNegative) {  // two's complement negation
+      uint64 unCarry = 1;
+      for (ulong& w : r.magnitude) {
+        unCarry += uint64(~w);
+        w = ulong(unCarry);
+        unCarry >>= 32;
+      }
+    }
+    Trim(r.magnitude);
+    return r;
+  }
+  bool bIsZero() const { return magnitude.empty(); }
+  CSigned operator-() const {
+    CSigned r = *this;
+    r.bNegative = !r.bNegative && !r.bIsZero();
+    return r;
+  }
+  CSigned operator+(const CSigned& in_rOther) const {
+    CSigned r;
+    if (bNegative == in_rOther.bNegative) {
+      r.bNegative = bNegative;
+      r.magnitude = AddMagnitudes(magnitude, in_rOther.magnitude);
+    } else if (iCompareMagnitudes(magnitude, in_rOther.magnitude) >= 0) {
+      r.bNegative = bNegative;
+      r.magnitude = SubtractMagnitudes(magnitude, in_rOther.magnitude);
+    } else {
+      r.bNegative = in_rOther.bNegative;
+      r.magnitude = SubtractMagnitudes(in_rOther.magnitude, magnitude);
+    }
+    if (r.bIsZero()) r.bNegative = false;
+    return r;
+  }
+  CSigned operator-(const CSigned& in_rOther) const { return *this + -in_rOther; }
+  int iCompare(const CSigned& in_rOther) const {
+    if (bNegative != in_rOther.bNegative) return bNegative ? -1 : 1;
+    const int i = iCompareMagnitudes(magnitude, in_rOther.magnitude);
+    return bNegative ? -i : i;
+  }
+  // The value when it lies within ±2^62.
+  bool bFits(sint64& out_s) const {
+    if (unBitLength(magnitude) > 62) return false;
+    uint64 u = 0;
+    for (size_t i = magnitude.size(); i-- > 0;) u = (u << 32) | magnitude[i];
+    out_s = bNegative ? -sint64(u) : sint64(u);
+    return true;
+  }
+};
+
+// floor(log10 |v|) for |v| = f · 2^x, f the mantissa in [1/2, 1]. Within one of the truth when
+// |x| < 2^127 (log10 2 is taken to 128 bits); beyond that a first approximation to about 2^-50
+// relative, which the caller refines.
+CSigned sEstimateDecimalExponent(const CSigned& in_x, double in_dMantissa) {
+  const uint64 unBits = unBitLength(in_x.magnitude);
+  const double dLog = std::log10(in_dMantissa);  // in [-0.302, 0]
+  if (unBits > 127) {
+    const uint64 unShift = unBits - 64;
+    const CBig top = ShiftRight(in_x.magnitude, unShift);
+    const uint64 unTop = (uint64(top.size() > 1 ? top[1] : 0) << 32) | (top.empty() ? 0 : top[0]);
+    const uint64 unProduct = uint64(double(unTop) * kLog10Of2);
+    CSigned r;
+    r.bNegative = in_x.bNegative;
+    r.magnitude.assign(unShift / 32, 0);
+    r.magnitude.push_back(ulong(unProduct));
+    r.magnitude.push_back(ulong(unProduct >> 32));
+    r.magnitude.push_back(0);
+    for (unsigned i = 0; i < unShift % 32; ++i) MulAddSmall(r.magnitude, 2, 0);  // at most 31 bits more
+    Trim(r.magnitude);
+    return r;
+  }
+  uExp128 ax = 0;
+  for (size_t i = in_x.magnitude.size(); i-- > 0;) ax = (ax << 32) | in_x.magnitude[i];
   const uint64 a0 = uint64(ax), a1 = uint64(ax >> 64);
   const uExp128 p00 = uExp128(a0) * kLog10Of2Low, p01 = uExp128(a0) * kLog10Of2High;
   const uExp128 p10 = uExp128(a1) * kLog10Of2Low, p11 = uExp128(a1) * kLog10Of2High;
   const uExp128 mid = (p00 >> 64) + uint64(p01) + uint64(p10);
   const uExp128 hi = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
   const double dFrac = double(uint64(mid)) * 0x1p-64;
-  const double dLog = std::log10(in_dMantissa);  // in [-0.302, 0]
-  if (in_x >= 0) return sExp128(hi) + sExp128(std::floor(dFrac + dLog));
-  return -sExp128(hi) + sExp128(std::floor(dLog - dFrac));
+  CSigned r;
+  r.magnitude = {ulong(hi), ulong(hi >> 32), ulong(hi >> 64), ulong(hi >> 96)};
+  Trim(r.magnitude);
+  if (!in_x.bNegative) return r + CSigned::FromInt(sint64(std::floor(dFrac + dLog)));
+  return -r + CSigned::FromInt(sint64(std::floor(dLog - dFrac)));
 }
 
 // Whether |v| · 10^m is exactly in_rI + 1/2, from the exact binary value of v.
-bool bIsExactTie(const SQuark& in_rValue, sExp128 in_x, sExp128 in_m, const CBig& in_rI) {
+bool bIsExactTie(const SQuark& in_rValue, const CSigned& in_x, const CSigned& in_m, const CBig& in_rI) {
   const ulong unM = in_rValue.unMantissaWords();
   CBig odd = bMantissaInteger(in_rValue);
   uint64 unZeros = 0;
   while (((odd[unZeros / 32] >> (unZeros % 32)) & 1u) == 0) ++unZeros;
   odd = ShiftRight(odd, unZeros);
   // |v| = odd · 2^(x − 32M + 1 + zeros) and I + 1/2 = (2I + 1) · 2^−1: the powers of two must meet.
-  if (in_x + in_m != sExp128(32) * unM - 2 - sExp128(unZeros)) return false;
+  if ((in_x + in_m).iCompare(CSigned::FromInt(sint64(32) * unM - 2 - sint64(unZeros))) != 0) return false;
   CBig twice = in_rI;
   MulAddSmall(twice, 2, 1);
-  const uExp128 am = in_m < 0 ? uExp128(0) - uExp128(in_m) : uExp128(in_m);
   // 5^|m| has more than 2|m| bits: beyond that no product can match.
-  const uint64 unLimit = (in_m >= 0 ? unBitLength(twice) : unBitLength(odd)) / 2 + 1;
-  if (am > unLimit) return false;
-  if (in_m >= 0) {
-    MulPowerOf5(odd, uint64(am));
+  const uint64 unLimit = (in_m.bNegative ? unBitLength(odd) : unBitLength(twice)) / 2 + 1;
+  sint64 sM = 0;
+  if (!in_m.bFits(sM) || uint64(sM < 0 ? -sM : sM) > unLimit) return false;
+  if (sM >= 0) {
+    MulPowerOf5(odd, uint64(sM));
   } else {
-    MulPowerOf5(twice, uint64(am));
+    MulPowerOf5(twice, uint64(-sM));
   }
   Trim(odd);
   Trim(twice);
@@ -176,19 +298,19 @@ bool bIsExactTie(const SQuark& in_rValue, sExp128 in_x, sExp128 in_m, const CBig
 // first digit. The value is scaled by a power of ten at a working precision that bounds the error;
 // when the scaled value lies too close to a rounding boundary the precision grows, and an exact
 // tie is recognised from the binary value itself.
-void DecimalDigits(const SQuark& in_rValue, sExp128 in_x, uint64 in_unDigits, CWriterStore& io_rStore,
-                   std::string& out_sDigits, sExp128& out_k) {
+void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io_rStore,
+                   std::string& out_sDigits, CSigned& out_k) {
   const ulong unE = in_rValue.unExponentWords();
-  sExp128 k = sEstimateDecimalExponent(in_x, std::fabs(in_rValue.dGetDoubleShort()));
-  const sExp128 n = sExp128(in_unDigits);
+  const CSigned x = CSigned::FromExponent(in_rValue);
+  CSigned k = sEstimateDecimalExponent(x, std::fabs(in_rValue.dGetDoubleShort()));
+  const CSigned nMinus1 = CSigned::FromInt(sint64(in_unDigits) - 1);
+  const CSigned one = CSigned::FromInt(1);
   const uint64 unScaledBits = uint64(std::ceil(double(in_unDigits + 1) * kLog2Of10)) + 1;
   uint64 unMargin = 24;
   const SQuark ten(theQuarkHeadM1, aunTenWords);
   for (;;) {
-    const sExp128 m = n - 1 - k;
-    const uExp128 am = m < 0 ? uExp128(0) - uExp128(m) : uExp128(m);
-    uint64 unPowerBits = 0;
-    while (unPowerBits < 128 && (am >> unPowerBits) != 0) ++unPowerBits;
+    const CSigned m = nMinus1 - k;
+    const uint64 unPowerBits = unBitLength(m.magnitude);
     // Relative error of the scaled value: at most 2^(bits + 9) roundings of 2^-(32W - 3) each.
     const uint64 unNeed = unScaledBits + unPowerBits + 9 + 3 + unMargin;
     const ulong unW = ulong(unNeed / 32 + 2);
@@ -199,35 +321,36 @@ void DecimalDigits(const SQuark& in_rValue, sExp128 in_x, uint64 in_unDigits, CW
     SQuark y(head, pu), power(head, pu + unWords), base(head, pu + 2 * unWords);
     y.roAssign(in_rValue);
     if (!y.bIsPositive()) y.roNegateUpdate();
-    if (am != 0) {
+    if (unPowerBits != 0) {
       power.roAssign(theQuarkOne);
       base.roAssign(ten);
       for (uint64 i = 0; i < unPowerBits; ++i) {
-        if ((am >> i) & 1u) power.roMultUpdate(base);
+        if ((m.magnitude[i / 32] >> (i % 32)) & 1u) power.roMultUpdate(base);
         if (i + 1 < unPowerBits) base.roMultUpdate(base);
       }
-      if (m > 0) {
-        y.roMultUpdate(power);
-      } else {
+      if (m.bNegative) {
         y.roDivUpdate(power);
+      } else {
+        y.roMultUpdate(power);
       }
     }
-    sExp128 ey = 0;
-    quark::bReadExponent(y, ey);
-    if (ey > sExp128(unScaledBits) + 8) {  // far too large: the estimate was low
-      ++k;
+    // A scaled value far from n digits: the estimate was rough; move it by the scaled value's own.
+    sint64 ey = 0;
+    const CSigned yExponent = CSigned::FromExponent(y);
+    if (!yExponent.bFits(ey) || ey > sint64(unScaledBits) + 8 || ey < -8) {
+      k = k + sEstimateDecimalExponent(yExponent, std::fabs(y.dGetDoubleShort())) - nMinus1;
       continue;
     }
     // Integer part and the bits after the point.
     CBig integer;
-    if (ey > 0) integer = ShiftRight(bMantissaInteger(y), uint64(sExp128(32) * unW - 1 - ey));
+    if (ey > 0) integer = ShiftRight(bMantissaInteger(y), uint64(sint64(32) * unW - 1 - ey));
     const bool bHalf = bMantissaBit(y, ey);
     bool bDecided = false;
     for (sint64 j = 2; j < sGoodBits && !bDecided; ++j) bDecided = bMantissaBit(y, ey + j - 1) == bHalf;
     CBig rounded = integer;
     if (bDecided) {
       if (bHalf) MulAddSmall(rounded, 1, 1);
-    } else if (bIsExactTie(in_rValue, in_x, m, integer)) {
+    } else if (bIsExactTie(in_rValue, x, m, integer)) {
       MulAddSmall(rounded, 1, 1);
     } else {
       unMargin *= 2;
@@ -235,33 +358,24 @@ void DecimalDigits(const SQuark& in_rValue, sExp128 in_x, uint64 in_unDigits, CW
     }
     Trim(rounded);
     std::string s = sToDecimal(rounded);
-    const sExp128 len = rounded.empty() ? 0 : sExp128(s.size());
-    if (len < n) {
-      --k;
+    const uint64 len = rounded.empty() ? 0 : uint64(s.size());
+    if (len < in_unDigits) {
+      k = k - one;
       continue;
     }
-    if (len > n + 1 || (len == n + 1 && s.find_first_not_of('0', 1) != std::string::npos)) {
-      ++k;
+    if (len > in_unDigits + 1 ||
+        (len == in_unDigits + 1 && s.find_first_not_of('0', 1) != std::string::npos)) {
+      k = k + one;
       continue;
     }
-    if (len == n + 1) {  // rounded up to the next power of ten
+    if (len == in_unDigits + 1) {  // rounded up to the next power of ten
       s.pop_back();
-      ++k;
+      k = k + one;
     }
     out_sDigits = std::move(s);
     out_k = k;
     return;
   }
-}
-
-std::string sMagnitudeText(sExp128 in_q) {
-  uExp128 a = in_q < 0 ? uExp128(0) - uExp128(in_q) : uExp128(in_q);
-  std::string s;
-  do {
-    s.push_back(char('0' + int(a % 10)));
-    a /= 10;
-  } while (a != 0);
-  return std::string(s.rbegin(), s.rend());
 }
 
 }  // namespace
@@ -283,7 +397,6 @@ std::ostream& SQuark::Write(std::ostream& io_rStream, int in_iWidth, int in_iBef
   char* pcField = static_cast<char*>(store.pvGet(uint64(w)));
   std::memset(pcField, ' ', size_t(w));
   char* pc = pcField + (w - d - e - 4);
-  sExp128 x = 0;
   if (bIsZero()) {
     ++pc;
     for (sint64 i = 0; i <= d; ++i) *pc++ = '0';
@@ -291,14 +404,11 @@ std::ostream& SQuark::Write(std::ostream& io_rStream, int in_iWidth, int in_iBef
     *pc++ = 'E';
     *pc++ = '+';
     for (sint64 i = 0; i < e; ++i) *pc++ = '0';
-  } else if (!quark::bReadExponent(*this, x)) {
-    // An exponent beyond 128 bits is not printed.
-    std::memset(pcField, '*', size_t(w));
   } else {
     const uint64 n = uint64(p >= 1 ? d : d + p - 1);
     std::string sDigits;
-    sExp128 k = 0;
-    DecimalDigits(*this, x, n, store, sDigits, k);
+    CSigned k;
+    DecimalDigits(*this, n, store, sDigits, k);
     *pc++ = bIsPositive() ? '+' : '-';
     if (p >= 1) {
       for (sint64 i = 0; i < p; ++i) *pc++ = sDigits[size_t(i)];
@@ -310,10 +420,10 @@ std::ostream& SQuark::Write(std::ostream& io_rStream, int in_iWidth, int in_iBef
       for (sint64 i = 0; i < -p; ++i) *pc++ = '0';
       for (uint64 i = 0; i < n; ++i) *pc++ = sDigits[i];
     }
-    const sExp128 q = k - p + 1;
+    const CSigned q = k - CSigned::FromInt(p - 1);
     *pc++ = 'E';
-    *pc++ = q < 0 ? '-' : '+';
-    const std::string sExponent = sMagnitudeText(q);
+    *pc++ = q.bNegative ? '-' : '+';
+    const std::string sExponent = sToDecimal(q.magnitude);
     if (sint64(sExponent.size()) > e) {
       for (sint64 i = 0; i < e; ++i) *pc++ = '*';
     } else {

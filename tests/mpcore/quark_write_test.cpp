@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -119,6 +121,34 @@ TEST_F(QuarkWrite, FarExponents) {
   v.vWords[0] = ulong(y);
   v.vWords[1] = ulong(y >> 32) ^ 0x80000000u;
   EXPECT_EQ(sWrite(v.View(), 30, 1, 10, 12), "    +1.038383845E-002585827973");
+}
+
+TEST_F(QuarkWrite, ExponentsBeyond128Bits) {
+  // 2^X as 0.5 · 2^(X + 1) in layouts of five to seven exponent words (references from a
+  // 120-digit computation of X · log10 2).
+  struct Case {
+    ulong unE;
+    std::vector<ulong> vExponent;  // stored words, least significant first
+    const char* pcText;
+  };
+  const Case aCases[] = {
+      {5, {1, 0, 0, 0, 0x80000004u}, "+2.005212276926E+409740797754957455000048437000412930800"},
+      {5, {1, 0, 0, 0, 0x7FFFFFFCu}, "+4.987003179199E-409740797754957455000048437000412930801"},
+      {7, {1, 0, 0, 0, 0, 0, 0x80000100u},
+       "+1.529120697192E+483736552495570264612957885066036017814076813494583656293573"},
+      {6, {1, 0, 0, 0, 0x80000000u, 0x80000001u},
+       "+8.885702189649E+659933747322934684161224893249758703606053332115"},
+  };
+  for (const Case& c : aCases) {
+    CValue v(c.unE, 2);
+    std::copy(c.vExponent.begin(), c.vExponent.end(), v.vWords.begin());
+    v.vWords[c.unE] = 0xC0000000u;
+    const std::string sWant = c.pcText;
+    const int e = int(sWant.size()) - 17;
+    EXPECT_EQ(sWrite(v.View(), 17 + e, 1, 13, e), sWant);
+    // One exponent digit short: the digits stay, the exponent is asterisks.
+    EXPECT_EQ(sWrite(v.View(), 17 + e, 1, 13, e - 1), " " + sWant.substr(0, 17) + std::string(size_t(e - 1), '*'));
+  }
 }
 
 // Rounds MPFR's digits of |v| (truncated to n + 1 digits) half up to n; gives the expected field
