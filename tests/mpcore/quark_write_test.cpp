@@ -274,6 +274,7 @@ TEST_F(QuarkWrite, ExactTiesRoundUpOnTheMagnitude) {
 
 TEST_F(QuarkWrite, ReleasesItsBlocksAndRaisesNothing) {
   CValue v = vQuotient(-1, 7, 2, 5);
+  sWrite(v.View(), 40, 1, 30, 4);  // the core's scratch buffers take their blocks once
   ClearFpStatusStub();
   const ulong unBlocks = CMemory::unBlockCount;
   EXPECT_EQ(sWrite(v.View(), 40, 1, 30, 4), "  -1.42857142857142857142857142857E-0001");
