@@ -10,34 +10,33 @@ using namespace quark;
 
 namespace {
 
-// The product of two magnitudes into Ma + 2 words (Ma the result's mantissa words): partial
-// products whose low half falls below the buffer contribute their high half only, and those wholly
-// below it are not formed, so carries from below are not seen.
-[[gnu::always_inline]] inline void FormProduct(const SWordRun& A, ulong in_unMa, const SWordRun& B,
-                                               ulong in_unMb, ulong* out_puP) {
-  const ulong unLast = in_unMa + 1;
-  for (ulong k = 0; k <= unLast; ++k) out_puP[k] = 0;
-  for (ulong i = 0; i < in_unMa; ++i) {
-    const uint64 ai = A(i);
-    const ulong unJMax = in_unMb - 1 < unLast - i ? in_unMb - 1 : unLast - i;
-    uint64 unCarry = 0;
-    for (ulong j = unJMax + 1; j-- > 0;) {
-      const uint64 unProduct = ai * B(j);
-      const ulong unPos = i + j + 1;
-      if (unPos > unLast) {
-        unCarry = unProduct >> 32;
-        continue;
-      }
-      const uint64 t = unProduct + out_puP[unPos] + unCarry;
-      out_puP[unPos] = ulong(t);
-      unCarry = t >> 32;
-    }
-    for (ulong unPos = i + 1; unCarry != 0 && unPos-- > 0;) {
-      const uint64 t = uint64(out_puP[unPos]) + unCarry;
-      out_puP[unPos] = ulong(t);
-      unCarry = t >> 32;
-    }
+// The product of two magnitudes (plain word arrays, sign bits cleared) into Ma + 2 words (Ma the
+// result's mantissa words): partial products whose low half falls below the buffer contribute
+// their high half only, and those wholly below it are not formed, so carries from below are not
+// seen.
+// Summed column by column from the bottom: the same words as row-by-row schoolbook multiplication,
+// without its serial chain of carries.
+void FormProduct(const ulong* a, ulong in_unMa, const ulong* b, ulong in_unMb, ulong* out_puP) {
+  const sint64 ma = in_unMa, mb = in_unMb;
+  u128 acc = 0;
+  // The high halves of the partial products with i + j = Ma + 1 (their low halves lie below).
+  for (sint64 i = ma + 2 - mb > 0 ? ma + 2 - mb : 0; i < ma; ++i)
+    acc += (uint64(a[i]) * b[ma + 1 - i]) >> 32;
+  // Column pos takes the partial products with i + j + 1 = pos; their high halves carry upward.
+  for (sint64 pos = ma + 1; pos >= 1; --pos) {
+    const sint64 iFirst = pos - mb > 0 ? pos - mb : 0, iLast = pos - 1 < ma - 1 ? pos - 1 : ma - 1;
+    for (sint64 i = iFirst; i <= iLast; ++i) acc += uint64(a[i]) * b[pos - 1 - i];
+    out_puP[pos] = ulong(acc);
+    acc >>= 32;
   }
+  out_puP[0] = ulong(acc);
+}
+
+// A mantissa's words with the sign bit cleared.
+inline void CopyMagnitude(const SQuark& in_r, ulong* out_pu) {
+  const ulong* pu = in_r.puMantissa();
+  out_pu[0] = pu[0] & kMagnitudeMask;
+  for (ulong k = 1; k < in_r.unMantissaWords(); ++k) out_pu[k] = pu[k];
 }
 
 inline ulong unProductSign(const SQuark& x, const SQuark& y) {
@@ -71,7 +70,7 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
     e -= 1 - hb;
   } else {
     // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
-    // {1,3}: the Part's buffer is the full product without its lowest word (only one partial
+    // {1,3}: the product buffer is the full product without its lowest word (only one partial
     // product reaches below it), so the full product serves. {1,4}: the buffer has six words and
     // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
     const U A = F::Load(px + 1), B = F::Load(py + 1);
@@ -95,7 +94,6 @@ void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       p2 = uint64(high);
       Add(u128(a1) * b0, 1);
       Add(u128(a0) * b1, 1);
-      // Full product has 190 or 189 bits: move it up to the common position (bit 189 or 188 -> +0).
     } else {
       const u128 high = u128(a1) * b1;
       p1 = uint64(high);
@@ -139,12 +137,16 @@ void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
   const ulong n = (unEx > unEy ? unEx : unEy) + 1;
-  ulong* pu = theQuarkScratch.puGetWords(unMa + 2 + n);
-  const SExponentSum sum{pu + unMa + 2, n};
+  ulong* pu = theQuarkScratch.puGetWords(2 * unMa + 2 + unMb + n);
+  ulong* puA = pu + unMa + 2;
+  ulong* puB = puA + unMa;
+  const SExponentSum sum{puB + unMb, n};
   sum.Load(x);
   sum.Add(y, false);
   const ulong unSign = unProductSign(x, y);
-  FormProduct(SWordRun::Magnitude(x), unMa, SWordRun::Magnitude(y), unMb, pu);
+  CopyMagnitude(x, puA);
+  CopyMagnitude(y, puB);
+  FormProduct(puA, unMa, puB, unMb, pu);
   const sint64 p = sLeadingBit(pu, unMa + 2);
   const bool bCarry = bRoundInto(SWordRun(pu, unMa + 2), p, dst.puMantissa(), unMa);
   sum.AddSmall(2 - p + bCarry);

@@ -382,3 +382,129 @@ TEST(QuarkAliasing, ResultsSharingWordsWithAnOperand) {
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Ties built on purpose (rounded away from zero), carries into the next power of two, and the
+// exponent-range edges of the signed additions and the product, with their flags.
+TEST(QuarkRounding, TiesCarriesAndRangeEdges) {
+  struct Row {
+    const char* zWhat;
+    int iOp;  // 0 add, 1 subtract, 2 multiply
+    CQuarkValue a, b;
+    std::vector<ulong> want;  // empty: zero
+    ulong unFlags;
+  };
+  const Row rows[] = {
+      // 1 + 2^-31: half a unit of {1,1} at 1, rounded up; the same negated rounds down.
+      {"1 + half unit", 0, V(1, 1, {0x80000001, 0xC0000000}),
+       V(1, 1, {0x80000001u - 30, 0xC0000000}), W({0x80000001, 0xC0000001}), 0},
+      {"-1 - half unit", 0, V(1, 1, {0x80000001, 0x40000000}),
+       V(1, 1, {0x80000001u - 30, 0x40000000}), W({0x80000001, 0x40000001}), 0},
+      {"1 + just below half", 0, V(1, 2, {0x80000001, 0xC0000000, 0}),
+       V(1, 2, {0x80000001u - 64, 0xFFFFFFFF, 0xFFFFFFFF}), W({0x80000001, 0xC0000000, 0}), 0},
+      // (1 - 2^-31) + 2^-32: the tie carries through all ones into the next power of two.
+      {"carry to 1", 0, V(1, 1, {0x80000000, 0xFFFFFFFF}), V(1, 1, {0x80000000u - 31, 0xC0000000}),
+       W({0x80000001, 0xC0000000}), 0},
+      {"carry past the largest", 0, V(1, 1, {0xFFFFFFFF, 0xFFFFFFFF}),
+       V(1, 1, {0xFFFFFFFFu - 31, 0xC0000000}), W({}), kFpOverflow},
+      {"sum past the largest", 0, V(1, 2, {0xFFFFFFFF, 0xC0000000, 0}),
+       V(1, 2, {0xFFFFFFFF, 0xC0000000, 1}), W({}), kFpOverflow},
+      // Differences at the smallest exponent: below the range after normalising, or just on it.
+      {"difference below the smallest", 1, V(1, 2, {0x00000000, 0xC0000000, 0}),
+       V(1, 2, {0x00000000, 0xC0000000, 1}), W({}), kFpUnderflow},
+      {"difference on the smallest", 1, V(1, 2, {0x00000001, 0xC0000000, 0}),
+       V(1, 2, {0x00000000, 0xC0000000, 0}), W({0x00000000, 0xC0000000, 0}), 0},
+      {"deep difference", 1, V(1, 2, {0x00000029, 0xC0000000, 0}),
+       V(1, 2, {0x00000001, 0xC0000000, 0}), W({0x00000028, 0xFFFFFFFF, 0xFF800000}), 0},
+      // (1 + 2^-16)(1 + 2^-15) = 1 + 2^-15 + 2^-16 + 2^-31: a tie of {1,1}, rounded up.
+      {"product tie", 2, V(1, 1, {0x80000001, 0xC0004000}), V(1, 1, {0x80000001, 0xC0008000}),
+       W({0x80000001, 0xC000C001}), 0},
+      {"negative product tie", 2, V(1, 1, {0x80000001, 0x40004000}),
+       V(1, 1, {0x80000001, 0xC0008000}), W({0x80000001, 0x4000C001}), 0},
+      // 0.5 * 0.5 = 0.5 * 2^-1: the two-bit shift lowers the exponent, below the range or onto it.
+      {"product below the smallest", 2, V(1, 1, {0x00000000, 0xC0000000}),
+       V(1, 1, {0x80000000, 0xC0000000}), W({}), kFpUnderflow},
+      {"product on the smallest", 2, V(1, 1, {0x00000001, 0xC0000000}),
+       V(1, 1, {0x80000000, 0xC0000000}), W({0x00000000, 0xC0000000}), 0},
+  };
+  for (const Row& row : rows) {
+    CQuarkValue r = row.a, b = row.b;
+    SQuark v = r.View();
+    const ulong unFlags = unFlagsOf([&] {
+      if (row.iOp == 0) v.roAddUpdate(b.View());
+      if (row.iOp == 1) v.roSubtrUpdate(b.View());
+      if (row.iOp == 2) v.roMultUpdate(b.View());
+    });
+    EXPECT_EQ(unFlags, row.unFlags) << row.zWhat;
+    if (row.want.empty()) {
+      EXPECT_TRUE(r.bIsZero()) << row.zWhat << ": " << Describe(r);
+    } else {
+      EXPECT_EQ(Describe(r.vWords), Describe(row.want)) << row.zWhat;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// The generic path at the ends of four- and five-word exponent ranges.
+TEST(QuarkRounding, WideExponentRangeEdges) {
+  const ulong F = 0xFFFFFFFFu;
+  struct Row {
+    const char* zWhat;
+    int iOp;  // 0 add, 1 subtract, 2 multiply, 3 divide, 4 assign
+    CQuarkValue a, b;
+    std::vector<ulong> want;  // empty: zero
+    ulong unFlags;
+  };
+  const Row rows[] = {
+      {"largest * 2", 2, V(4, 1, {F, F, F, F, 0xC0000000}), V(1, 1, {0x80000002, 0xC0000000}),
+       W({}), kFpOverflow},
+      {"largest * 1", 2, V(4, 1, {F, F, F, F, 0xC0000000}), V(1, 1, {0x80000001, 0xC0000000}),
+       W({F, F, F, F, 0xC0000000}), 0},
+      {"smallest / 2", 3, V(5, 1, {0, 0, 0, 0, 0, 0xC0000000}), V(1, 1, {0x80000002, 0xC0000000}),
+       W({}), kFpUnderflow},
+      {"smallest / (1/2)", 3, V(5, 1, {0, 0, 0, 0, 0, 0xC0000000}),
+       V(2, 1, {0, 0x80000000, 0xC0000000}), W({1, 0, 0, 0, 0, 0xC0000000}), 0},
+      {"largest + largest", 0, V(4, 2, {F, F, F, F, 0xC0000000, 0}),
+       V(4, 2, {F, F, F, F, 0xC0000000, 0}), W({}), kFpOverflow},
+      {"smallest - just above", 1, V(4, 1, {0, 0, 0, 0, 0xC0000000}),
+       V(4, 1, {0, 0, 0, 0, 0xC0000001}), W({}), kFpUnderflow},
+      {"across the word boundary", 0, V(4, 1, {F, 0, 0, 0x80000000, 0xC0000000}),
+       V(4, 1, {F, 0, 0, 0x80000000, 0xC0000000}), W({0, 1, 0, 0x80000000, 0xC0000000}), 0},
+      {"narrowing, fits", 4, V(1, 1, {0, 0}), V(4, 1, {0x7FFFFFFF, 0, 0, 0x80000000, 0x40000000}),
+       W({0xFFFFFFFF, 0x40000000}), 0},
+      {"narrowing, too large", 4, V(1, 1, {0, 0}),
+       V(4, 1, {0x80000000, 0, 0, 0x80000000, 0x40000000}), W({}), kFpOverflow},
+  };
+  for (const Row& row : rows) {
+    CQuarkValue r = row.a, b = row.b;
+    SQuark v = r.View();
+    const ulong unFlags = unFlagsOf([&] {
+      if (row.iOp == 0) v.roAddUpdate(b.View());
+      if (row.iOp == 1) v.roSubtrUpdate(b.View());
+      if (row.iOp == 2) v.roMultUpdate(b.View());
+      if (row.iOp == 3) v.roDivUpdate(b.View());
+      if (row.iOp == 4) v.roAssign(b.View());
+    });
+    EXPECT_EQ(unFlags, row.unFlags) << row.zWhat;
+    if (row.want.empty()) {
+      EXPECT_TRUE(r.bIsZero()) << row.zWhat << ": " << Describe(r);
+    } else {
+      EXPECT_EQ(Describe(r.vWords), Describe(row.want)) << row.zWhat;
+    }
+  }
+  // Narrowing a value just below the one-word range.
+  CQuarkValue r(1, 1), b = V(4, 1, {0x7FFFFFFF, F, F, 0x7FFFFFFF, 0x40000000});
+  SQuark v = r.View();
+  EXPECT_EQ(unFlagsOf([&] { v.roAssign(b.View()); }), kFpUnderflow);
+  EXPECT_TRUE(r.bIsZero());
+}
+
+}  // namespace
+}  // namespace velmora::test
