@@ -132,6 +132,26 @@ bool bMantissaBit(const SQuark& in_r, sint64 in_sIndex) {
   return (in_r.puMantissa()[unPos / 32] >> (31 - unPos % 32)) & 1u;
 }
 
+// Whether the mantissa bits first .. end − 1 all equal b; bits outside the mantissa are 0.
+bool bMantissaRunIs(const SQuark& in_r, sint64 in_sFirst, sint64 in_sEnd, bool in_b) {
+  const sint64 sBits = sint64(32) * in_r.unMantissaWords() - 1;
+  const ulong* pu = in_r.puMantissa();
+  for (sint64 i = in_sFirst; i < in_sEnd;) {
+    if (i < 0 || i >= sBits) {
+      if (in_b) return false;
+      i = i < 0 ? std::min<sint64>(0, in_sEnd) : in_sEnd;
+      continue;
+    }
+    // Positions counted from bit 31 of the first word; a whole word at a time where possible.
+    const sint64 sPos = i + 1, sWord = sPos / 32, sShift = sPos % 32;
+    const sint64 sTake = std::min<sint64>({32 - sShift, in_sEnd - i, sBits - i});
+    const ulong unMask = ulong((0xFFFFFFFFull >> sShift) & ~(0xFFFFFFFFull >> (sShift + sTake)));
+    if ((pu[sWord] & unMask) != (in_b ? unMask : 0u)) return false;
+    i += sTake;
+  }
+  return true;
+}
+
 int iCompareMagnitudes(const CBig& in_rA, const CBig& in_rB) {
   if (in_rA.size() != in_rB.size()) return in_rA.size() < in_rB.size() ? -1 : 1;
   for (size_t i = in_rA.size(); i-- > 0;)
@@ -321,7 +341,24 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
     SQuark y(head, pu), power(head, pu + unWords), base(head, pu + 2 * unWords);
     y.roAssign(in_rValue);
     if (!y.bIsPositive()) y.roNegateUpdate();
-    if (unPowerBits != 0) {
+    sint64 sSmallPower = 0;
+    if (unPowerBits != 0 && m.bFits(sSmallPower) && sSmallPower >= -40 && sSmallPower <= 40) {
+      // 10^|m| = 5^|m| · 2^|m| is exact in {1,3} up to |m| = 40: one rounding instead of a chain.
+      const ulong unPower = ulong(sSmallPower < 0 ? -sSmallPower : sSmallPower);
+      uExp128 f = 1;
+      for (ulong i = 0; i < unPower; ++i) f *= 5;
+      int iBits = 0;
+      while (iBits < 128 && (f >> iBits) != 0) ++iBits;
+      f <<= 95 - iBits;
+      ulong aunExact[4] = {0x80000000u + ulong(iBits) + unPower, ulong(f >> 64) | kQuarkSignBit,
+                           ulong(f >> 32), ulong(f)};
+      const SQuark exact(theQuarkHeadM3, aunExact);
+      if (m.bNegative) {
+        y.roDivUpdate(exact);
+      } else {
+        y.roMultUpdate(exact);
+      }
+    } else if (unPowerBits != 0) {
       power.roAssign(theQuarkOne);
       base.roAssign(ten);
       for (uint64 i = 0; i < unPowerBits; ++i) {
@@ -345,8 +382,8 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
     CBig integer;
     if (ey > 0) integer = ShiftRight(bMantissaInteger(y), uint64(sint64(32) * unW - 1 - ey));
     const bool bHalf = bMantissaBit(y, ey);
-    bool bDecided = false;
-    for (sint64 j = 2; j < sGoodBits && !bDecided; ++j) bDecided = bMantissaBit(y, ey + j - 1) == bHalf;
+    // Decided unless the bits after the half bit, as far as they are good, all lean toward it.
+    const bool bDecided = !bMantissaRunIs(y, ey + 1, ey + sGoodBits - 1, !bHalf);
     CBig rounded = integer;
     if (bDecided) {
       if (bHalf) MulAddSmall(rounded, 1, 1);
