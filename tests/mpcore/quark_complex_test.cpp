@@ -363,8 +363,35 @@ TEST(QuarkComplex, RetryWithAWiderExponentAndPendingFlags) {
             std::vector<ulong>(want.vWords.begin(), want.vWords.begin() + 3));
   EXPECT_TRUE(z.Part(false).bIsZero());
 
-  // A product that overflows also with two exponent words... and in the final assignment: the
-  // flags are those of the final computation.
+  // z² with z = (0.7304 + 0.3026i) · 2^(2^30) in {1,2}: a·a overflows one exponent word, the
+  // parts of z² do not. The retry at {2,2} gives the formulas' words at that layout, and no flag.
+  CValue sq(1, 2, 2);
+  const double adParts[2] = {0.7304, 0.3026};
+  for (int i = 0; i < 2; ++i) {
+    SQuark p = sq.Part(i == 0);
+    p.roAssign(SQuarkM2(adParts[i]));
+    p.puWords[0] += 0x40000000u;
+  }
+  CValue a2(2, 2), b2(2, 2), t2(2, 2), re2(2, 2), im2(2, 2);
+  a2.View().roAssign(sq.Part(true));
+  b2.View().roAssign(sq.Part(false));
+  re2.View().roAssign(a2.View()).roMultUpdate(a2.View());
+  t2.View().roAssign(b2.View()).roMultUpdate(b2.View());
+  re2.View().roSubtrUpdate(t2.View());
+  im2.View().roAssign(a2.View()).roMultUpdate(b2.View());
+  t2.View().roAssign(b2.View()).roMultUpdate(a2.View());
+  im2.View().roAddUpdate(t2.View());
+  CValue want2(1, 2, 2);
+  want2.Part(true).roAssign(re2.View());
+  want2.Part(false).roAssign(im2.View());
+  ClearFpStatusStub();
+  sq.View().roComplexMultUpdate(sq.View());
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+  EXPECT_FALSE(want2.Part(true).bIsZero());
+  EXPECT_EQ(sq.vWords, want2.vWords);
+
+  // A product whose parts fit only with two exponent words: the retry succeeds and the final
+  // assignment overflows; its flag is what remains.
   CValue big(1, 2, 2);
   for (bool bRe : {true, false}) {
     SQuark p = big.Part(bRe);
