@@ -14,8 +14,8 @@ constinit ulong aunThreeWords[2] = {0x80000002u, 0xE0000000u};
 constinit const SQuark theQuarkThree(theQuarkHeadM1, aunThreeWords);
 constinit ulong aunTwoWords[2] = {0x80000002u, 0xC0000000u};
 
-// Newton's iteration runs until the correction is this close to 1; a correction that never gets
-// there (it cannot, with one guard word) must still not hang the caller.
+// Newton's iteration stops once its correction is within 2^-32M of 1; should rounding keep the
+// correction just outside, this cap still ends the loop.
 constexpr int kMaxNewtonSteps = 64;
 
 // Whether the mantissa bits j0 .. j1 − 1 (0 = the leading bit 30 of the first word) all equal b.
