@@ -1,9 +1,13 @@
 // The decimal writer (30 significant digits of {1,4} values) and the inverse square root at
-// M = 1, 2, 4, 8 (E = 1), each beside GNU MPFR at the same precision on the same values.
+// M = 1, 2, 4, 8 (E = 1), each beside GNU MPFR at the same precision on the same values. Each
+// velmora row also reports mpfr_ratio = (MPFR time) / (velmora time) for the same number of calls
+// in the same run: above 1 means velmora is faster.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <chrono>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -51,6 +55,32 @@ struct SValues {
   std::vector<__mpfr_struct> vMpfr;
 };
 
+double dSeconds(std::chrono::steady_clock::time_point in_Start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_Start).count();
+}
+
+double dMpfrWriteSeconds(SValues& v, std::int64_t n) {
+  char ac[64];
+  mpfr_exp_t e;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; i < n; ++i)
+    benchmark::DoNotOptimize(mpfr_get_str(ac, &e, 10, 30, &v.vMpfr[std::size_t(i % kValues)], MPFR_RNDN));
+  return dSeconds(start);
+}
+
+double dMpfrInverseSqrtSeconds(SValues& v, Word M, std::int64_t n) {
+  mpfr_t r;
+  mpfr_init2(r, mpfr_prec_t(32 * M - 1));
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; i < n; ++i) {
+    mpfr_rec_sqrt(r, &v.vMpfr[std::size_t(i % kValues)], MPFR_RNDN);
+    benchmark::DoNotOptimize(r);
+  }
+  const double d = dSeconds(start);
+  mpfr_clear(r);
+  return d;
+}
+
 // A stream that drops what it is given.
 class CNullBuf : public std::streambuf {
  protected:
@@ -63,10 +93,13 @@ void BM_WriteVelmora(benchmark::State& state) {
   CNullBuf buf;
   std::ostream os(&buf);
   int i = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     v.Q(i).Write(os, 36, 1, 30, 2);
     i = (i + 1) % kValues;
   }
+  const double d = dSeconds(start);
+  state.counters["mpfr_ratio"] = dMpfrWriteSeconds(v, std::int64_t(state.iterations())) / d;
 }
 
 void BM_WriteMpfr(benchmark::State& state) {
@@ -86,11 +119,14 @@ void BM_InverseSqrtVelmora(benchmark::State& state) {
   std::vector<Word> r(1 + M);
   SQuark q(v.head, r.data());
   int i = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     q.roAssign(v.Q(i)).roInverseSqrtUpdate();
     benchmark::DoNotOptimize(r.data());
     i = (i + 1) % kValues;
   }
+  const double d = dSeconds(start);
+  state.counters["mpfr_ratio"] = dMpfrInverseSqrtSeconds(v, M, std::int64_t(state.iterations())) / d;
 }
 
 void BM_InverseSqrtMpfr(benchmark::State& state) {
