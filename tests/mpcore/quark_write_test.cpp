@@ -151,34 +151,76 @@ TEST_F(QuarkWrite, ExponentsBeyond128Bits) {
   }
 }
 
-// Rounds MPFR's digits of |v| (truncated to n + 1 digits) half up to n; gives the expected field
-// for the format (n + e + 4, 1, n, e).
-std::string sExpected(mpfr_srcptr in_v, int n, int e) {
+// The digits of |v| rounded half up to n (from MPFR's truncated digits) and the decimal exponent of
+// the first digit.
+void ExpectedDigits(mpfr_srcptr in_v, int n, std::string& out_s, long& out_k) {
   mpfr_exp_t exp10 = 0;
   mpfr_t a;
   mpfr_init2(a, mpfr_get_prec(in_v));
   mpfr_abs(a, in_v, MPFR_RNDN);
   char* pc = mpfr_get_str(nullptr, &exp10, 10, size_t(n + 1), a, MPFR_RNDZ);
-  std::string s(pc);
+  out_s = pc;
   mpfr_free_str(pc);
   mpfr_clear(a);
-  const bool bUp = s[size_t(n)] >= '5';
-  s.pop_back();
-  long q = long(exp10) - 1;
-  if (bUp) {
-    int i = n - 1;
-    while (i >= 0 && s[size_t(i)] == '9') s[size_t(i--)] = '0';
-    if (i >= 0) {
-      ++s[size_t(i)];
-    } else {
-      s = "1" + s.substr(0, size_t(n - 1));
-      ++q;
-    }
+  const bool bUp = out_s[size_t(n)] >= '5';
+  out_s.pop_back();
+  out_k = long(exp10) - 1;
+  if (!bUp) return;
+  int i = n - 1;
+  while (i >= 0 && out_s[size_t(i)] == '9') out_s[size_t(i--)] = '0';
+  if (i >= 0) {
+    ++out_s[size_t(i)];
+  } else {
+    out_s = "1" + out_s.substr(0, size_t(n - 1));
+    ++out_k;
   }
+}
+
+// The expected field for the format (n + e + 4, 1, n, e).
+std::string sExpected(mpfr_srcptr in_v, int n, int e) {
+  std::string s;
+  long q = 0;
+  ExpectedDigits(in_v, n, s, q);
   std::string out(1, mpfr_sgn(in_v) > 0 ? '+' : '-');
   out += s.substr(0, 1) + "." + s.substr(1) + "E" + (q < 0 ? "-" : "+");
-  std::string sExp = std::to_string(q < 0 ? -q : q);
+  const std::string sExp = std::to_string(q < 0 ? -q : q);
   return out + std::string(size_t(e) - sExp.size(), '0') + sExp;
+}
+
+TEST_F(QuarkWrite, LayoutsOfRandomFormats) {
+  // Any accepted format against a field built from MPFR's digits by the layout rules.
+  mpfr_set_emax(mpfr_get_emax_max());
+  std::mt19937_64 rng(31337);
+  mpfr_t v;
+  mpfr_init(v);
+  CValue q(1, 3);
+  SQuark view = q.View();
+  for (int i = 0; i < 3000; ++i) {
+    Randomise(rng, view, -400, 400);
+    if (rng() & 1) view.roNegateUpdate();
+    ToMpfr(view, v);
+    const int d = 1 + int(rng() % 30);
+    const int p = d - int(rng() % size_t(2 * d - 1));  // p in [2 - d, d]
+    const int e = 1 + int(rng() % 4);
+    const int w = d + e + 4 + int(rng() % 5);
+    const int n = p >= 1 ? d : d + p - 1;
+    std::string sDigits;
+    long k = 0;
+    ExpectedDigits(v, n, sDigits, k);
+    std::string sWant(size_t(w - d - e - 4), ' ');
+    sWant += mpfr_sgn(v) > 0 ? '+' : '-';
+    if (p >= 1) {
+      sWant += sDigits.substr(0, size_t(p)) + "." + sDigits.substr(size_t(p));
+    } else {
+      sWant += "0." + std::string(size_t(-p), '0') + sDigits;
+    }
+    const long lQ = k - p + 1;
+    const std::string sQ = std::to_string(lQ < 0 ? -lQ : lQ);
+    sWant += std::string("E") + (lQ < 0 ? "-" : "+");
+    sWant += int(sQ.size()) > e ? std::string(size_t(e), '*') : std::string(size_t(e) - sQ.size(), '0') + sQ;
+    ASSERT_EQ(sWrite(view, w, p, d, e), sWant) << "(" << w << ", " << p << ", " << d << ", " << e << ")";
+  }
+  mpfr_clear(v);
 }
 
 TEST_F(QuarkWrite, DigitsAgainstMpfr) {
