@@ -10,66 +10,111 @@ using namespace quark;
 
 namespace {
 
-// Q (big-endian, Ma + 2 words) := floor(A * 2^(32(Mb+1)) / B) for magnitudes A of Ma words and B
-// of Mb words: the quotient with Ma + 1 words below the point, more than the rounding needs.
-// Long division in base 2^32 with 64-by-32-bit digit estimates (Knuth's algorithm D); un holds
-// Ma + Mb + 2 words, vn Mb words, q Ma + 2 words (all little-endian work space).
-[[gnu::always_inline]] inline void FormQuotient(const SWordRun& A, ulong in_unMa, const SWordRun& B,
-                                                ulong in_unMb, ulong* out_puQ, ulong* un, ulong* vn,
-                                                ulong* q) {
-  const sint64 m = sint64(in_unMa) + in_unMb + 1, n = in_unMb;
-  const auto U = [&](sint64 i) -> ulong {
-    const sint64 be = m - 1 - i;
-    return (i >= 0 && be < sint64(in_unMa)) ? A(be) : 0u;
-  };
+// 64-bit limbs kept in the core's 32-bit scratch words as pairs (low word first), so that the long
+// division runs on half as many digits as there are words.
+inline uint64 unLimb(const ulong* p, sint64 i) { return (uint64(p[2 * i + 1]) << 32) | p[2 * i]; }
+inline void SetLimb(ulong* p, sint64 i, uint64 v) {
+  p[2 * i] = ulong(v);
+  p[2 * i + 1] = ulong(v >> 32);
+}
+
+// Limb k (from the top) of a magnitude of M words, padded with a zero word to whole limbs.
+inline uint64 unTopLimb(const SWordRun& r, sint64 k) {
+  return (uint64(r(2 * k)) << 32) | r(2 * k + 1);
+}
+
+// Q := floor(fa / fb * 2^(64 (nA + 1))) for the magnitudes of x and y (fa, fb their mantissas),
+// nA = ceil(Ma / 2): the exact quotient far beyond the bit that rounds it. Q is written big-endian
+// in 2 (nA + 2) words; its units bit is bit 63 from the top. Knuth's algorithm D in base 2^64
+// with a normalised divisor; un holds 2 (nA + nB + 2) words, vn 2 nB, q 2 (nA + 2).
+void FormQuotient(const SQuark& x, const SQuark& y, ulong* out_puQ, ulong* un, ulong* vn,
+                  ulong* q) {
+  const SWordRun A = SWordRun::Magnitude(x), B = SWordRun::Magnitude(y);
+  const sint64 nA = (x.unMantissaWords() + 1) / 2, n = (y.unMantissaWords() + 1) / 2;
+  const sint64 m = nA + n + 1;  // dividend limbs: A followed by n + 1 zero limbs
+  const auto U = [&](sint64 i) -> uint64 { return i > n ? unTopLimb(A, m - 1 - i) : 0; };
+  const auto V = [&](sint64 i) -> uint64 { return unTopLimb(B, n - 1 - i); };
   if (n == 1) {
-    const uint64 v = B(0);
+    const uint64 v = V(0);
     uint64 r = 0;
-    for (sint64 j = m - 1; j >= 0; --j) {
-      const uint64 t = (r << 32) | U(j);
-      q[j] = ulong(t / v);
-      r = t % v;
-    }
+    for (sint64 j = m - 1; j >= 0; --j) SetLimb(q, j, unDivide128(r, U(j), v, r));
   } else {
-    const unsigned s = unsigned(__builtin_clz(B(0)));
-    const auto V = [&](sint64 i) -> ulong { return i >= 0 ? B(n - 1 - i) : 0u; };
-    for (sint64 i = n - 1; i >= 0; --i) vn[i] = (V(i) << s) | ulong(uint64(V(i - 1)) >> (32 - s));
-    un[m] = ulong(uint64(U(m - 1)) >> (32 - s));
-    for (sint64 i = m - 1; i >= 0; --i) un[i] = (U(i) << s) | ulong(uint64(U(i - 1)) >> (32 - s));
-    const uint64 b = 0x100000000ull;
+    const unsigned s = unsigned(__builtin_clzll(V(n - 1)));
+    const auto Shifted = [s](uint64 hi, uint64 lo) {
+      return s ? (hi << s) | (lo >> (64 - s)) : hi;
+    };
+    for (sint64 i = n - 1; i >= 0; --i) SetLimb(vn, i, Shifted(V(i), i > 0 ? V(i - 1) : 0));
+    SetLimb(un, m, Shifted(0, U(m - 1)));
+    for (sint64 i = m - 1; i >= 0; --i) SetLimb(un, i, Shifted(U(i), i > 0 ? U(i - 1) : 0));
+    const uint64 v1 = unLimb(vn, n - 1), v2 = unLimb(vn, n - 2);
+    // One hardware division for the reciprocal of the top limb; every digit estimate then takes
+    // two multiplications (Moeller and Granlund's division by a precomputed inverse).
+    uint64 unIgnored;
+    const uint64 inv = unDivide128(~v1, ~uint64(0), v1, unIgnored);
+    const auto Estimate = [v1, inv](uint64 u1, uint64 u0, uint64& out_r) {
+      const u128 t = u128(inv) * u1 + ((u128(u1) << 64) | u0);
+      uint64 q1 = uint64(t >> 64) + 1;
+      const uint64 q0 = uint64(t);
+      uint64 r = u0 - q1 * v1;
+      if (r > q0) {
+        --q1;
+        r += v1;
+      }
+      if (r >= v1) {
+        ++q1;
+        r -= v1;
+      }
+      out_r = r;
+      return q1;
+    };
     for (sint64 j = m - n; j >= 0; --j) {
-      const uint64 num = (uint64(un[j + n]) << 32) | un[j + n - 1];
-      uint64 qhat = num / vn[n - 1];
-      uint64 rhat = num - qhat * vn[n - 1];
-      while (qhat >= b || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+      const uint64 uh = unLimb(un, j + n), ul = unLimb(un, j + n - 1);
+      uint64 qhat, rhat = 0;
+      bool bRhatWide = false;
+      if (uh >= v1) {
+        qhat = ~uint64(0);
+        const u128 r = ((u128(uh) << 64) | ul) - u128(qhat) * v1;
+        bRhatWide = (r >> 64) != 0;
+        rhat = uint64(r);
+      } else {
+        qhat = Estimate(uh, ul, rhat);
+      }
+      while (!bRhatWide && u128(qhat) * v2 > ((u128(rhat) << 64) | unLimb(un, j + n - 2))) {
         --qhat;
-        rhat += vn[n - 1];
-        if (rhat >= b) break;
+        const u128 r = u128(rhat) + v1;
+        bRhatWide = (r >> 64) != 0;
+        rhat = uint64(r);
       }
-      sint64 k = 0, t;
+      uint64 unCarry = 0, unBorrow = 0;
       for (sint64 i = 0; i < n; ++i) {
-        const uint64 p = qhat * vn[i];
-        t = sint64(un[i + j]) - k - sint64(p & 0xFFFFFFFFull);
-        un[i + j] = ulong(t);
-        k = sint64(p >> 32) - (t >> 32);
+        const u128 p = u128(qhat) * unLimb(vn, i) + unCarry;
+        unCarry = uint64(p >> 64);
+        const u128 t = u128(unLimb(un, i + j)) - uint64(p) - unBorrow;
+        SetLimb(un, i + j, uint64(t));
+        unBorrow = uint64(t >> 64) & 1;
       }
-      t = sint64(un[j + n]) - k;
-      un[j + n] = ulong(t);
-      q[j] = ulong(qhat);
-      if (t < 0) {
-        --q[j];
+      const u128 t = u128(unLimb(un, j + n)) - unCarry - unBorrow;
+      SetLimb(un, j + n, uint64(t));
+      if ((t >> 64) != 0) {
+        // The estimate was one too large: add the divisor back.
+        --qhat;
         uint64 c = 0;
         for (sint64 i = 0; i < n; ++i) {
-          const uint64 w = uint64(un[i + j]) + vn[i] + c;
-          un[i + j] = ulong(w);
-          c = w >> 32;
+          const u128 w = u128(unLimb(un, i + j)) + unLimb(vn, i) + c;
+          SetLimb(un, i + j, uint64(w));
+          c = uint64(w >> 64);
         }
-        un[j + n] += ulong(c);
+        SetLimb(un, j + n, unLimb(un, j + n) + c);
       }
+      SetLimb(q, j, qhat);
     }
   }
-  const sint64 unQ = m - n + 1;
-  for (sint64 k = 0; k < unQ; ++k) out_puQ[k] = q[unQ - 1 - k];
+  const sint64 nQ = m - n + 1;
+  for (sint64 k = 0; k < nQ; ++k) {
+    const uint64 v = unLimb(q, nQ - 1 - k);
+    out_puQ[2 * k] = ulong(v >> 32);
+    out_puQ[2 * k + 1] = ulong(v);
+  }
 }
 
 template <unsigned M>
@@ -138,25 +183,26 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
 namespace quark {
 
 void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
-  const ulong unMa = x.unMantissaWords(), unMb = y.unMantissaWords();
+  const ulong unMa = x.unMantissaWords();
+  const ulong nA = (unMa + 1) / 2, nB = (y.unMantissaWords() + 1) / 2;
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
   const ulong n = (unEx > unEy ? unEx : unEy) + 1;
-  // Quotient, dividend work, divisor work, quotient work, exponent.
-  const ulong unQ = unMa + 2, unUn = unMa + unMb + 2;
-  ulong* pu = theQuarkScratch.puGetWords(unQ + unUn + unMb + unQ + n);
+  // Quotient, dividend work, divisor work, quotient work (all in words), exponent.
+  const ulong unQ = 2 * (nA + 2), unUn = 2 * (nA + nB + 2), unVn = 2 * nB;
+  ulong* pu = theQuarkScratch.puGetWords(unQ + unUn + unVn + unQ + n);
   ulong* puQ = pu;
   ulong* puUn = puQ + unQ;
   ulong* puVn = puUn + unUn;
-  ulong* puQl = puVn + unMb;
+  ulong* puQl = puVn + unVn;
   const SExponentSum sum{puQl + unQ, n};
   sum.Load(x);
   sum.Add(y, true);
   const ulong unSign =
       ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
-  FormQuotient(SWordRun::Magnitude(x), unMa, SWordRun::Magnitude(y), unMb, puQ, puUn, puVn, puQl);
+  FormQuotient(x, y, puQ, puUn, puVn, puQl);
   const sint64 p = sLeadingBit(puQ, unQ);
   const bool bCarry = bRoundInto(SWordRun(puQ, unQ), p, dst.puMantissa(), unMa);
-  sum.AddSmall(32 - p + bCarry);
+  sum.AddSmall(64 - p + bCarry);
   const int iOutcome = sum.iStore(dst.puWords, dst.unExponentWords());
   if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   dst.puMantissa()[0] |= unSign;

@@ -533,3 +533,40 @@ TEST(QuarkDifferential, IntegerPowersWithinOneUnit) {
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// EXACT: quotients whose long division has to add the divisor back after a digit estimate one too
+// large (found by search among operands with structured words).
+TEST(QuarkDifferential, DivisionThroughTheAddBackStep) {
+  const std::vector<std::vector<ulong>> cases[] = {
+      {{0x80000000, 0xC0000000, 0x40000000, 1, 1, 1, 1, 0x9754821B},
+       {0x80000000, 0xC0000000, 0x80000000, 0, 1, 0x59E56EE8}},
+      {{0x80000000, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0},
+       {0x80000000, 0xC0000000, 0x40000000, 0, 0x40000000, 0x40000000, 0xE6DF3564}},
+      {{0x80000000, 0xC0000000, 0x40000000, 0x40000000},
+       {0x80000000, 0xC0000000, 0x40000000, 0x80000000, 0x40000000, 0xBAC23A3B, 0x7FF85A9B, 1,
+        0x80000000}},
+      {{0x80000000, 0xC0000000, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 1, 0xA3FDBCF5},
+       {0x80000000, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0x7FFFFFFF, 0xCAD9B159, 0, 0xC33449E9}},
+      {{0x80000000, 0xC0000000, 0x80000000, 0x7FFFFFFF},
+       {0x80000000, 0xC0000000, 0x80000000, 0x7FFFFFFF, 0, 0x11DC8F69, 1, 0x80000000}},
+      {{0x80000000, 0xFFFFFFFF, 0, 0xFFFFFFFF, 1},
+       {0x80000000, 0xFFFFFFFF, 0, 0xFFFFFFFF, 1, 0x7FFFFFFF, 0xFFFFFFFF, 0x40000000, 0xFFFFFFFF}},
+  };
+  for (const auto& c : cases) {
+    CQuarkValue a(1, static_cast<ulong>(c[0].size() - 1)),
+        b(1, static_cast<ulong>(c[1].size() - 1));
+    a.vWords = c[0];
+    b.vWords = c[1];
+    const SExpected e = ReferenceQuotient(a, b);
+    CQuarkValue r = a;
+    SQuark v = r.View();
+    const ulong unFlags = unFlagsOf([&] { v.roDivUpdate(b.View()); });
+    Check("divide", a, b, e, r, unFlags);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test
