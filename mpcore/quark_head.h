@@ -7,6 +7,8 @@
 // Kernels write into "this" view, round to nearest with ties away from zero (decided by the first
 // dropped bit), and report range trouble only through the processor status flags, leaving zero.
 // Operands are never modified, also when they share words with "this".
+#include <iosfwd>
+
 #include "runtime/types.h"
 
 namespace velmora {
@@ -85,6 +87,25 @@ class SQuark {
   SQuark& roNegateUpdate();
   SQuark& roFracPartUpdate();
 
+  // Complex kernels and square roots (quark_complex.cpp, quark_sqrt.cpp).
+  SQuark& roComplexMultUpdate(const SQuark& in_rOther);
+  SQuark& roComplexConjMultUpdate(const SQuark& in_rOther);
+  SQuark& roComplexDivUpdate(const SQuark& in_rOther);
+  SQuark& roComplexDivRevUpdate(const SQuark& in_rOther);
+  SQuark& roComplexMultRealUpdate(const SQuark& in_rOther);
+  SQuark& roComplexDivRealUpdate(const SQuark& in_rOther);
+  SQuark& roComplexSqrtUpdate();
+  SQuark& roInverseSqrtUpdate();
+  bool bIsConverged(ulong in_unBits) const;
+
+  // Conversions to float and double (quark_convert.cpp) and decimal output (quark_write.cpp).
+  float fGetFloat() const;
+  double dGetDouble() const;
+  float fGetFloatShort() const;
+  double dGetDoubleShort() const;
+  std::ostream& Write(std::ostream& io_rStream, int in_iWidth, int in_iBefore, int in_iDigits,
+                      int in_iExponentDigits) const;
+
   // Format helpers.
   SQuark& roSetPartView(const SQuark& in_rComplex, bool in_bRealPart);
 };
@@ -94,6 +115,10 @@ class SQuark {
 class SQuarkM1 : public SQuark {
  public:
   SQuarkM1();
+  // From a float, exactly; NaN, infinity and denormals throw (quark_convert.cpp).
+  explicit SQuarkM1(const float* in_pfWildFloat);
+  // The same without a check: NaN, infinity, denormals and zero give zero.
+  SQuarkM1& roSetFloat(const float* in_pfValue);
   SQuarkM1(const SQuarkM1& in_rOther);
   SQuarkM1& operator=(const SQuarkM1& in_rOther);
 
@@ -103,6 +128,10 @@ class SQuarkM1 : public SQuark {
 class SQuarkM2 : public SQuark {
  public:
   SQuarkM2();
+  // From a double, exactly; NaN, infinity and denormals throw (quark_convert.cpp).
+  explicit SQuarkM2(const double* in_pfWildDouble);
+  // From a finite normal or zero double, unchecked.
+  explicit SQuarkM2(double in_dValue);
   SQuarkM2(const SQuarkM2& in_rOther);
   SQuarkM2& operator=(const SQuarkM2& in_rOther);
 
