@@ -1,0 +1,46 @@
+#pragma once
+// CFComplexX: a complex number of two multi-precision parts of one layout {E, M}. The header holds
+// E and M; the real part's E + M words follow it inline, then the imaginary part's.
+#include "numbers/complex/afcomplex.h"
+#include "numbers/object_block.h"
+
+namespace velmora {
+
+class CFComplexX : public AFComplexFloat {
+ public:
+  VELMORA_COMPLEX_FLOAT_USING
+  VELMORA_CLASS_IDENTITY(CFComplexX)
+
+  // Sets the layout words only; the block must hold unBlockBytes(E, M) bytes and the caller
+  // writes the parts.
+  constexpr CFComplexX(ulong in_unExponentWords, ulong in_unMantissaWords)
+      : unExponentWords(in_unExponentWords), unMantissaWords(in_unMantissaWords) {}
+  constexpr CFComplexX(const CFComplexX&) = default;
+
+  static constexpr uint64 unBlockBytes(ulong in_unExponentWords, ulong in_unMantissaWords) {
+    return velmora::unBlockBytes<CFComplexX>(2 * (uint64{in_unExponentWords} + in_unMantissaWords));
+  }
+
+  AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
+  uint64 unSizeOf() const override { return unBlockBytes(unExponentWords, unMantissaWords); }
+  // Zero when the first mantissa word of both parts is 0.
+  bool bIsZero() const override {
+    return puRe()[unExponentWords] == 0 && puIm()[unExponentWords] == 0;
+  }
+
+  VELMORA_ANUMBER_OPS_HEAD(VELMORA_OVERRIDE)
+  VELMORA_ANUMBER_OPS_TAIL(VELMORA_OVERRIDE)
+  VELMORA_AFCOMPLEX_OPS(VELMORA_OVERRIDE)
+  VELMORA_AFCOMPLEXFLOAT_OPS(VELMORA_OVERRIDE)
+
+  // The words of each part: E exponent words, then M mantissa words.
+  ulong* puRe() { return puInlineWords(*this); }
+  const ulong* puRe() const { return puInlineWords(*this); }
+  ulong* puIm() { return puRe() + (uint64{unExponentWords} + unMantissaWords); }
+  const ulong* puIm() const { return puRe() + (uint64{unExponentWords} + unMantissaWords); }
+
+  ulong unExponentWords;
+  ulong unMantissaWords;
+};
+
+}  // namespace velmora

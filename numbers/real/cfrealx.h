@@ -1,0 +1,45 @@
+#pragma once
+// CFRealX: a multi-precision real number of layout {E, M}. The header holds E and M; the E
+// exponent words and M mantissa words follow it inline.
+#include "numbers/object_block.h"
+#include "numbers/real/afreal_float.h"
+
+namespace velmora {
+
+class CFRealX : public AFRealFloat {
+ public:
+  VELMORA_REAL_FLOAT_USING
+  VELMORA_CLASS_IDENTITY(CFRealX)
+
+  // Sets the layout words only; the block must hold unBlockBytes(E, M) bytes and the caller
+  // writes the value.
+  constexpr CFRealX(ulong in_unExponentWords, ulong in_unMantissaWords)
+      : unExponentWords(in_unExponentWords), unMantissaWords(in_unMantissaWords) {}
+  constexpr CFRealX(const CFRealX&) = default;
+
+  static constexpr uint64 unBlockBytes(ulong in_unExponentWords, ulong in_unMantissaWords) {
+    return velmora::unBlockBytes<CFRealX>(uint64{in_unExponentWords} + in_unMantissaWords);
+  }
+
+  AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
+  uint64 unSizeOf() const override { return unBlockBytes(unExponentWords, unMantissaWords); }
+  // Zero when the first mantissa word is 0.
+  bool bIsZero() const override { return puWords()[unExponentWords] == 0; }
+
+  VELMORA_ANUMBER_OPS_HEAD(VELMORA_OVERRIDE_REAL)
+  VELMORA_ANUMBER_OPS_TAIL(VELMORA_OVERRIDE_REAL)
+  VELMORA_AREAL_OPS(VELMORA_OVERRIDE_REAL)
+  VELMORA_AFREAL_OPS(VELMORA_OVERRIDE_REAL)
+  VELMORA_AFREALFLOAT_OPS(VELMORA_OVERRIDE_REAL)
+  // The fractional part in place; only the multi-precision class has it.
+  virtual AFRealFloat& roFracPartUpdate();
+
+  // E exponent words, then M mantissa words.
+  ulong* puWords() { return puInlineWords(*this); }
+  const ulong* puWords() const { return puInlineWords(*this); }
+
+  ulong unExponentWords;
+  ulong unMantissaWords;
+};
+
+}  // namespace velmora

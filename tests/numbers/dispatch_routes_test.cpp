@@ -1,0 +1,239 @@
+// Routes of double dispatch between numbers: which operation of which operand a binary operator
+// reaches, for each kind of operand pair. Spies derived from the concrete classes record the call
+// that ends the route, so the test holds whatever the arithmetic behind it does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "numbers/cffractional.h"
+#include "numbers/cfinteger4.h"
+#include "numbers/cfintegerx.h"
+#include "numbers/complex/cfcomplex4.h"
+#include "numbers/complex/cfcomplex8.h"
+#include "numbers/complex/cfcomplexx.h"
+#include "numbers/real/cfreal4.h"
+#include "numbers/real/cfreal8.h"
+#include "numbers/real/cfrealx.h"
+#include "runtime/exceptions.h"
+
+namespace velmora {
+namespace {
+
+std::vector<std::string> g_log;
+
+void Record(const char* in_zWho, const std::string& in_sWhat) {
+  g_log.push_back(std::string(in_zWho) + "." + in_sWhat);
+}
+
+// A floating number that records the operations ending a route and answers with itself.
+template <class T>
+class TSpy : public T {
+ public:
+  using TUpdate =
+      std::conditional_t<std::is_base_of_v<AFRealFloat, T>, AFRealFloat&, AFComplexFloat&>;
+
+  using T::operator==;
+  using T::operator+;
+  using T::operator-;
+  using T::operator*;
+  using T::operator/;
+  using T::bHelpEqual;
+  using T::roHelpAddAssign;
+  using T::roHelpSubtrAssign;
+  using T::roHelpMultAssign;
+  using T::roHelpDivAssign;
+  using T::roHelpDivRevAssign;
+
+  template <class... Args>
+  explicit TSpy(const char* in_zName, Args... in_args) : T(in_args...), zName(in_zName) {}
+
+  // Machine-integer operations that a 32-bit integer passes its value to.
+  bool operator==(slong v) override { return Log("==", v), true; }
+  ANumber& operator+(slong v) override { return Log("+", v); }
+  ANumber& operator-(slong v) override { return Log("-", v); }
+  ANumber& operator*(slong v) override { return Log("*", v); }
+  ANumber& operator/(slong v) override { return Log("/", v); }
+  ANumber& roHelpSubtrAssign(slong v) override { return Log("roHelpSubtrAssign", v); }
+  ANumber& roHelpDivAssign(slong v) override { return Log("roHelpDivAssign", v); }
+
+  // Second stages reached from the left operand's first stage.
+  bool bHelpEqual(CFReal4&) override { return Log("bHelpEqual(CFReal4&)"), true; }
+  ANumber& roHelpAddAssign(CFReal4&) override { return Log("roHelpAddAssign(CFReal4&)"); }
+  ANumber& roHelpSubtrAssign(CFReal4&) override { return Log("roHelpSubtrAssign(CFReal4&)"); }
+  ANumber& roHelpMultAssign(CFReal4&) override { return Log("roHelpMultAssign(CFReal4&)"); }
+  ANumber& roHelpDivAssign(CFReal4&) override { return Log("roHelpDivAssign(CFReal4&)"); }
+  ANumber& roHelpDivAssign(CFComplex4&) override { return Log("roHelpDivAssign(CFComplex4&)"); }
+
+  // What an exact right operand hands back.
+  ANumber& roHelpAddAssign(CFIntegerX&) override { return Log("roHelpAddAssign(CFIntegerX&)"); }
+  ANumber& roHelpSubtrAssign(CFIntegerX&) override {
+    return Log("roHelpSubtrAssign(CFIntegerX&)");
+  }
+  ANumber& roHelpMultAssign(CFIntegerX&) override { return Log("roHelpMultAssign(CFIntegerX&)"); }
+  ANumber& roHelpAddAssign(CFFractional&) override {
+    return Log("roHelpAddAssign(CFFractional&)");
+  }
+  ANumber& roHelpSubtrAssign(CFFractional&) override {
+    return Log("roHelpSubtrAssign(CFFractional&)");
+  }
+  ANumber& roHelpMultAssign(CFFractional&) override {
+    return Log("roHelpMultAssign(CFFractional&)");
+  }
+  ANumber& roHelpDivRevAssign(CFIntegerX&) override {
+    return Log("roHelpDivRevAssign(CFIntegerX&)");
+  }
+  ANumber& roHelpDivRevAssign(CFFractional&) override {
+    return Log("roHelpDivRevAssign(CFFractional&)");
+  }
+  TUpdate roNegateUpdate() override { return Log("roNegateUpdate()"), *this; }
+
+ private:
+  ANumber& Log(const char* in_zOp, slong in_sValue) {
+    Record(zName, std::string(in_zOp) + "(" + std::to_string(in_sValue) + ")");
+    return *this;
+  }
+  ANumber& Log(const char* in_zOp) {
+    Record(zName, in_zOp);
+    return *this;
+  }
+
+  const char* zName;
+};
+
+// A real spy that also records the ordered operations.
+template <class T>
+class TRealSpy : public TSpy<T> {
+ public:
+  using TSpy<T>::TSpy;
+  using TSpy<T>::operator==;
+  using TSpy<T>::operator+;
+  using TSpy<T>::operator-;
+  using TSpy<T>::operator*;
+  using TSpy<T>::operator/;
+  using T::operator>;
+  using T::operator<;
+  using T::roHelpRem;
+  using T::roHelpIntQuot;
+  using T::sHelpIntDiv;
+  using T::bHelpGreater;
+  using T::bHelpLess;
+
+  bool operator>(slong v) override { return Record("y", ">(" + std::to_string(v) + ")"), true; }
+  bool operator<(slong v) override { return Record("y", "<(" + std::to_string(v) + ")"), true; }
+  ANumber& roHelpRem(slong v) override {
+    Record("y", "roHelpRem(" + std::to_string(v) + ")");
+    return *this;
+  }
+  ANumber& roHelpIntQuot(slong v) override {
+    Record("y", "roHelpIntQuot(" + std::to_string(v) + ")");
+    return *this;
+  }
+  SIntDivPair sHelpIntDiv(slong v) override {
+    Record("y", "sHelpIntDiv(" + std::to_string(v) + ")");
+    return {this, this};
+  }
+  bool bHelpGreater(CFReal4&) override { return Record("y", "bHelpGreater(CFReal4&)"), true; }
+  bool bHelpLess(CFReal4&) override { return Record("y", "bHelpLess(CFReal4&)"), true; }
+};
+
+// Exact operands in storage of their own, outside the pools.
+struct SExactOperands {
+  alignas(16) unsigned char aIntegerX[CFIntegerX::unBlockBytes(2)] = {};
+  alignas(16) unsigned char aFraction[sizeof(CFFractional) + 2 * sizeof(CFInteger4)] = {};
+  CFIntegerX* pIntegerX;
+  CFFractional* pFraction;
+
+  SExactOperands() {
+    pIntegerX = ::new (aIntegerX) CFIntegerX(2);
+    pIntegerX->puLimbs()[0] = 0;
+    pIntegerX->puLimbs()[1] = 1;  // 2^32
+    pFraction = ::new (aFraction) CFFractional();
+    ::new (pFraction->pvNumeratorStorage()) CFInteger4(1);
+    ::new (pFraction->pvDenominatorStorage()) CFInteger4(3);
+  }
+};
+
+struct SRoute {
+  const char* zCase;
+  std::function<void()> call;
+  std::vector<std::string> expected;
+};
+
+TEST(DispatchRoutes, EachOperandPairReachesTheSpecifiedOperation) {
+  SExactOperands exact;
+  CFInteger4 three(3), five(5);
+  CFReal4 r4(1.5f);
+  TRealSpy<CFReal8> y8("y", 2.0);
+  TSpy<CFReal8> x8("x", 2.0);
+  TSpy<CFReal4> x4("x", 2.0f);
+  TSpy<CFComplex8> xc8("x", 1.0, 1.0);
+  TSpy<CFComplex8> yc8("y", 1.0, 1.0);
+
+  const SRoute routes[] = {
+      // A 32-bit integer on the left passes its value; - and / use the reverse second stages,
+      // so that the right operand computes 3 - y and 3 / y; > and < swap.
+      {"3 == y", [&] { (void)three.operator==(y8); }, {"y.==(3)"}},
+      {"3 + y", [&] { three + y8; }, {"y.+(3)"}},
+      {"3 - y", [&] { three - y8; }, {"y.roHelpSubtrAssign(3)"}},
+      {"3 * y", [&] { three * y8; }, {"y.*(3)"}},
+      {"3 / y", [&] { three / y8; }, {"y.roHelpDivAssign(3)"}},
+      {"3 > y", [&] { (void)(three > y8); }, {"y.<(3)"}},
+      {"3 < y", [&] { (void)(three < y8); }, {"y.>(3)"}},
+      {"mod(3, y)", [&] { three.roRem(y8); }, {"y.roHelpRem(3)"}},
+      {"[3 / y]", [&] { three.roIntQuot(y8); }, {"y.roHelpIntQuot(3)"}},
+      {"3 divmod y", [&] { three.sIntDiv(y8); }, {"y.sHelpIntDiv(3)"}},
+      // A class with second stages on the left calls the right operand's overload for itself.
+      {"r4 == y", [&] { (void)r4.operator==(y8); }, {"y.bHelpEqual(CFReal4&)"}},
+      {"r4 + y", [&] { r4 + yc8; }, {"y.roHelpAddAssign(CFReal4&)"}},
+      {"r4 - y", [&] { r4 - yc8; }, {"y.roHelpSubtrAssign(CFReal4&)"}},
+      {"r4 * y", [&] { r4 * yc8; }, {"y.roHelpMultAssign(CFReal4&)"}},
+      {"r4 / y", [&] { r4 / yc8; }, {"y.roHelpDivAssign(CFReal4&)"}},
+      {"r4 > y", [&] { (void)(r4 > y8); }, {"y.bHelpGreater(CFReal4&)"}},
+      {"r4 < y", [&] { (void)(r4 < y8); }, {"y.bHelpLess(CFReal4&)"}},
+      // A 32-bit integer on the right hands its value back to the floating left operand.
+      {"x + 5", [&] { x8 + five; }, {"x.+(5)"}},
+      {"x - 5", [&] { x8 - five; }, {"x.-(5)"}},
+      {"x * 5", [&] { x8 * five; }, {"x.*(5)"}},
+      {"x / 5", [&] { x8 / five; }, {"x./(5)"}},
+      {"xc - 5", [&] { xc8 - five; }, {"x.-(5)"}},
+      // A multi-word integer or a fraction on the right hands itself back: - as the negated
+      // reverse result, / through the reverse second stage.
+      {"x + n", [&] { x4 + *exact.pIntegerX; }, {"x.roHelpAddAssign(CFIntegerX&)"}},
+      {"x - n", [&] { x4 - *exact.pIntegerX; },
+       {"x.roHelpSubtrAssign(CFIntegerX&)", "x.roNegateUpdate()"}},
+      {"x * n", [&] { x4 * *exact.pIntegerX; }, {"x.roHelpMultAssign(CFIntegerX&)"}},
+      {"x / n", [&] { x4 / *exact.pIntegerX; }, {"x.roHelpDivRevAssign(CFIntegerX&)"}},
+      {"x + q", [&] { x4 + *exact.pFraction; }, {"x.roHelpAddAssign(CFFractional&)"}},
+      {"x - q", [&] { x4 - *exact.pFraction; },
+       {"x.roHelpSubtrAssign(CFFractional&)", "x.roNegateUpdate()"}},
+      {"x * q", [&] { x4 * *exact.pFraction; }, {"x.roHelpMultAssign(CFFractional&)"}},
+      {"x / q", [&] { x4 / *exact.pFraction; }, {"x.roHelpDivRevAssign(CFFractional&)"}},
+      {"xc - n", [&] { xc8 - *exact.pIntegerX; },
+       {"x.roHelpSubtrAssign(CFIntegerX&)", "x.roNegateUpdate()"}},
+      {"xc / q", [&] { xc8 / *exact.pFraction; }, {"x.roHelpDivRevAssign(CFFractional&)"}},
+  };
+  for (const SRoute& route : routes) {
+    g_log.clear();
+    route.call();
+    EXPECT_EQ(g_log, route.expected) << route.zCase;
+  }
+}
+
+// Complex numbers are unordered: the ordered first stages refuse them.
+TEST(DispatchRoutes, OrderedOperationsRefuseComplexOperands) {
+  CFReal8 x(1.0);
+  CFInteger4 three(3);
+  CFComplex4 z(1.0f, 2.0f);
+  const std::function<void()> calls[] = {
+      [&] { (void)(x > z); },    [&] { (void)(x < z); },    [&] { x.roRem(z); },
+      [&] { x.roIntQuot(z); },   [&] { x.sIntDiv(z); },     [&] { (void)(three > z); },
+      [&] { three.roRem(z); },
+  };
+  for (const auto& call : calls) EXPECT_THROW(call(), zb::CComplexCompare);
+}
+
+}  // namespace
+}  // namespace velmora
