@@ -1,0 +1,158 @@
+// The multi-precision core beside GNU MPFR at the same precision (32 M - 1 bits), E = 1:
+// add, multiply, divide and a multiply-add step on the same random operands. Each velmora row also
+// reports mpfr_ratio = (MPFR time) / (velmora time) measured on the same operands in the same run:
+// above 1 means velmora is faster.
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "mpcore/quark_head.h"
+
+namespace {
+
+using velmora::SQuark;
+using velmora::theQuarkOne;
+using velmora::UQuarkHead;
+using Word = velmora::ulong;
+
+constexpr int kOperands = 256;
+
+struct SOperands {
+  explicit SOperands(Word M) : head(1, M), vWords(3 * kOperands * (1 + M)) {
+    std::mt19937_64 rng(12345 + M);
+    const mpfr_prec_t p = static_cast<mpfr_prec_t>(32 * M - 1);
+    vMpfr.resize(3 * kOperands);
+    for (int i = 0; i < 3 * kOperands; ++i) {
+      Word* pu = &vWords[static_cast<std::size_t>(i) * (1 + M)];
+      pu[0] = 0x80000000u + static_cast<Word>(rng() % 64) - 32;
+      for (Word k = 1; k <= M; ++k) pu[k] = static_cast<Word>(rng());
+      pu[1] = (pu[1] & 0xBFFFFFFFu) | 0x40000000u;
+      mpfr_init2(&vMpfr[static_cast<std::size_t>(i)], p);
+      // The same value in MPFR: sign in bit 31 set for positive values.
+      mpz_t n;
+      mpz_init(n);
+      for (Word k = 1; k <= M; ++k) {
+        mpz_mul_2exp(n, n, 32);
+        mpz_add_ui(n, n, k == 1 ? (pu[1] & 0x7FFFFFFFu) : pu[k]);
+      }
+      mpfr_set_z_2exp(&vMpfr[static_cast<std::size_t>(i)], n,
+                      static_cast<long>(pu[0]) - 0x80000000L - static_cast<long>(32 * M - 1),
+                      MPFR_RNDN);
+      if (!(pu[1] & 0x80000000u))
+        mpfr_neg(&vMpfr[static_cast<std::size_t>(i)], &vMpfr[static_cast<std::size_t>(i)],
+                 MPFR_RNDN);
+      mpz_clear(n);
+    }
+  }
+  ~SOperands() {
+    for (auto& v : vMpfr) mpfr_clear(&v);
+  }
+  SQuark Q(int i) {
+    return SQuark(head, &vWords[static_cast<std::size_t>(i) * (1 + head.unMantissaWords)]);
+  }
+
+  UQuarkHead head;
+  std::vector<Word> vWords;
+  std::vector<__mpfr_struct> vMpfr;
+};
+
+enum EOp { kAdd, kMult, kDiv, kMultAdd };
+
+void RunVelmora(SOperands& o, EOp op, int i, SQuark& r, SQuark& t) {
+  const SQuark a = o.Q(i % kOperands), b = o.Q(kOperands + i % kOperands);
+  switch (op) {
+    case kAdd:
+      r.roAssignSum(a, b);
+      break;
+    case kMult:
+      r.roAssignProduct(a, b);
+      break;
+    case kDiv:
+      r.roAssign(a).roDivUpdate(b);
+      break;
+    case kMultAdd:
+      r.roAddUpdate(t.roAssignProduct(a, b));
+      break;
+  }
+}
+
+void RunMpfr(SOperands& o, EOp op, int i, mpfr_t r, mpfr_t t) {
+  mpfr_srcptr a = &o.vMpfr[static_cast<std::size_t>(i % kOperands)];
+  mpfr_srcptr b = &o.vMpfr[static_cast<std::size_t>(kOperands + i % kOperands)];
+  switch (op) {
+    case kAdd:
+      mpfr_add(r, a, b, MPFR_RNDN);
+      break;
+    case kMult:
+      mpfr_mul(r, a, b, MPFR_RNDN);
+      break;
+    case kDiv:
+      mpfr_div(r, a, b, MPFR_RNDN);
+      break;
+    case kMultAdd:
+      mpfr_mul(t, a, b, MPFR_RNDN);
+      mpfr_add(r, r, t, MPFR_RNDN);
+      break;
+  }
+}
+
+double MpfrSecondsFor(SOperands& o, EOp op, std::int64_t n) {
+  mpfr_t r, t;
+  mpfr_inits2(static_cast<mpfr_prec_t>(32 * o.head.unMantissaWords - 1), r, t,
+              static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_ui(r, 1, MPFR_RNDN);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; i < n; ++i) {
+    RunMpfr(o, op, static_cast<int>(i & 0xFFFF), r, t);
+    benchmark::DoNotOptimize(r);
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  mpfr_clears(r, t, static_cast<mpfr_ptr>(nullptr));
+  return s;
+}
+
+void BM_Velmora(benchmark::State& state, EOp op) {
+  const Word M = static_cast<Word>(state.range(0));
+  SOperands o(M);
+  std::vector<Word> rw(1 + M), tw(1 + M);
+  SQuark r(o.head, rw.data()), t(o.head, tw.data());
+  r.roAssign(theQuarkOne);
+  int i = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    RunVelmora(o, op, i++ & 0xFFFF, r, t);
+    benchmark::DoNotOptimize(rw.data());
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["mpfr_ratio"] =
+      MpfrSecondsFor(o, op, static_cast<std::int64_t>(state.iterations())) / s;
+}
+
+void BM_Mpfr(benchmark::State& state, EOp op) {
+  SOperands o(static_cast<Word>(state.range(0)));
+  mpfr_t r, t;
+  mpfr_inits2(static_cast<mpfr_prec_t>(32 * state.range(0) - 1), r, t,
+              static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_ui(r, 1, MPFR_RNDN);
+  int i = 0;
+  for (auto _ : state) {
+    RunMpfr(o, op, i++ & 0xFFFF, r, t);
+    benchmark::DoNotOptimize(r);
+  }
+  mpfr_clears(r, t, static_cast<mpfr_ptr>(nullptr));
+}
+
+#define VELMORA_BENCH_PAIR(name, op)                                       \
+  BENCHMARK_CAPTURE(BM_Velmora, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8); \
+  BENCHMARK_CAPTURE(BM_Mpfr, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+
+VELMORA_BENCH_PAIR(add, kAdd)
+VELMORA_BENCH_PAIR(multiply, kMult)
+VELMORA_BENCH_PAIR(divide, kDiv)
+VELMORA_BENCH_PAIR(multiply_add, kMultAdd)
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <cmath>
+
+#include "mpcore/quark_complex.h"
+#include "mpcore/quark_exponent.h"
+#include "mpcore/quark_head.h"
+#include "mpcore/quark_scratch.h"
+#include "runtime/fp_status.h"
+
+namespace velmora {
+
+namespace {
+
+constinit ulong aunThreeWords[2] = {0x80000002u, 0xE0000000u};
+constinit const SQuark theQuarkThree(theQuarkHeadM1, aunThreeWords);
+constinit ulong aunTwoWords[2] = {0x80000002u, 0xC0000000u};
+
+// Newton's iteration stops once its correction is within 2^-32M of 1; should rounding keep the
+// correction just outside, this cap still ends the loop.
+constexpr int kMaxNewtonSteps = 64;
+
+// Whether the mantissa bits j0 .. j1 − 1 (0 = the leading bit 30 of the first word) all equal b.
+bool bMantissaBitsAre(const SQuark& in_r, ulong in_unFirst, ulong in_unEnd, bool in_b) {
+  const ulong* pu = in_r.puMantissa();
+  const ulong unP0 = in_unFirst + 1, unP1 = in_unEnd + 1;  // positions from bit 31 of word 0
+  for (ulong w = unP0 / 32; 32 * w < unP1; ++w) {
+    const ulong s = unP0 > 32 * w ? unP0 - 32 * w : 0;
+    const ulong e = unP1 - 32 * w < 32 ? unP1 - 32 * w : 32;
+    const ulong unMask = (0xFFFFFFFFu >> s) & ~(e == 32 ? 0u : 0xFFFFFFFFu >> e);
+    if ((pu[w] & unMask) != (in_b ? unMask : 0u)) return false;
+  }
+  return true;
+}
+
+// The exponent words of a view := −floor(x/2) + in_unAdd, x its current exponent. Cannot leave the
+// range: |x/2| is far from the bounds of the layout.
+void SetHalfNegatedExponent(SQuark& io_r, ulong in_unAdd) {
+  const ulong unE = io_r.unExponentWords();
+  ulong* pu = io_r.puWords;
+  pu[unE - 1] ^= kQuarkSignBit;  // two's complement
+  // Arithmetic shift right by one, from the top word down.
+  ulong unCarry = (pu[unE - 1] & kQuarkSignBit) ? 1u : 0u;
+  for (ulong i = unE; i-- > 0;) {
+    const ulong w = pu[i];
+    pu[i] = (w >> 1) | (unCarry << 31);
+    unCarry = w & 1u;
+  }
+  // Negate and add: ~h + 1 + add.
+  uint64 unSum = uint64(in_unAdd) + 1;
+  for (ulong i = 0; i < unE; ++i) {
+    unSum += uint64(~pu[i]);
+    pu[i] = ulong(unSum);
+    unSum >>= 32;
+  }
+  pu[unE - 1] ^= kQuarkSignBit;
+}
+
+}  // namespace
+
+bool SQuark::bIsConverged(ulong in_unBits) const {
+  if (in_unBits == 0) return true;
+  if (bIsZero() || in_unBits > 32 * unMantissaWords() - 1 || !bIsPositive()) return false;
+  quark::sExp128 x = 0;
+  if (!quark::bReadExponent(*this, x)) return false;
+  if (x == 1) return bMantissaBitsAre(*this, 1, in_unBits, false);
+  if (x == 0) return bMantissaBitsAre(*this, 0, in_unBits, true);
+  return false;
+}
+
+SQuark& SQuark::roInverseSqrtUpdate() {
+  if (bIsZero()) {
+    RaiseFpException(2);
+    return *this;
+  }
+  if (!bIsPositive()) {
+    RaiseFpException(3);
+    SetZero();
+    return *this;
+  }
+  const ulong unE = unExponentWords(), unM = unMantissaWords();
+  const bool bOdd = (puWords[0] & 1u) != 0;  // the bias is even, so the low bit is x's
+  // The seed: 1/sqrt of the reduced argument (m, or 2m for an odd exponent) in double arithmetic.
+  double dReduced = dGetDoubleShort();
+  if (bOdd) dReduced *= 2.0;
+  const double dSeed = dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced)));
+  const SQuarkM2 seed(dSeed);
+
+  // The reduced argument and the iterate carry one guard word; their exponents are small.
+  const UQuarkHead head(1, unM + 1);
+  const ulong unWords = head.unGetWords();
+  ulong* pu = theQuarkWideScratch.puGetWords(4 * unWords);
+  SQuark y(head, pu), a(head, pu + unWords), t(head, pu + 2 * unWords), c(head, pu + 3 * unWords);
+  y.roAssign(seed);
+  if (unM >= 2) {
+    a.puWords[0] = bOdd ? 0x80000001u : 0x80000000u;
+    for (ulong k = 0; k < unM; ++k) a.puWords[1 + k] = puWords[unE + k];
+    a.puWords[1 + unM] = 0;
+    for (int i = 0; i < kMaxNewtonSteps; ++i) {
+      // c = (3 − a·y²) / 2, y = y·c
+      t.roAssign(y).roMultUpdate(y).roMultUpdate(a);
+      c.roAssign(theQuarkThree).roSubtrUpdate(t).roScaleUpdate(-1);
+      y.roMultUpdate(c);
+      if (c.bIsConverged(32 * unM)) break;
+    }
+  }
+  // Round into this mantissa length; the exponent stays small.
+  const UQuarkHead headOut(1, unM);
+  SQuark out(headOut, pu + 2 * unWords);
+  out.roAssign(y);
+  const ulong unAdd = out.puWords[0] - 0x80000000u;  // 0, 1 or 2
+  for (ulong k = 0; k < unM; ++k) puWords[unE + k] = out.puWords[1 + k];
+  SetHalfNegatedExponent(*this, unAdd);
+  return *this;
+}
+
+SQuark& SQuark::roComplexSqrtUpdate() {
+  SQuark a, b;
+  a.roSetPartView(*this, true);
+  b.roSetPartView(*this, false);
+  // The root of zero is zero; it is a valid input and raises nothing.
+  if (a.bIsZero() && b.bIsZero()) return *this;
+
+  const ulong unE = unExponentWords(), unM = unMantissaWords();
+  const UQuarkHead head(unE, unM + 1);
+  const ulong unWords = head.unGetWords();
+  ulong* pu = theQuarkComplexScratch.puGetWords(8 * unWords);
+  SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords),
+      z(head, pu + 3 * unWords), s(head, pu + 4 * unWords), w(head, pu + 5 * unWords),
+      bound(*pHead, pu + 6 * unWords);
+  // The bound: the largest value of this layout scaled by 2^-3.
+  for (ulong i = 0; i < unE + unM; ++i) bound.puWords[i] = 0xFFFFFFFFu;
+  bound.roScaleUpdate(-3);
+  re.roAssign(a);
+  im.roAssign(b);
+  const bool bScaled = re.bIsAbsGreater(bound) || im.bIsAbsGreater(bound);
+  if (bScaled) {
+    re.roScaleUpdate(-3);
+    im.roScaleUpdate(-3);
+  }
+  const bool bRealNegative = !re.bIsZero() && !re.bIsPositive();
+  const bool bImagNegative = !im.bIsZero() && !im.bIsPositive();
+  if (bRealNegative) re.roNegateUpdate();
+  if (bImagNegative) im.roNegateUpdate();
+
+  // |z| = p·sqrt(1 + (q/p)²) with p the larger part, q the other.
+  const bool bRealLarger = re.bIsAbsGreater(im);
+  const SQuark& p = bRealLarger ? re : im;
+  const SQuark& q = bRealLarger ? im : re;
+  t.roAssign(q).roDivUpdate(p);
+  t.roMultUpdate(t).roAddUpdate(theQuarkOne);
+  t.roInverseSqrtUpdate().roDivRevUpdate(theQuarkOne);
+  z.roAssign(p).roMultUpdate(t);
+
+  // s = (|z| + |a|) / 2, w = sqrt(s); the other part is |b| / (2w).
+  s.roAssign(z).roAddUpdate(re).roScaleUpdate(-1);
+  w.roAssign(s).roInverseSqrtUpdate().roDivRevUpdate(theQuarkOne);
+  t.roAssign(im).roDivUpdate(w).roScaleUpdate(-1);
+  if (!bRealNegative) {
+    re.roAssign(w);
+    im.roAssign(t);
+  } else {
+    re.roAssign(t);
+    im.roAssign(w);
+  }
+  if (bImagNegative) im.roNegateUpdate();
+  if (bScaled) {
+    // sqrt(8) = 4 / sqrt(2)
+    const SQuark two(theQuarkHeadM1, aunTwoWords);
+    s.roAssign(two).roInverseSqrtUpdate().roScaleUpdate(2);
+    re.roMultUpdate(s);
+    im.roMultUpdate(s);
+  }
+  a.roAssign(re);
+  b.roAssign(im);
+  return *this;
+}
+
+}  // namespace velmora

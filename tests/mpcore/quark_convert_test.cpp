@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "mpcore/quark_convert.h"
+#include "mpcore/quark_head.h"
+#include "runtime/exceptions.h"
+#include "runtime/fp_status.h"
+#include "tests/mpcore/quark_oracle.h"
+
+namespace velmora::test {
+namespace {
+
+TEST(QuarkConvert, FloatAndDoubleWords) {
+  const float f1 = 1.0f, f2 = -2.5f, f3 = std::numeric_limits<float>::min();
+  const SQuarkM1 a(&f1), b(&f2), c(&f3);
+  EXPECT_EQ(a.aunWords[0], 0x80000001u);
+  EXPECT_EQ(a.aunWords[1], 0xC0000000u);
+  EXPECT_EQ(b.aunWords[0], 0x80000002u);
+  EXPECT_EQ(b.aunWords[1], 0x50000000u);
+  EXPECT_EQ(c.aunWords[0], 0x7FFFFF83u);
+  EXPECT_EQ(c.aunWords[1], 0xC0000000u);
+  const double d = std::numeric_limits<double>::max();
+  const SQuarkM2 m(&d);
+  EXPECT_EQ(m.aunWords[0], 0x80000400u);
+  EXPECT_EQ(m.aunWords[1], 0xFFFFFFFFu);
+  EXPECT_EQ(m.aunWords[2], 0xFFFFFC00u);
+  const float fz = -0.0f;
+  const double dz = -0.0;
+  EXPECT_EQ(SQuarkM1(&fz).aunWords[1], 0u);
+  EXPECT_EQ(SQuarkM2(&dz).aunWords[1], 0u);
+}
+
+int iCodeOf(void (*in_pf)()) {
+  try {
+    in_pf();
+  } catch (const zb::AException& e) {
+    return e.iCode();
+  }
+  return 0;
+}
+
+TEST(QuarkConvert, CheckingConstructorsRefuseWildValues) {
+  EXPECT_EQ(iCodeOf([] { const float f = std::nanf(""); SQuarkM1 q(&f); }), 105);
+  EXPECT_EQ(iCodeOf([] { const float f = -INFINITY; SQuarkM1 q(&f); }), 105);
+  EXPECT_EQ(iCodeOf([] { const float f = 1e-40f; SQuarkM1 q(&f); }), 105);
+  EXPECT_EQ(iCodeOf([] { const double d = std::nan(""); SQuarkM2 q(&d); }), 105);
+  EXPECT_EQ(iCodeOf([] { const double d = HUGE_VAL; SQuarkM2 q(&d); }), 105);
+  EXPECT_EQ(iCodeOf([] { const double d = 1e-310; SQuarkM2 q(&d); }), 105);
+  // Without the check a wild float, and zero, give zero.
+  SQuarkM1 q;
+  const float fOne = 1.0f, fWild = 1e-40f;
+  q.roSetFloat(&fOne);
+  EXPECT_EQ(q.aunWords[1], 0xC0000000u);
+  q.roSetFloat(&fWild);
+  EXPECT_TRUE(q.bIsZero());
+  SQuarkM1Complex pair;
+  const float af[2] = {-2.5f, INFINITY};
+  pair.roSetFloatPair(af);
+  EXPECT_EQ(pair.aunPairWords[0], 0x80000002u);
+  EXPECT_EQ(pair.aunPairWords[1], 0x50000000u);
+  EXPECT_EQ(pair.aunPairWords[3], 0u);
+  const float ag[2] = {0.0f, 1.0f};
+  pair.roSetFloatPair(ag);
+  EXPECT_EQ(pair.aunPairWords[1], 0u);
+  EXPECT_EQ(pair.aunPairWords[2], 0x80000001u);
+  EXPECT_EQ(pair.aunPairWords[3], 0xC0000000u);
+}
+
+TEST(QuarkConvert, RoundTripsAreExact) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    float f = std::bit_cast<float>(std::uint32_t(rng()));
+    double d = std::bit_cast<double>(rng());
+    if (bIsWildFloat(&f)) f = 0.0f;
+    if (bIsWildDouble(&d)) d = 0.0;
+    const SQuarkM1 q1(&f);
+    const SQuarkM2 q2(&d);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(q1.fGetFloat()), std::bit_cast<std::uint32_t>(f == 0 ? 0.0f : f));
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(q2.dGetDouble()), std::bit_cast<std::uint64_t>(d == 0 ? 0.0 : d));
+    ASSERT_EQ(q2.dGetDoubleShort(), d == 0 ? 0.0 : std::ldexp(d, -std::ilogb(d) - 1));
+  }
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+}
+
+// A {E,M} value with exponent word(s) and mantissa words given.
+CValue vWords(ulong in_unE, std::initializer_list<ulong> in_Words) {
+  CValue v(in_unE, ulong(in_Words.size()) - in_unE);
+  std::copy(in_Words.begin(), in_Words.end(), v.vWords.begin());
+  return v;
+}
+
+TEST(QuarkConvert, RangeEdges) {
+  ClearFpStatusStub();
+  EXPECT_EQ(vWords(1, {0x80000080u, 0xFFFFFFC0u}).View().fGetFloat(), 0.0f);
+  EXPECT_EQ(uiClearFpStatus(), kFpOverflow);
+  EXPECT_EQ(vWords(1, {0x80000080u, 0xFFFFFF80u}).View().fGetFloat(), std::numeric_limits<float>::max());
+  EXPECT_EQ(vWords(1, {0x80000080u, 0x7FFFFF80u}).View().fGetFloat(), -std::numeric_limits<float>::max());
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+  // 2^-127 underflows; 2^-126 · (1 − 2^-30) rounds up to the smallest normal float.
+  EXPECT_EQ(vWords(1, {0x7FFFFF82u, 0xC0000000u}).View().fGetFloat(), 0.0f);
+  EXPECT_EQ(uiClearFpStatus(), kFpUnderflow);
+  EXPECT_EQ(vWords(1, {0x7FFFFF82u, 0xFFFFFFFFu}).View().fGetFloat(), std::numeric_limits<float>::min());
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+  // {2,1} with exponent 2^40 and -2^40.
+  EXPECT_EQ(vWords(2, {0u, 0x80000100u, 0xC0000000u}).View().dGetDouble(), 0.0);
+  EXPECT_EQ(uiClearFpStatus(), kFpOverflow);
+  EXPECT_EQ(vWords(2, {0u, 0x7FFFFF00u, 0xC0000000u}).View().dGetDouble(), 0.0);
+  EXPECT_EQ(uiClearFpStatus(), kFpUnderflow);
+  // The mantissa of a double: ties away from zero on the first dropped bit, then ±1 after a carry.
+  EXPECT_EQ(vWords(1, {0x80000000u, 0xFFFFFFFFu, 0xFFFFFE00u}).View().dGetDoubleShort(), 1.0);
+  EXPECT_EQ(vWords(1, {0x80000000u, 0x7FFFFFFFu, 0xFFFFFE00u}).View().dGetDoubleShort(), -1.0);
+  EXPECT_EQ(vWords(1, {0x80000000u, 0xFFFFFFC0u}).View().fGetFloatShort(), 1.0f);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+}
+
+// MPFR's value rounded to p bits, nearest with ties away from zero, with the unbounded exponent.
+void RoundAway(mpfr_t io_r, mpfr_srcptr in_v, int in_iBits) {
+  mpfr_t t;
+  mpfr_init2(t, mpfr_get_prec(in_v) + 2);
+  mpfr_set_prec(io_r, in_iBits);
+  mpfr_set(io_r, in_v, MPFR_RNDZ);
+  mpfr_sub(t, in_v, io_r, MPFR_RNDN);  // exact
+  mpfr_abs(t, t, MPFR_RNDN);
+  mpfr_mul_2si(t, t, 1, MPFR_RNDN);
+  mpfr_t ulp;
+  mpfr_init2(ulp, 2);
+  mpfr_set_ui_2exp(ulp, 1, mpfr_get_exp(io_r) - in_iBits, MPFR_RNDN);
+  if (mpfr_cmp(t, ulp) >= 0) {
+    if (mpfr_sgn(in_v) > 0) mpfr_nextabove(io_r); else mpfr_nextbelow(io_r);
+  }
+  mpfr_clear(t);
+  mpfr_clear(ulp);
+}
+
+TEST(QuarkConvert, FloatAndDoubleAgainstMpfr) {
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_set_emin(mpfr_get_emin_min());
+  std::mt19937_64 rng(1234);
+  mpfr_t v, r;
+  mpfr_inits2(256, v, r, nullptr);
+  for (ulong unE = 1; unE <= 2; ++unE)
+    for (ulong unM = 1; unM <= 3; ++unM) {
+      CValue q(unE, unM);
+      SQuark view = q.View();
+      for (int i = 0; i < 20000; ++i) {
+        const bool bDouble = i & 1;
+        const sint64 edge = bDouble ? (i & 2 ? 1024 : -1021) : (i & 2 ? 128 : -125);
+        Randomise(rng, view, edge - 3, edge + 3);
+        if (rng() & 1) view.roNegateUpdate();
+        ToMpfr(view, v);
+        RoundAway(r, v, bDouble ? 53 : 24);
+        // MPFR's exponent e means a magnitude in [2^(e-1), 2^e).
+        const long lExp = mpfr_get_exp(r);
+        ulong unWant = 0;
+        double dWant = 0;
+        if (lExp > (bDouble ? 1024 : 128)) {
+          unWant = kFpOverflow;
+        } else if (lExp < (bDouble ? -1021 : -125)) {
+          unWant = kFpUnderflow;
+        } else {
+          dWant = mpfr_get_d(r, MPFR_RNDN);
+        }
+        ClearFpStatusStub();
+        const double dGot = bDouble ? view.dGetDouble() : double(view.fGetFloat());
+        ASSERT_EQ(uiClearFpStatus(), unWant) << "E=" << unE << " M=" << unM << " i=" << i;
+        ASSERT_EQ(dGot, dWant) << "E=" << unE << " M=" << unM << " i=" << i;
+      }
+    }
+  mpfr_clears(v, r, nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::test

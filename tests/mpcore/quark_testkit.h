@@ -1,0 +1,97 @@
+#pragma once
+// Test kit of the multi-precision core: owned values of any layout, a random operand source biased
+// to the edges of the format, and conversions to and from GNU MPFR (the reference) with the
+// exponent kept apart as a 128-bit integer, so that every layout's exponent range can be used.
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mpcore/quark_head.h"
+
+namespace velmora::test {
+
+__extension__ typedef __int128 s128;
+
+// A value with its own layout and words.
+class CQuarkValue {
+ public:
+  CQuarkValue(ulong in_unE, ulong in_unM) : head(in_unE, in_unM), vWords(in_unE + in_unM, 0) {}
+  CQuarkValue(const CQuarkValue& in_r) : head(in_r.head), vWords(in_r.vWords) {}
+  CQuarkValue& operator=(const CQuarkValue& in_r) {
+    head = in_r.head;
+    vWords = in_r.vWords;
+    return *this;
+  }
+  SQuark View() { return SQuark(head, vWords.data()); }
+  ulong E() const { return head.unExponentWords; }
+  ulong M() const { return head.unMantissaWords; }
+  std::vector<ulong>& Words() { return vWords; }
+  bool bIsZero() const { return vWords[head.unExponentWords] == 0; }
+
+  UQuarkHead head;
+  std::vector<ulong> vWords;
+};
+
+// Exponent range of E words. From four words on, the tests draw exponents within +-2^100 only, so
+// that sums stay far inside a 128-bit integer and far inside the range.
+inline s128 sMaxExponent(ulong in_unE) {
+  return in_unE >= 4 ? (s128(1) << 126) : (s128(1) << (32 * in_unE - 1)) - 1;
+}
+inline s128 sMinExponent(ulong in_unE) { return -sMaxExponent(in_unE) - 1; }
+inline s128 sDrawLimit(ulong in_unE) {
+  return in_unE >= 4 ? (s128(1) << 100) : sMaxExponent(in_unE);
+}
+
+s128 sGetExponent(const CQuarkValue& in_r);
+void SetExponent(CQuarkValue& io_r, s128 in_sX);  // in range
+
+// The mantissa as f in [1/2, 1) (exactly, sign included) into an MPFR number of enough precision.
+void GetMantissa(const CQuarkValue& in_r, mpfr_t out_f);
+
+// A reference result: zero, or sign, mantissa f in [1/2, 1) and exponent.
+struct SExpected {
+  bool bZero = true;
+  ulong unFlags = 0;  // the status flags the operation must leave
+  std::vector<ulong> vWords;
+};
+
+// Rounds the exact value v * 2^in_sBase to the layout by the first dropped bit (nearest, ties away
+// from zero) and writes the expected words, or zero with the overflow/underflow flag.
+SExpected RoundFirstBit(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM);
+// The exact value v * 2^base (which must fit the layout's mantissa) as words.
+SExpected Exact(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM);
+
+std::string Describe(const CQuarkValue& in_r);
+std::string Describe(const std::vector<ulong>& in_v);
+
+// Random operands biased to the edges of the format: all-ones and single-bit mantissas, runs of
+// ones and zeros ending at word boundaries, exponents near the range limits and near each other.
+class CQuarkSource {
+ public:
+  explicit CQuarkSource(std::uint64_t in_unSeed) : rng(in_unSeed) {}
+  CQuarkValue Draw(ulong in_unE, ulong in_unM);
+  // A value whose exponent lies near in_sX (within a few words' bits) and mantissa as Draw.
+  CQuarkValue DrawNear(ulong in_unE, ulong in_unM, s128 in_sX);
+  std::uint32_t Word() { return static_cast<std::uint32_t>(rng()); }
+  std::uint64_t Below(std::uint64_t n) { return rng() % n; }
+
+ private:
+  void FillMantissa(CQuarkValue& io_r);
+  std::mt19937_64 rng;
+};
+
+// Runs in_fCase for in_nCases seeds from in_unSeed and reports the seed of a failing case.
+template <class F>
+void ForEachSeed(std::uint64_t in_unSeed, int in_nCases, F&& in_fCase);
+
+// The status flags after clearing them, running f, and reading them.
+template <class F>
+ulong unFlagsOf(F&& in_f);
+
+}  // namespace velmora::test
+
+#include "tests/mpcore/quark_testkit_inl.h"
