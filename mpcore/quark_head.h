@@ -13,6 +13,9 @@
 
 namespace velmora {
 
+class CFIntegerX;
+class CFFractional;
+
 struct UQuarkHead {
   ulong unExponentWords;
   ulong unMantissaWords;
@@ -57,6 +60,9 @@ class SQuark {
 
   // Assignment and exponents.
   SQuark& roAssign(const SQuark& in_rOther);
+  // An exact number rounded once into this layout (numbers/mixed/quark_exact_assign.cpp).
+  SQuark& roAssign(const CFIntegerX& in_rInteger);
+  SQuark& roAssign(const CFFractional& in_rFraction);
   SQuark& roConvertExponent(const SQuark& in_rOther);
   ulong iCompareExponents(const SQuark& in_rOther, bool& out_bThisGreater) const;
 
