@@ -9,6 +9,7 @@
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"
+#include "numbers/float_status_throw.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"
@@ -21,12 +22,7 @@ namespace velmora {
 // or denormal, then zero-divide or invalid.
 template <class... Parts>
 void CheckInPlaceStatus(const Parts&... in_location) {
-  switch (iDecodeFpStatus(uiClearFpStatus())) {
-    case 202: zb::Throw<zb::CFloatOverflow>(in_location...);
-    case 201: zb::Throw<zb::CFloatUnderflow>(in_location...);
-    case 203: zb::Throw<zb::CDivideByZero>(in_location...);
-    default: break;
-  }
+  iThrowOnFpStatus(in_location...);
 }
 
 // A stored single or double never keeps a zero with its sign bit set.
