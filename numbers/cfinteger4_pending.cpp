@@ -8,12 +8,6 @@ namespace velmora {
 // clang-format off
 VELMORA_PENDING(CFInteger4, float, fGetFloat, ())
 VELMORA_PENDING(CFInteger4, double, dGetDouble, ())
-VELMORA_PENDING(CFInteger4, ANumber&, roRemLong, (ulong))
-VELMORA_PENDING(CFInteger4, ANumber&, roRemLong, (slong))
-VELMORA_PENDING(CFInteger4, ANumber&, roIntQuotLong, (ulong,bool))
-VELMORA_PENDING(CFInteger4, ANumber&, roIntQuotLong, (slong))
-VELMORA_PENDING(CFInteger4, SIntDivPair, sIntDivLong, (ulong,bool))
-VELMORA_PENDING(CFInteger4, SIntDivPair, sIntDivLong, (slong))
 VELMORA_PENDING(CFInteger4, ANumber&, roHelpAssign, (CFComplexX&))
 VELMORA_PENDING(CFInteger4, ANumber&, roHelpAssign, (CFComplex8&))
 VELMORA_PENDING(CFInteger4, ANumber&, roHelpAssign, (CFComplex4&))
