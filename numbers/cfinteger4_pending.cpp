@@ -6,8 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFInteger4, float, fGetFloat, ())
-VELMORA_PENDING(CFInteger4, double, dGetDouble, ())
 VELMORA_PENDING(CFInteger4, ANumber&, roHelpAssign, (CFComplexX&))
 VELMORA_PENDING(CFInteger4, ANumber&, roHelpAssign, (CFComplex8&))
 VELMORA_PENDING(CFInteger4, ANumber&, roHelpAssign, (CFComplex4&))

@@ -15,6 +15,7 @@ namespace velmora {
 
 class CPoolRef;
 class AIsotop;
+class SQuark;
 
 class AObject;
 class ANumber;

@@ -1,6 +1,7 @@
 #pragma once
 // CFRealX: a multi-precision real number of layout {E, M}. The header holds E and M; the E
 // exponent words and M mantissa words follow it inline.
+#include "mpcore/quark_head.h"
 #include "numbers/object_block.h"
 #include "numbers/real/afreal_float.h"
 
@@ -14,7 +15,7 @@ class CFRealX : public AFRealFloat {
   // Sets the layout words only; the block must hold unBlockBytes(E, M) bytes and the caller
   // writes the value.
   constexpr CFRealX(ulong in_unExponentWords, ulong in_unMantissaWords)
-      : unExponentWords(in_unExponentWords), unMantissaWords(in_unMantissaWords) {}
+      : oHead(in_unExponentWords, in_unMantissaWords) {}
   constexpr CFRealX(const CFRealX&) = default;
 
   static constexpr uint64 unBlockBytes(ulong in_unExponentWords, ulong in_unMantissaWords) {
@@ -22,9 +23,11 @@ class CFRealX : public AFRealFloat {
   }
 
   AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
-  uint64 unSizeOf() const override { return unBlockBytes(unExponentWords, unMantissaWords); }
+  uint64 unSizeOf() const override {
+    return unBlockBytes(oHead.unExponentWords, oHead.unMantissaWords);
+  }
   // Zero when the first mantissa word is 0.
-  bool bIsZero() const override { return puWords()[unExponentWords] == 0; }
+  bool bIsZero() const override { return puWords()[oHead.unExponentWords] == 0; }
 
   VELMORA_ANUMBER_OPS_HEAD(VELMORA_OVERRIDE_REAL)
   VELMORA_ANUMBER_OPS_TAIL(VELMORA_OVERRIDE_REAL)
@@ -34,12 +37,12 @@ class CFRealX : public AFRealFloat {
   // The fractional part in place; only the multi-precision class has it.
   virtual AFRealFloat& roFracPartUpdate();
 
-  // E exponent words, then M mantissa words.
+  // E exponent words, then M mantissa words; a view of them shares the object's layout.
   ulong* puWords() { return puInlineWords(*this); }
   const ulong* puWords() const { return puInlineWords(*this); }
+  SQuark sView() { return SQuark(oHead, puWords()); }
 
-  ulong unExponentWords;
-  ulong unMantissaWords;
+  UQuarkHead oHead;
 };
 
 }  // namespace velmora
