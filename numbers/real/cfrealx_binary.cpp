@@ -119,14 +119,14 @@ ANumber& roWithExactOperand(const CFRealX& in_rThis, ulong in_unOperandWords, Co
 
 ANumber& roWithInteger(const CFRealX& in_rThis, const CFIntegerX& in_rX, bool in_bAdditive,
                        ECombine in_eHow) {
-  const ulong unBound = in_bAdditive ? 2 * in_rThis.unMantissaWords : in_rThis.unMantissaWords + 1;
+  const ulong unBound = in_bAdditive ? 2 * in_rThis.oHead.unMantissaWords : in_rThis.oHead.unMantissaWords + 1;
   return roWithExactOperand(in_rThis, unIntegerWordsBounded(in_rX, unBound),
                             [&](SQuark& a) { AssignIntegerX(a, in_rX); }, in_eHow);
 }
 
 ANumber& roWithFraction(const CFRealX& in_rThis, const CFFractional& in_rX, bool in_bAdditive,
                         ECombine in_eHow) {
-  const ulong unWords = in_bAdditive ? 2 * in_rThis.unMantissaWords : in_rThis.unMantissaWords + 1;
+  const ulong unWords = in_bAdditive ? 2 * in_rThis.oHead.unMantissaWords : in_rThis.oHead.unMantissaWords + 1;
   return roWithExactOperand(in_rThis, unWords, [&](SQuark& a) { AssignFraction(a, in_rX); },
                             in_eHow);
 }
@@ -154,8 +154,8 @@ ANumber& roNegated(ANumber& io_rResult) {
 ANumber& CFRealX::roIm() {
   CFRealX& r = roAllocateRealX(rCurrentPoolRef(), LayoutOf(*this));
   ulong* pu = r.puWords();
-  for (ulong i = 0; i < unExponentWords + unMantissaWords; ++i) pu[i] = 0;
-  pu[unExponentWords - 1] = kQuarkSignBit;
+  for (ulong i = 0; i < oHead.unExponentWords + oHead.unMantissaWords; ++i) pu[i] = 0;
+  pu[oHead.unExponentWords - 1] = kQuarkSignBit;
   return r;
 }
 

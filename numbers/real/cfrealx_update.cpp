@@ -16,7 +16,7 @@ AFRealFloat& CFRealX::roNegateUpdate() {
 }
 
 AFRealFloat& CFRealX::roAbsUpdate() {
-  ulong& unFirst = puWords()[unExponentWords];
+  ulong& unFirst = puWords()[oHead.unExponentWords];
   if (unFirst != 0) unFirst |= kQuarkSignBit;
   return *this;
 }
@@ -66,17 +66,17 @@ AFRealFloat& CFRealX::roMultByPwr2Update(slong in_sPower) {
     const ulong unAdd = static_cast<ulong>(in_sPower);
     pu[0] += unAdd;
     bCarry = pu[0] < unAdd;
-    for (ulong i = 1; bCarry && i < unExponentWords; ++i) bCarry = ++pu[i] == 0;
+    for (ulong i = 1; bCarry && i < oHead.unExponentWords; ++i) bCarry = ++pu[i] == 0;
   } else {
     const ulong unSub = 0u - static_cast<ulong>(in_sPower);
     const ulong unOld = pu[0];
     pu[0] -= unSub;
     bCarry = unOld < unSub;
-    for (ulong i = 1; bCarry && i < unExponentWords; ++i) bCarry = pu[i]-- == 0;
+    for (ulong i = 1; bCarry && i < oHead.unExponentWords; ++i) bCarry = pu[i]-- == 0;
   }
   if (bCarry) {
     RaiseFpException(in_sPower > 0 ? 1 : 0);
-    pu[unExponentWords] = 0;
+    pu[oHead.unExponentWords] = 0;
   }
   CheckStatusAfter("CFRealX::roMultByPwr2Update(long)");
   return *this;

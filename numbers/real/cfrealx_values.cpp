@@ -47,12 +47,12 @@ SIntDivPair CFRealX::sHelpIntDiv(ulong, bool) {
 }
 
 ulong CFRealX::unElementType() { return 2; }
-ulong CFRealX::unGetExponentLength() { return 32 * unExponentWords; }
-ulong CFRealX::unGetMantissaLength() { return 32 * unMantissaWords; }
+ulong CFRealX::unGetExponentLength() { return 32 * oHead.unExponentWords; }
+ulong CFRealX::unGetMantissaLength() { return 32 * oHead.unMantissaWords; }
 
 // X as a number: the exponent words with the bias bit flipped are X in two's complement.
 ANumber& CFRealX::roGetExponent() {
-  const ulong unE = unExponentWords;
+  const ulong unE = oHead.unExponentWords;
   ulong* puLimbs = theRealXOperandScratch.puGetWords(unE);
   const ulong* puExponent = puWords();
   for (ulong i = 0; i < unE; ++i) puLimbs[i] = puExponent[i];
@@ -72,14 +72,14 @@ void CFRealX::AssignExponent(slong in_sExponent) {
   ulong* pu = puWords();
   const ulong unFill = in_sExponent < 0 ? 0xFFFFFFFFu : 0u;
   pu[0] = static_cast<ulong>(in_sExponent);
-  for (ulong i = 1; i < unExponentWords; ++i) pu[i] = unFill;
-  pu[unExponentWords - 1] ^= kQuarkSignBit;
+  for (ulong i = 1; i < oHead.unExponentWords; ++i) pu[i] = unFill;
+  pu[oHead.unExponentWords - 1] ^= kQuarkSignBit;
 }
 
 // X clamped to the 32-bit range.
 slong CFRealX::lGetExponent() {
   const ulong* pu = puWords();
-  const ulong unE = unExponentWords;
+  const ulong unE = oHead.unExponentWords;
   const bool bNonNegative = (pu[unE - 1] & kQuarkSignBit) != 0;
   const ulong unFill = bNonNegative ? 0u : 0xFFFFFFFFu;
   // Two's complement of X: the words with the bias bit flipped; it fits 32 bits when every word
@@ -96,22 +96,22 @@ slong CFRealX::lGetExponent() {
 
 AFRealFloat& CFRealX::roSetMinPositive() {
   ulong* pu = puWords();
-  for (ulong i = 0; i < unExponentWords + unMantissaWords; ++i) pu[i] = 0;
-  pu[unExponentWords] = kQuarkSignBit | kQuarkLeadBit;
+  for (ulong i = 0; i < oHead.unExponentWords + oHead.unMantissaWords; ++i) pu[i] = 0;
+  pu[oHead.unExponentWords] = kQuarkSignBit | kQuarkLeadBit;
   return *this;
 }
 
 AFRealFloat& CFRealX::roSetMax() {
   ulong* pu = puWords();
-  for (ulong i = 0; i < unExponentWords + unMantissaWords; ++i) pu[i] = 0xFFFFFFFFu;
+  for (ulong i = 0; i < oHead.unExponentWords + oHead.unMantissaWords; ++i) pu[i] = 0xFFFFFFFFu;
   return *this;
 }
 
 AFRealFloat& CFRealX::roSetEpsilon() {
   ulong* pu = puWords();
-  pu[unExponentWords] = kQuarkSignBit | kQuarkLeadBit;
-  for (ulong i = 1; i < unMantissaWords; ++i) pu[unExponentWords + i] = 0;
-  AssignExponent(2 - static_cast<slong>(32 * unMantissaWords));
+  pu[oHead.unExponentWords] = kQuarkSignBit | kQuarkLeadBit;
+  for (ulong i = 1; i < oHead.unMantissaWords; ++i) pu[oHead.unExponentWords + i] = 0;
+  AssignExponent(2 - static_cast<slong>(32 * oHead.unMantissaWords));
   return *this;
 }
 

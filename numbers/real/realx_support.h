@@ -31,23 +31,23 @@ class SQuarkOver : public SQuark {
 };
 
 inline UQuarkHead LayoutOf(const CFRealX& in_r) {
-  return UQuarkHead(in_r.unExponentWords, in_r.unMantissaWords);
+  return UQuarkHead(in_r.oHead);
 }
 inline UQuarkHead LayoutOf(const CFComplexX& in_r) {
-  return UQuarkHead(in_r.unExponentWords, in_r.unMantissaWords);
+  return UQuarkHead(in_r.oHead);
 }
 
 // The value of a multi-precision real; the real or imaginary part of a multi-precision complex.
 class SQuarkOfX : public SQuarkOver {
  public:
   explicit SQuarkOfX(CFRealX& in_r)
-      : SQuarkOver(in_r.unExponentWords, in_r.unMantissaWords, in_r.puWords()) {}
+      : SQuarkOver(in_r.oHead, in_r.puWords()) {}
   // Views the const number's words; the kernels never write their operands.
   explicit SQuarkOfX(const CFRealX& in_r)
-      : SQuarkOver(in_r.unExponentWords, in_r.unMantissaWords,
+      : SQuarkOver(in_r.oHead,
                    const_cast<ulong*>(in_r.puWords())) {}
   SQuarkOfX(CFComplexX& in_r, bool in_bRealPart)
-      : SQuarkOver(in_r.unExponentWords, in_r.unMantissaWords,
+      : SQuarkOver(in_r.oHead,
                    in_bRealPart ? in_r.puRe() : in_r.puIm()) {}
 };
 
