@@ -19,7 +19,7 @@ template <class T>
 ANumber& roAssignMachine(T& io_t, const CFRealX& in_y, const char* in_zTarget) {
   using P = std::remove_reference_t<decltype(rPart(io_t))>;
   const P v = SMachinePart<P>::Narrow(SQuarkOfX(in_y));
-  CheckStatusAfter("CFRealX::roHelpAssign(", in_zTarget, "&)");
+  iThrowOnFpStatus("CFRealX::roHelpAssign(", in_zTarget, "&)");
   rPart(io_t) = v;
   return io_t;
 }
@@ -28,7 +28,7 @@ template <class T>
 ANumber& roUpdateMachine(T& io_t, const CFRealX& in_y, EUpdate in_eOp, const char* in_zName,
                          const char* in_zTarget) {
   const auto v = CombineMachinePart(rPart(io_t), SQuarkOfX(in_y), in_eOp);
-  CheckStatusAfter("CFRealX::", in_zName, "(", in_zTarget, "&)");
+  iThrowOnFpStatus("CFRealX::", in_zName, "(", in_zTarget, "&)");
   rPart(io_t) = v;
   return io_t;
 }
@@ -41,7 +41,7 @@ ANumber& roUpdateMachineComplex(C& io_t, P& io_re, P& io_im, const CFRealX& in_y
   const P re = CombineMachinePart(io_re, y, in_eOp);
   const bool bBoth = in_eOp == EUpdate::kMult || in_eOp == EUpdate::kDiv;
   const P im = bBoth ? CombineMachinePart(io_im, y, in_eOp) : io_im;
-  CheckStatusAfter("CFRealX::", in_zName, "(", in_zTarget, "&)");
+  iThrowOnFpStatus("CFRealX::", in_zName, "(", in_zTarget, "&)");
   io_re = re;
   io_im = im;
   return io_t;
@@ -52,7 +52,7 @@ template <class C, class P>
 ANumber& roAssignMachineComplex(C& io_t, P& io_part, P* io_pOther, const CFRealX& in_y,
                                 const char* in_zName, const char* in_zTarget) {
   const P v = SMachinePart<P>::Narrow(SQuarkOfX(in_y));
-  CheckStatusAfter("CFRealX::", in_zName, "(", in_zTarget, "&)");
+  iThrowOnFpStatus("CFRealX::", in_zName, "(", in_zTarget, "&)");
   io_part = v;
   if (io_pOther != nullptr) *io_pOther = P(0);
   return io_t;
@@ -61,7 +61,7 @@ ANumber& roAssignMachineComplex(C& io_t, P& io_part, P* io_pOther, const CFRealX
 ANumber& roUpdateX(CFRealX& io_t, const CFRealX& in_y, EUpdate in_eOp, const char* in_zName) {
   SQuarkOfX t(io_t);
   ApplyUpdate(t, SQuarkOfX(in_y), in_eOp);
-  CheckStatusAfter("CFRealX::", in_zName, "(CFRealX&)");
+  iThrowOnFpStatus("CFRealX::", in_zName, "(CFRealX&)");
   return io_t;
 }
 
@@ -74,7 +74,7 @@ ANumber& roUpdateComplexX(CFComplexX& io_t, const CFRealX& in_y, EUpdate in_eOp,
   }
   SQuarkOfX re(io_t, true);
   ApplyUpdate(re, y, in_eOp);
-  CheckStatusAfter("CFRealX::", in_zName, "(CFComplexX&)");
+  iThrowOnFpStatus("CFRealX::", in_zName, "(CFComplexX&)");
   return io_t;
 }
 
@@ -84,7 +84,7 @@ ANumber& roUpdateComplexX(CFComplexX& io_t, const CFRealX& in_y, EUpdate in_eOp,
 ANumber& CFRealX::roHelpAssign(CFComplexX& io_t) {
   SQuarkOfX re(io_t, true);
   re.roAssign(SQuarkOfX(*this));
-  CheckStatusAfter("CFRealX::roHelpAssign(CFComplexX&)");
+  iThrowOnFpStatus("CFRealX::roHelpAssign(CFComplexX&)");
   SQuarkOfX(io_t, false).SetZero();
   return io_t;
 }
@@ -96,7 +96,7 @@ ANumber& CFRealX::roHelpAssign(CFComplex4& io_t) {
 }
 ANumber& CFRealX::roHelpAssign(CFRealX& io_t) {
   SQuarkOfX(io_t).roAssign(SQuarkOfX(*this));
-  CheckStatusAfter("CFRealX::roHelpAssign(CFRealX&)");
+  iThrowOnFpStatus("CFRealX::roHelpAssign(CFRealX&)");
   return io_t;
 }
 ANumber& CFRealX::roHelpAssign(CFReal8& io_t) { return roAssignMachine(io_t, *this, "CFReal8"); }
@@ -128,7 +128,7 @@ VELMORA_REALX_UPDATES(roHelpDivUpdate, EUpdate::kDiv)
 // One part of a complex target; the other part is never touched.
 ANumber& CFRealX::roHelpAssignToRe(CFComplexX& io_t) {
   SQuarkOfX(io_t, true).roAssign(SQuarkOfX(*this));
-  CheckStatusAfter("CFRealX::roHelpAssignToRe(CFComplexX&)");
+  iThrowOnFpStatus("CFRealX::roHelpAssignToRe(CFComplexX&)");
   return io_t;
 }
 ANumber& CFRealX::roHelpAssignToRe(CFComplex8& io_t) {
@@ -141,7 +141,7 @@ ANumber& CFRealX::roHelpAssignToRe(CFComplex4& io_t) {
 }
 ANumber& CFRealX::roHelpAssignToIm(CFComplexX& io_t) {
   SQuarkOfX(io_t, false).roAssign(SQuarkOfX(*this));
-  CheckStatusAfter("CFRealX::roHelpAssignToIm(CFComplexX&)");
+  iThrowOnFpStatus("CFRealX::roHelpAssignToIm(CFComplexX&)");
   return io_t;
 }
 ANumber& CFRealX::roHelpAssignToIm(CFComplex8& io_t) {

@@ -121,13 +121,13 @@ ANumber& roWithInteger(const CFRealX& in_rThis, const CFIntegerX& in_rX, bool in
                        ECombine in_eHow) {
   const ulong unBound = in_bAdditive ? 2 * in_rThis.oHead.unMantissaWords : in_rThis.oHead.unMantissaWords + 1;
   return roWithExactOperand(in_rThis, unIntegerWordsBounded(in_rX, unBound),
-                            [&](SQuark& a) { AssignIntegerX(a, in_rX); }, in_eHow);
+                            [&](SQuark& a) { a.roAssign(in_rX); }, in_eHow);
 }
 
 ANumber& roWithFraction(const CFRealX& in_rThis, const CFFractional& in_rX, bool in_bAdditive,
                         ECombine in_eHow) {
   const ulong unWords = in_bAdditive ? 2 * in_rThis.oHead.unMantissaWords : in_rThis.oHead.unMantissaWords + 1;
-  return roWithExactOperand(in_rThis, unWords, [&](SQuark& a) { AssignFraction(a, in_rX); },
+  return roWithExactOperand(in_rThis, unWords, [&](SQuark& a) { a.roAssign(in_rX); },
                             in_eHow);
 }
 
@@ -182,7 +182,7 @@ bool CFRealX::bHelpEqual(CFReal4& in_x) {
 // The integer exactly, in as many words as it needs.
 bool CFRealX::bHelpEqual(CFIntegerX& in_x) {
   SQuarkScratch a(UQuarkHead(2, unIntegerXBits(in_x) / 32 + 1));
-  AssignIntegerX(a, in_x);
+  a.roAssign(in_x);
   return SQuarkOfX(*this).bIsEqual(a);
 }
 // A dyadic value equals p / q in lowest terms only when q is a power of two, 2^k; then it is

@@ -36,7 +36,7 @@ void InvertInPlace(SQuark& io_x) {
 AFRealFloat& CFRealX::roInverseUpdate() {
   SQuarkOfX x(*this);
   InvertInPlace(x);
-  CheckStatusAfter("CFRealX::roInverseUpdate");
+  iThrowOnFpStatus("CFRealX::roInverseUpdate");
   return *this;
 }
 
@@ -52,7 +52,7 @@ AFRealFloat& CFRealX::roSqrtUpdate() {
 AFRealFloat& CFRealX::roInverseSqrtUpdate() {
   if (bIsNegative()) zb::Throw<zb::CUpdateFailure>("CFRealX::roInverseSqrtUpdate");
   SQuarkOfX(*this).roInverseSqrtUpdate();
-  CheckStatusAfter("CFRealX::roInverseSqrtUpdate");
+  iThrowOnFpStatus("CFRealX::roInverseSqrtUpdate");
   return *this;
 }
 
@@ -78,7 +78,7 @@ AFRealFloat& CFRealX::roMultByPwr2Update(slong in_sPower) {
     RaiseFpException(in_sPower > 0 ? 1 : 0);
     pu[oHead.unExponentWords] = 0;
   }
-  CheckStatusAfter("CFRealX::roMultByPwr2Update(long)");
+  iThrowOnFpStatus("CFRealX::roMultByPwr2Update(long)");
   return *this;
 }
 
@@ -101,7 +101,7 @@ AFRealFloat& CFRealX::operator=(slong in_sValue) {
   AFRealFloat& CFRealX::operator op(type in_n) {                  \
     SQuarkOfX x(*this);                                           \
     ApplyUpdate(x, SQuarkOfInteger(in_n), eOp);                   \
-    CheckStatusAfter("CFRealX::operator" #op "(" text ")");       \
+    iThrowOnFpStatus("CFRealX::operator" #op "(" text ")");       \
     return *this;                                                 \
   }
 VELMORA_REALX_INTEGER_UPDATE(+=, EUpdate::kAdd, ulong, "ulong")
@@ -191,18 +191,18 @@ ANumber& CFRealX::roHelpAbsUpdate(CFRealX& io_t) {
   SQuarkOfX t(io_t);
   t.roAssign(SQuarkOfX(*this));
   if (!t.bIsZero()) t.puMantissa()[0] |= kQuarkSignBit;
-  CheckStatusAfter("CFRealX::roHelpAbsUpdate(CFRealX&)");
+  iThrowOnFpStatus("CFRealX::roHelpAbsUpdate(CFRealX&)");
   return io_t;
 }
 ANumber& CFRealX::roHelpAbsUpdate(CFReal8& io_t) {
   const double d = SMachinePart<double>::Narrow(SQuarkOfX(*this));
-  CheckStatusAfter("CFRealX::roHelpAbsUpdate(CFReal8&)");
+  iThrowOnFpStatus("CFRealX::roHelpAbsUpdate(CFReal8&)");
   io_t.dValue = d < 0 ? -d : d;
   return io_t;
 }
 ANumber& CFRealX::roHelpAbsUpdate(CFReal4& io_t) {
   const float f = SMachinePart<float>::Narrow(SQuarkOfX(*this));
-  CheckStatusAfter("CFRealX::roHelpAbsUpdate(CFReal4&)");
+  iThrowOnFpStatus("CFRealX::roHelpAbsUpdate(CFReal4&)");
   io_t.fValue = f < 0 ? -f : f;
   return io_t;
 }
@@ -211,7 +211,7 @@ ANumber& CFRealX::roHelpSubtrRevUpdate(CFRealX& io_t) {
   SQuarkOfX t(io_t);
   t.roSubtrUpdate(SQuarkOfX(*this));
   t.roNegateUpdate();
-  CheckStatusAfter("CFRealX::roHelpSubtrRevUpdate(CFRealX&)");
+  iThrowOnFpStatus("CFRealX::roHelpSubtrRevUpdate(CFRealX&)");
   return io_t;
 }
 
@@ -231,13 +231,13 @@ P ReversedMachine(const CFRealX& in_x, P in_t, EUpdate in_eOp) {
 
 ANumber& CFRealX::roHelpSubtrRevUpdate(CFReal8& io_t) {
   const double d = ReversedMachine(*this, io_t.dValue, EUpdate::kSubtr);
-  CheckStatusAfter("CFRealX::roHelpSubtrRevUpdate(CFReal8&)");
+  iThrowOnFpStatus("CFRealX::roHelpSubtrRevUpdate(CFReal8&)");
   io_t.dValue = d;
   return io_t;
 }
 ANumber& CFRealX::roHelpSubtrRevUpdate(CFReal4& io_t) {
   const float f = ReversedMachine(*this, io_t.fValue, EUpdate::kSubtr);
-  CheckStatusAfter("CFRealX::roHelpSubtrRevUpdate(CFReal4&)");
+  iThrowOnFpStatus("CFRealX::roHelpSubtrRevUpdate(CFReal4&)");
   io_t.fValue = f;
   return io_t;
 }
@@ -249,18 +249,18 @@ ANumber& CFRealX::roHelpDivRevUpdate(CFRealX& io_t) {
   s.roAssign(x);
   s.roDivUpdate(t);
   t.roAssign(s);
-  CheckStatusAfter("CFRealX::roHelpDivRevUpdate(CFRealX&)");
+  iThrowOnFpStatus("CFRealX::roHelpDivRevUpdate(CFRealX&)");
   return io_t;
 }
 ANumber& CFRealX::roHelpDivRevUpdate(CFReal8& io_t) {
   const double d = ReversedMachine(*this, io_t.dValue, EUpdate::kDiv);
-  CheckStatusAfter("CFRealX::roHelpDivRevUpdate(CFReal8&)");
+  iThrowOnFpStatus("CFRealX::roHelpDivRevUpdate(CFReal8&)");
   io_t.dValue = d;
   return io_t;
 }
 ANumber& CFRealX::roHelpDivRevUpdate(CFReal4& io_t) {
   const float f = ReversedMachine(*this, io_t.fValue, EUpdate::kDiv);
-  CheckStatusAfter("CFRealX::roHelpDivRevUpdate(CFReal4&)");
+  iThrowOnFpStatus("CFRealX::roHelpDivRevUpdate(CFReal4&)");
   io_t.fValue = f;
   return io_t;
 }

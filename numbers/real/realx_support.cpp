@@ -128,11 +128,6 @@ void AssignMagnitude(SQuark& io_rTarget, const ulong* in_puLimbs, uint64 in_unLi
   if (in_bNonNegative) puMantissa[0] |= kQuarkSignBit;
 }
 
-void AssignIntegerX(SQuark& io_rTarget, const CFIntegerX& in_rInteger) {
-  AssignMagnitude(io_rTarget, in_rInteger.puLimbs(), CFIntegerX::unLimbs(in_rInteger.sLimbCount),
-                  in_rInteger.sLimbCount > 0, 0);
-}
-
 SMagnitude::SMagnitude(const AFInteger& in_rInteger) {
   if (in_rInteger.unTypeCode() == rClassInfo(EClass::CFInteger4).unTypeCode) {
     const slong s = static_cast<const CFInteger4&>(in_rInteger).sValue;
@@ -145,46 +140,6 @@ SMagnitude::SMagnitude(const AFInteger& in_rInteger) {
     puLimbs = r.puLimbs();
     unLimbs = CFIntegerX::unLimbs(r.sLimbCount);
     bNonNegative = r.sLimbCount > 0;
-  }
-}
-
-// p / q with 32M quotient bits or more: the numerator shifted left so that the truncated quotient
-// holds every kept bit and the first dropped one; the lower quotient bits are never consulted.
-void AssignFraction(SQuark& io_rTarget, const CFFractional& in_rFraction) {
-  const SMagnitude p(in_rFraction.rNumerator());
-  const SMagnitude q(in_rFraction.rDenominator());
-  const uint64 unQ = unSignificantLimbCount(q.puLimbs, q.unLimbs);
-  const uint64 unP = unSignificantLimbCount(p.puLimbs, p.unLimbs);
-  const sint64 bp = static_cast<sint64>(32 * unP) - unCountLeadingZeros(p.puLimbs[unP - 1]);
-  const sint64 bq = static_cast<sint64>(32 * unQ) - unCountLeadingZeros(q.puLimbs[unQ - 1]);
-  sint64 sShift = 32 * sint64{io_rTarget.unMantissaWords()} + bq - bp + 1;
-  if (sShift < 0) sShift = 0;
-  const uint64 unShiftLimbs = static_cast<uint64>(sShift) / 32;
-  const ulong unShiftBits = static_cast<ulong>(sShift % 32);
-  const uint64 unU = unP + unShiftLimbs + 1;
-  const uint64 unQuot = unU - unQ + 1;
-  ulong* pu = theIntegerScratch.puGetWords(static_cast<ulong>(unU + unQuot + unU + unQ + 1));
-  ulong* puU = pu;
-  ulong* puQuot = puU + unU;
-  ulong* puWork = puQuot + unQuot;
-  for (uint64 i = 0; i < unU; ++i) puU[i] = 0;
-  for (uint64 i = 0; i < unP; ++i) {
-    const ulong w = p.puLimbs[i];
-    puU[i + unShiftLimbs] |= w << unShiftBits;
-    if (unShiftBits != 0) puU[i + unShiftLimbs + 1] |= w >> (32 - unShiftBits);
-  }
-  if (unQ == 1) {
-    const uint64 d = q.puLimbs[0];
-    uint64 r = 0;
-    for (uint64 i = unU; i-- > 0;) {
-      const uint64 cur = (r << 32) | puU[i];
-      puQuot[i] = static_cast<ulong>(cur / d);
-      r = cur % d;
-    }
-    AssignMagnitude(io_rTarget, puQuot, unU, p.bNonNegative, -sShift);
-  } else {
-    DivideMagnitudes(puU, unU, q.puLimbs, unQ, puQuot, nullptr, puWork);
-    AssignMagnitude(io_rTarget, puQuot, unQuot, p.bNonNegative, -sShift);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "mpcore/quark_head.h"
 #include "numbers/complex/cfcomplexx.h"
 #include "numbers/real/cfrealx.h"
+#include "numbers/float_status_throw.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/word_buffer.h"
@@ -69,15 +70,15 @@ class SQuarkScratch : public SQuarkOver {
   explicit SQuarkScratch(const UQuarkHead& in_rHead);
 };
 
-// The magnitude of a multi-word integer rounded into a view (exponent = bit length; the first
-// dropped bit rounds the magnitude up); the sign bit from the integer. Raises no flag.
-void AssignIntegerX(SQuark& io_rTarget, const CFIntegerX& in_rInteger);
-// A magnitude of limbs (least significant first) times 2^scale, rounded the same way.
+ulong unIntegerXBits(const CFIntegerX& in_rInteger);
+
+// The mantissa words that hold a multi-word integer exactly, bounded.
+ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound);
+
+// A magnitude of limbs (least significant first) times 2^scale, rounded into the view on the
+// first dropped bit (magnitude up); an exponent beyond the view raises a flag and leaves zero.
 void AssignMagnitude(SQuark& io_rTarget, const ulong* in_puLimbs, uint64 in_unLimbs,
                      bool in_bNonNegative, sint64 in_sScale);
-// numerator / denominator: the leading 32M - 1 bits of the quotient, one unit more in the last
-// place when the next bit is 1. Raises a flag only when the exponent does not fit the view.
-void AssignFraction(SQuark& io_rTarget, const CFFractional& in_rFraction);
 
 // The magnitude and sign of an integer of either class as limbs.
 struct SMagnitude {
@@ -88,22 +89,6 @@ struct SMagnitude {
   bool bNonNegative;
   ulong unShort = 0;
 };
-ulong unIntegerXBits(const CFIntegerX& in_rInteger);
-
-// The mantissa words that hold a multi-word integer exactly, bounded.
-ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound);
-
-// Reads and clears the status; a flag throws 202, 201 or 203 (in that order of tests) with the
-// location text made of the given parts.
-template <class... Parts>
-void CheckStatusAfter(const Parts&... in_parts) {
-  switch (iDecodeFpStatus(uiClearFpStatus())) {
-    case 202: zb::Throw<zb::CFloatOverflow>(in_parts...);
-    case 201: zb::Throw<zb::CFloatUnderflow>(in_parts...);
-    case 203: zb::Throw<zb::CDivideByZero>(in_parts...);
-    default: return;
-  }
-}
 
 // A new multi-precision real of the layout from the pool reference, value not yet written.
 CFRealX& roAllocateRealX(CPoolRef& in_rPoolRef, const UQuarkHead& in_rHead);
