@@ -18,7 +18,7 @@ class CFComplexX : public AFComplexFloat {
       : oHead(in_unExponentWords, in_unMantissaWords) {}
   constexpr CFComplexX(const CFComplexX&) = default;
   explicit constexpr CFComplexX(const UQuarkHead& in_rHead)
-      : unExponentWords(in_rHead.unExponentWords), unMantissaWords(in_rHead.unMantissaWords) {}
+      : oHead(in_rHead) {}
 
   // A new number of the layout, parts not set.
   static CFComplexX& roAllocate(const UQuarkHead& in_rHead, CPoolRef& in_rPoolRef);

@@ -116,8 +116,8 @@ ANumber& rIntoRealX(const CFFractional& in_rFraction, CFRealX& io_rTarget, EInPl
 
 ANumber& rIntoComplexX(const CFFractional& in_rFraction, CFComplexX& io_rTarget,
                        EInPlaceOp in_eOp, EPart in_ePart, const char* in_zName) {
-  const ulong unE = io_rTarget.unExponentWords;
-  const ulong unM = io_rTarget.unMantissaWords;
+  const ulong unE = io_rTarget.oHead.unExponentWords;
+  const ulong unM = io_rTarget.oHead.unMantissaWords;
   SOwnView re(unE, unM, io_rTarget.puRe());
   SOwnView im(unE, unM, io_rTarget.puIm());
   if (in_ePart == EPart::kRe) {

@@ -74,7 +74,7 @@ class SOwnView : public SQuark {
  public:
   SOwnView(ulong in_unE, ulong in_unM, ulong* in_puWords)
       : SQuark(head, in_puWords), head(in_unE, in_unM) {}
-  explicit SOwnView(CFRealX& in_r) : SOwnView(in_r.unExponentWords, in_r.unMantissaWords, in_r.puWords()) {}
+  explicit SOwnView(CFRealX& in_r) : SOwnView(in_r.oHead.unExponentWords, in_r.oHead.unMantissaWords, in_r.puWords()) {}
   SOwnView(const SOwnView&) = delete;
   SOwnView& operator=(const SOwnView&) = delete;
 

@@ -20,7 +20,7 @@ class CFRealX : public AFRealFloat {
   // The layout of the head; the block must hold unBlockBytes of it. The second form also
   // assigns the value with rounding into that layout.
   explicit constexpr CFRealX(const UQuarkHead& in_rHead)
-      : unExponentWords(in_rHead.unExponentWords), unMantissaWords(in_rHead.unMantissaWords) {}
+      : oHead(in_rHead) {}
   CFRealX(const UQuarkHead& in_rHead, const SQuark& in_rValue);
 
   // A new number of the layout, value not set.

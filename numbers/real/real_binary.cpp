@@ -159,7 +159,7 @@ ANumber& rWithRealX(const Real& in_rY, const CFRealX& in_rX, EBinaryOp in_eOp) {
   CPoolRef& ref = rCurrentPoolRef();
   const CPoolMark mark(ref);
   const SMachineView y(SMachineReal<Real>::fValue(in_rY));
-  UQuarkHead layout = sFirstLayout<Real>(in_rX.unExponentWords, in_rX.unMantissaWords);
+  UQuarkHead layout = sFirstLayout<Real>(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
   CFRealX* pCopy = &CFRealX::roAllocate(layout, in_rX, ref);
   {
     SOwnView v(*pCopy);
@@ -184,12 +184,12 @@ ANumber& rWithComplexX(const Real& in_rY, const CFComplexX& in_rX, EBinaryOp in_
   CPoolRef& ref = rCurrentPoolRef();
   const CPoolMark mark(ref);
   const SMachineView y(SMachineReal<Real>::fValue(in_rY));
-  UQuarkHead layout = sFirstLayout<Real>(in_rX.unExponentWords, in_rX.unMantissaWords);
+  UQuarkHead layout = sFirstLayout<Real>(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
   const bool bBoth = in_eOp == EBinaryOp::kMult || in_eOp == EBinaryOp::kDiv;
   auto attempt = [&]() -> CFComplexX& {
     CFComplexX& c = CFComplexX::roAllocate(layout, in_rX, ref);
-    SOwnView re(c.unExponentWords, c.unMantissaWords, c.puRe());
-    SOwnView im(c.unExponentWords, c.unMantissaWords, c.puIm());
+    SOwnView re(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puRe());
+    SOwnView im(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puIm());
     if (bBoth) ApplyBinary(im, y, in_eOp);
     ApplyBinary(re, y, in_eOp);
     return c;
@@ -242,8 +242,8 @@ ANumber& rWithComplex(const Real& in_rY, const Complex& in_rX, EBinaryOp in_eOp)
   if (!bRungTrouble()) return roNewComplex8(dNewRe, dNewIm, bBoth);
   CFComplexX& c = CFComplexX::roMake(theQuarkHeadM2, dRe, dIm, rCurrentPoolRef());
   const SMachineView y(SMachineReal<Real>::fValue(in_rY));
-  SOwnView re(c.unExponentWords, c.unMantissaWords, c.puRe());
-  SOwnView im(c.unExponentWords, c.unMantissaWords, c.puIm());
+  SOwnView re(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puRe());
+  SOwnView im(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puIm());
   if (bBoth) ApplyBinary(im, y, in_eOp);
   ApplyBinary(re, y, in_eOp);
   return c;

@@ -24,9 +24,9 @@ bool bEqualsRealX(const Real& in_rY, const CFRealX& in_rX) {
 template <class Real>
 bool bEqualsComplexX(const Real& in_rY, const CFComplexX& in_rX) {
   CFComplexX& x = const_cast<CFComplexX&>(in_rX);
-  SOwnView re(x.unExponentWords, x.unMantissaWords, x.puRe());
+  SOwnView re(x.oHead.unExponentWords, x.oHead.unMantissaWords, x.puRe());
   return re.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY))) &&
-         x.puIm()[x.unExponentWords] == 0;
+         x.puIm()[x.oHead.unExponentWords] == 0;
 }
 
 }  // namespace
