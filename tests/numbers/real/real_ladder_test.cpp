@@ -42,10 +42,10 @@ std::string sDescribe(ANumber& in_r) {
   } else if (auto* q = dynamic_cast<CFReal8*>(&in_r)) {
     s << std::hex << std::bit_cast<std::uint64_t>(q->dValue);
   } else if (auto* x = dynamic_cast<CFRealX*>(&in_r)) {
-    s << "{" << x->unExponentWords << "," << x->unMantissaWords << "}" << std::hex;
-    const ulong unFirst = x->puWords()[x->unExponentWords];
-    for (ulong i = 0; i < x->unExponentWords + x->unMantissaWords; ++i)
-      s << " " << (unFirst == 0 && i < x->unExponentWords ? 0u : x->puWords()[i]);
+    s << "{" << x->oHead.unExponentWords << "," << x->oHead.unMantissaWords << "}" << std::hex;
+    const ulong unFirst = x->puWords()[x->oHead.unExponentWords];
+    for (ulong i = 0; i < x->oHead.unExponentWords + x->oHead.unMantissaWords; ++i)
+      s << " " << (unFirst == 0 && i < x->oHead.unExponentWords ? 0u : x->puWords()[i]);
   } else if (auto* c = dynamic_cast<CFComplex4*>(&in_r)) {
     s << c->fRe << "," << c->fIm;
   } else if (auto* d = dynamic_cast<CFComplex8*>(&in_r)) {
