@@ -72,8 +72,6 @@ VELMORA_PENDING(CFReal8, ANumber&, roHelpAssignToRe, (CFComplex4&))
 VELMORA_PENDING(CFReal8, ANumber&, roHelpAssignToIm, (CFComplexX&))
 VELMORA_PENDING(CFReal8, ANumber&, roHelpAssignToIm, (CFComplex8&))
 VELMORA_PENDING(CFReal8, ANumber&, roHelpAssignToIm, (CFComplex4&))
-VELMORA_PENDING(CFReal8, AIsotop&, roGetIsotop, ())
-VELMORA_PENDING(CFReal8, AIsotop&, roGetIsotopForMantissa, (ulong))
 // clang-format on
 
 }  // namespace velmora
