@@ -13,6 +13,12 @@
 
 namespace velmora {
 
+class AIsotop;
+class ANumber;
+class CFFractional;
+class CFIntegerX;
+class CPoolRef;
+
 struct UQuarkHead {
   ulong unExponentWords;
   ulong unMantissaWords;
@@ -57,6 +63,15 @@ class SQuark {
 
   // Assignment and exponents.
   SQuark& roAssign(const SQuark& in_rOther);
+  // The exact integer, or numerator / denominator, rounded once into this layout.
+  SQuark& roAssign(const CFIntegerX& in_rInteger);
+  SQuark& roAssign(const CFFractional& in_rFraction);
+  // |x| of the binary exponent (0xFFFFFFFF when it does not fit 32 bits) and whether x >= 0.
+  ulong lGetExponent(bool* out_pbNonNegative) const;
+  // The binary exponent as a new integer object through the pool reference.
+  ANumber& roGetExponent(CPoolRef& in_rPoolRef) const;
+  // The element-type singleton that holds this value at in_unBits mantissa bits.
+  AIsotop& roGetIsotop(ulong in_unBits) const;
   SQuark& roConvertExponent(const SQuark& in_rOther);
   ulong iCompareExponents(const SQuark& in_rOther, bool& out_bThisGreater) const;
 
@@ -119,6 +134,8 @@ class SQuarkM1 : public SQuark {
   explicit SQuarkM1(const float* in_pfWildFloat);
   // The same without a check: NaN, infinity, denormals and zero give zero.
   SQuarkM1& roSetFloat(const float* in_pfValue);
+  // From a 32-bit integer, exactly.
+  explicit SQuarkM1(slong in_sValue);
   SQuarkM1(const SQuarkM1& in_rOther);
   SQuarkM1& operator=(const SQuarkM1& in_rOther);
 

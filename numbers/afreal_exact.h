@@ -45,6 +45,10 @@ class AFRealExact : public AFReal {
   virtual bool bIsInteger() = 0;
   VELMORA_AFREALEXACT_OPS(VELMORA_DECLARE)
 
+  // This number as a new real floating number of the element type's precision, widened when it
+  // does not fit; the element-type object becomes a copy of the result's, aimed at its value.
+  AFRealFloat& roConvertForElementType(CIsotopCopy& io_rIsotop, CPoolRef& in_rPoolRef);
+
  protected:
   constexpr AFRealExact() = default;
   constexpr AFRealExact(const AFRealExact&) = default;

@@ -68,6 +68,10 @@ class ANumber : public AObject {
   virtual ANumber& roClone() const;
   VELMORA_ANUMBER_OPS_TAIL(VELMORA_DECLARE)
 
+  // A new zero of the element type through the pool reference, with the element-type object
+  // aimed at its value; null, and the object unchanged, for a code outside 0 to 5.
+  static ANumber* roMakeZero(AIsotop& io_rIsotop, CPoolRef& in_rPoolRef);
+
  protected:
   constexpr ANumber() = default;
   constexpr ANumber(const ANumber&) = default;

@@ -16,6 +16,7 @@ namespace velmora {
 class CPoolRef;
 class AIsotop;
 class SQuark;
+class CIsotopCopy;
 
 class AObject;
 class ANumber;

@@ -17,6 +17,23 @@ class CFComplexX : public AFComplexFloat {
   constexpr CFComplexX(ulong in_unExponentWords, ulong in_unMantissaWords)
       : oHead(in_unExponentWords, in_unMantissaWords) {}
   constexpr CFComplexX(const CFComplexX&) = default;
+  explicit constexpr CFComplexX(const UQuarkHead& in_rHead)
+      : oHead(in_rHead) {}
+
+  // A new number of the layout, parts not set.
+  static CFComplexX& roAllocate(const UQuarkHead& in_rHead, CPoolRef& in_rPoolRef);
+  // A new number of the layout holding the two parts rounded into it; a non-zero part that
+  // vanishes frees the block and throws 202 or 201 by the status.
+  static CFComplexX& roAllocate(const UQuarkHead& in_rHead, const SQuark& in_rRe,
+                                const SQuark& in_rIm, CPoolRef& in_rPoolRef);
+  static CFComplexX& roAllocate(const UQuarkHead& in_rHead, const CFComplexX& in_rValue,
+                                CPoolRef& in_rPoolRef);
+  // From machine parts; a NaN, infinite or denormal part is refused with zb::CInvalidData
+  // before anything is allocated.
+  static CFComplexX& roMake(const UQuarkHead& in_rHead, float in_fRe, float in_fIm,
+                            CPoolRef& in_rPoolRef);
+  static CFComplexX& roMake(const UQuarkHead& in_rHead, double in_dRe, double in_dIm,
+                            CPoolRef& in_rPoolRef);
 
   static constexpr uint64 unBlockBytes(ulong in_unExponentWords, ulong in_unMantissaWords) {
     return velmora::unBlockBytes<CFComplexX>(2 * (uint64{in_unExponentWords} + in_unMantissaWords));

@@ -17,6 +17,30 @@ class CFRealX : public AFRealFloat {
   constexpr CFRealX(ulong in_unExponentWords, ulong in_unMantissaWords)
       : oHead(in_unExponentWords, in_unMantissaWords) {}
   constexpr CFRealX(const CFRealX&) = default;
+  // The layout of the head; the block must hold unBlockBytes of it. The second form also
+  // assigns the value with rounding into that layout.
+  explicit constexpr CFRealX(const UQuarkHead& in_rHead)
+      : oHead(in_rHead) {}
+  CFRealX(const UQuarkHead& in_rHead, const SQuark& in_rValue);
+
+  // A new number of the layout, value not set.
+  static CFRealX& roAllocate(const UQuarkHead& in_rHead, CPoolRef& in_rPoolRef);
+  // A new number of the layout holding the value rounded into it; a non-zero value that
+  // vanishes (its exponent does not fit) frees the block and throws 202 or 201 by the status.
+  static CFRealX& roAllocate(const UQuarkHead& in_rHead, const SQuark& in_rValue,
+                             CPoolRef& in_rPoolRef);
+  static CFRealX& roAllocate(const UQuarkHead& in_rHead, const CFRealX& in_rValue,
+                             CPoolRef& in_rPoolRef);
+  // New numbers of the layout from machine and exact values, rounded into it. A NaN, an
+  // infinity or a denormal is refused with zb::CInvalidData before anything is allocated.
+  static CFRealX& roMake(const UQuarkHead& in_rHead, float in_fValue, CPoolRef& in_rPoolRef);
+  static CFRealX& roMake(const UQuarkHead& in_rHead, double in_dValue, CPoolRef& in_rPoolRef);
+  static CFRealX& roMake(const UQuarkHead& in_rHead, slong in_sValue, CPoolRef& in_rPoolRef);
+  static CFRealX& roMake(const UQuarkHead& in_rHead, ulong in_unValue, CPoolRef& in_rPoolRef);
+  static CFRealX& roMake(const UQuarkHead& in_rHead, const CFIntegerX& in_rValue,
+                         CPoolRef& in_rPoolRef);
+  static CFRealX& roMake(const UQuarkHead& in_rHead, const CFFractional& in_rValue,
+                         CPoolRef& in_rPoolRef);
 
   static constexpr uint64 unBlockBytes(ulong in_unExponentWords, ulong in_unMantissaWords) {
     return velmora::unBlockBytes<CFRealX>(uint64{in_unExponentWords} + in_unMantissaWords);
