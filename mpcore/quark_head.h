@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class AFInteger;
 class AIsotop;
 class ANumber;
 class CFFractional;
@@ -79,6 +80,13 @@ class SQuark {
   bool bIsEqual(const SQuark& in_rOther) const;
   bool bIsGreater(const SQuark& in_rOther) const;
   bool bIsAbsGreater(const SQuark& in_rOther) const;
+  // Against exact numbers; only a value of the same binary order makes a temporary exact number.
+  bool bIsEqual(CFIntegerX& in_rInteger) const;
+  bool bIsGreater(CFIntegerX& in_rInteger) const;
+  bool bIsLess(CFIntegerX& in_rInteger) const;
+  bool bIsEqual(CFFractional& in_rFraction) const;
+  bool bIsGreater(CFFractional& in_rFraction) const;
+  bool bIsLess(CFFractional& in_rFraction) const;
 
   // Addition and subtraction.
   SQuark& roAddMagnitudeUpdate(const SQuark& in_rOther);
@@ -97,6 +105,7 @@ class SQuark {
   SQuark& roDivRevUpdate(const SQuark& in_rOther);
   SQuark& roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond);
   SQuark& roPowerUpdate(ulong in_unPower, bool in_bPositive);
+  SQuark& roPowerUpdate(AFInteger& in_rPower);
   SQuark& roScaleUpdate(slong in_sPower);
   SQuark& roMultBy2Update();
   SQuark& roNegateUpdate();
