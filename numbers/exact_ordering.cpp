@@ -61,7 +61,30 @@ SIntDivPair CFIntegerX::sHelpIntDiv(CFIntegerX& in_rX) {
   return sDivideIntegers(in_rX, *this, true, true);
 }
 
-// x = p/q by n: k = [p / (q·n)], the remainder x - k·n.
+namespace {
+
+// The remainder of p/q by n, x - k·n with k = [p / (q·n)], and k too when asked for; a k that is
+// not asked for is a temporary like the others.
+SIntDivPair sDivideFractionByInteger(CFFractional& in_rX, CFIntegerX& in_rN, bool in_bQuotient) {
+  SIntDivPair pair;
+  roWithTemporaries([&](CPoolRef& rRef) -> ANumber& {
+    ANumber* pQN;
+    ANumber* pKN;
+    {
+      CToggleClassGuard toggle(rRef);
+      pQN = &(in_rX.roDenominator() * in_rN);
+      pKN = &(roQuotient(in_rX.roNumerator(), rInteger(*pQN)) * in_rN);
+    }
+    if (in_bQuotient) pair.pQuotient = &roQuotient(in_rX.roNumerator(), rInteger(*pQN));
+    pair.pRemainder = &(in_rX - *pKN);
+    return *pair.pRemainder;
+  });
+  return pair;
+}
+
+}  // namespace
+
+// x = p/q by n: k = [p / (q·n)].
 ANumber& CFIntegerX::roHelpIntQuot(CFFractional& in_rX) {
   return roWithTemporaries([&](CPoolRef& rRef) -> ANumber& {
     ANumber* pQN;
@@ -72,22 +95,11 @@ ANumber& CFIntegerX::roHelpIntQuot(CFFractional& in_rX) {
     return roQuotient(in_rX.roNumerator(), rInteger(*pQN));
   });
 }
-ANumber& CFIntegerX::roHelpRem(CFFractional& in_rX) { return *sHelpIntDiv(in_rX).pRemainder; }
+ANumber& CFIntegerX::roHelpRem(CFFractional& in_rX) {
+  return *sDivideFractionByInteger(in_rX, *this, false).pRemainder;
+}
 SIntDivPair CFIntegerX::sHelpIntDiv(CFFractional& in_rX) {
-  SIntDivPair pair;
-  roWithTemporaries([&](CPoolRef& rRef) -> ANumber& {
-    ANumber* pQN;
-    ANumber* pKN;
-    {
-      CToggleClassGuard toggle(rRef);
-      pQN = &(in_rX.roDenominator() * *this);
-      pKN = &(roQuotient(in_rX.roNumerator(), rInteger(*pQN)) * *this);
-    }
-    pair.pQuotient = &roQuotient(in_rX.roNumerator(), rInteger(*pQN));
-    pair.pRemainder = &(in_rX - *pKN);
-    return *pair.pRemainder;
-  });
-  return pair;
+  return sDivideFractionByInteger(in_rX, *this, true);
 }
 
 // Fraction c/d as the divisor or the right-hand side.
@@ -114,8 +126,10 @@ bool CFFractional::bHelpLess(CFFractional& in_rX) { return iCompareExactNumbers(
 
 namespace {
 
-// k = [x / (c/d)] = [(x_num·d) / (c·x_den)] for an exact dividend x, and the pair (k, x - k·c/d).
-SIntDivPair sDivideByFraction(AFRealExact& in_rX, CFFractional& in_rThis, bool in_bRemainder) {
+// k = [x / (c/d)] = [(x_num·d) / (c·x_den)] for an exact dividend x, and x - k·c/d; only the
+// results asked for survive.
+SIntDivPair sDivideByFraction(AFRealExact& in_rX, CFFractional& in_rThis, bool in_bQuotient,
+                              bool in_bRemainder) {
   SIntDivPair pair;
   roWithTemporaries([&](CPoolRef& rRef) -> ANumber& {
     ANumber* pNumerator;
@@ -130,9 +144,9 @@ SIntDivPair sDivideByFraction(AFRealExact& in_rX, CFFractional& in_rThis, bool i
         pKThis = &(rK * in_rThis);
       }
     }
-    pair.pQuotient = &roQuotient(rInteger(*pNumerator), rInteger(*pDenominator));
+    if (in_bQuotient) pair.pQuotient = &roQuotient(rInteger(*pNumerator), rInteger(*pDenominator));
     if (in_bRemainder) pair.pRemainder = &(in_rX - *pKThis);
-    return *pair.pQuotient;
+    return in_bRemainder ? *pair.pRemainder : *pair.pQuotient;
   });
   return pair;
 }
@@ -141,38 +155,46 @@ SIntDivPair sDivideByFraction(AFRealExact& in_rX, CFFractional& in_rThis, bool i
 
 ANumber& CFFractional::roHelpIntQuot(slong in_sM) {
   CLocalInteger x(in_sM);
-  return *sDivideByFraction(*x, *this, false).pQuotient;
+  return *sDivideByFraction(*x, *this, true, false).pQuotient;
 }
 ANumber& CFFractional::roHelpIntQuot(ulong in_unM, bool in_bNonNegative) {
   CLocalInteger x(in_unM, in_bNonNegative);
-  return *sDivideByFraction(*x, *this, false).pQuotient;
+  return *sDivideByFraction(*x, *this, true, false).pQuotient;
 }
 ANumber& CFFractional::roHelpIntQuot(CFIntegerX& in_rX) {
-  return *sDivideByFraction(in_rX, *this, false).pQuotient;
+  return *sDivideByFraction(in_rX, *this, true, false).pQuotient;
 }
 ANumber& CFFractional::roHelpIntQuot(CFFractional& in_rX) {
-  return *sDivideByFraction(in_rX, *this, false).pQuotient;
+  return *sDivideByFraction(in_rX, *this, true, false).pQuotient;
 }
 SIntDivPair CFFractional::sHelpIntDiv(slong in_sM) {
   CLocalInteger x(in_sM);
-  return sDivideByFraction(*x, *this, true);
+  return sDivideByFraction(*x, *this, true, true);
 }
 SIntDivPair CFFractional::sHelpIntDiv(ulong in_unM, bool in_bNonNegative) {
   CLocalInteger x(in_unM, in_bNonNegative);
-  return sDivideByFraction(*x, *this, true);
+  return sDivideByFraction(*x, *this, true, true);
 }
 SIntDivPair CFFractional::sHelpIntDiv(CFIntegerX& in_rX) {
-  return sDivideByFraction(in_rX, *this, true);
+  return sDivideByFraction(in_rX, *this, true, true);
 }
 SIntDivPair CFFractional::sHelpIntDiv(CFFractional& in_rX) {
-  return sDivideByFraction(in_rX, *this, true);
+  return sDivideByFraction(in_rX, *this, true, true);
 }
-ANumber& CFFractional::roHelpRem(slong in_sM) { return *sHelpIntDiv(in_sM).pRemainder; }
+ANumber& CFFractional::roHelpRem(slong in_sM) {
+  CLocalInteger x(in_sM);
+  return *sDivideByFraction(*x, *this, false, true).pRemainder;
+}
 ANumber& CFFractional::roHelpRem(ulong in_unM, bool in_bNonNegative) {
-  return *sHelpIntDiv(in_unM, in_bNonNegative).pRemainder;
+  CLocalInteger x(in_unM, in_bNonNegative);
+  return *sDivideByFraction(*x, *this, false, true).pRemainder;
 }
-ANumber& CFFractional::roHelpRem(CFIntegerX& in_rX) { return *sHelpIntDiv(in_rX).pRemainder; }
-ANumber& CFFractional::roHelpRem(CFFractional& in_rX) { return *sHelpIntDiv(in_rX).pRemainder; }
+ANumber& CFFractional::roHelpRem(CFIntegerX& in_rX) {
+  return *sDivideByFraction(in_rX, *this, false, true).pRemainder;
+}
+ANumber& CFFractional::roHelpRem(CFFractional& in_rX) {
+  return *sDivideByFraction(in_rX, *this, false, true).pRemainder;
+}
 
 // Remainder and quotients of a floating dividend are not defined.
 #define VELMORA_EXACT_FLOAT_DIVIDEND(Exact, Float)                                             \
