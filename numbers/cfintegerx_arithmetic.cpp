@@ -175,7 +175,11 @@ ANumber& CFIntegerX::roHelpDivAssign(CFIntegerX& in_rX) {
   const SMagnitude b = sMagnitudeOf(*this);
   const bool bNonNegative = (in_rX.sLimbCount > 0) == (sLimbCount > 0);
   const uint64 unMax = std::max(a.unCount, b.unCount);
-  ulong* puG = theIntegerScratch.puGetWords(static_cast<ulong>(7 * unMax + 8));
+  // Counted in 64 bits: near the largest integers the scratch would not fit a word count.
+  const uint64 unScratch = 7 * unMax + 8;
+  if (unScratch > 0xFFFFFFFFu)
+    zb::Throw<zb::CHeapOverflow>("CFIntegerX::roHelpDivAssign(CFIntegerX&)");
+  ulong* puG = theIntegerScratch.puGetWords(static_cast<ulong>(unScratch));
   ulong* puWork = puG + unMax;
   const uint64 unG = unGreatestCommonDivisor(a.puLimbs, a.unCount, b.puLimbs, b.unCount, puG, puWork);
   ulong* puNum = puWork;

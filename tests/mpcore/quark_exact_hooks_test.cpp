@@ -1,6 +1,6 @@
-// The core's members that meet exact numbers — comparison with multi-word integers and fractions,
-// powers with an integer object as exponent, the exponent as an integer object — against GMP and
-// MPFR.
+// The core's members that meet exact numbers — comparison with and assignment of multi-word
+// integers and fractions of 1 to 40 limbs, powers with an integer object as exponent, the exponent
+// as an integer object — against GMP and MPFR.
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -86,14 +86,31 @@ std::vector<CValue> vCandidates(std::mt19937_64& io_rng, mpq_srcptr in_q, ulong 
   return v;
 }
 
-TEST_F(QuarkExactHooks, ComparisonsAgreeWithMpfrOnIntegersAndFractionsOfManyLimbs) {
+// The exact integer or quotient rounded into M words by its first dropped bit (ties away from
+// zero).
+void ExpectedRounding(mpq_srcptr in_q, ulong in_unM, mpfr_t out_v) {
+  mpfr_t t;
+  mpfr_init2(t, static_cast<mpfr_prec_t>(32 * in_unM));
+  mpfr_set_q(t, in_q, MPFR_RNDZ);
+  mpz_t m;
+  mpz_init(m);
+  mpfr_get_z_2exp(m, t);
+  const bool bDroppedOne = mpz_tstbit(m, 0) != 0 && mpz_sizeinbase(m, 2) == 32 * in_unM;
+  mpfr_set_prec(out_v, static_cast<mpfr_prec_t>(32 * in_unM - 1));
+  mpfr_set(out_v, t, bDroppedOne ? MPFR_RNDA : MPFR_RNDZ);
+  mpz_clear(m);
+  mpfr_clear(t);
+}
+
+// Each exact number is also assigned into every layout and checked against MPFR's rounding.
+TEST_F(QuarkExactHooks, ComparisonsAndAssignmentAgreeWithMpfrOnManyLimbs) {
   std::mt19937_64 rng(8);
   mpz_t n, d;
   mpq_t q;
-  mpfr_t x;
+  mpfr_t x, want;
   mpz_inits(n, d, nullptr);
   mpq_init(q);
-  mpfr_init2(x, 64);
+  mpfr_inits2(64, x, want, nullptr);
   for (int iCase = 0; iCase < 300; ++iCase) {
     const unsigned unLimbs = 1 + static_cast<unsigned>(rng() % 40);
     DrawLimbs(rng, n, unLimbs);
@@ -122,6 +139,15 @@ TEST_F(QuarkExactHooks, ComparisonsAgreeWithMpfrOnIntegersAndFractionsOfManyLimb
                                      rIntegerOf(mpq_denref(q), *ref), *ref);
     }
     for (ulong unM : {1u, 2u, 3u, unLimbs + 2}) {
+      CValue assigned(1, unM);
+      SQuark a = assigned.View();
+      if (iKind == 0)
+        a.roAssign(static_cast<CFIntegerX&>(*pExact));
+      else
+        a.roAssign(static_cast<CFFractional&>(*pExact));
+      test::ToMpfr(a, x);
+      ExpectedRounding(q, unM, want);
+      EXPECT_TRUE(mpfr_equal_p(x, want)) << "assignment, case " << iCase << " M=" << unM;
       for (CValue& c : vCandidates(rng, q, unM)) {
         const SQuark s = c.View();
         test::ToMpfr(s, x);
@@ -141,7 +167,7 @@ TEST_F(QuarkExactHooks, ComparisonsAgreeWithMpfrOnIntegersAndFractionsOfManyLimb
     }
     ref->Release(mark, 1);
   }
-  mpfr_clear(x);
+  mpfr_clears(x, want, nullptr);
   mpq_clear(q);
   mpz_clears(n, d, nullptr);
 }
