@@ -40,6 +40,10 @@ class AFRealExact : public AFReal {
   static ANumber& roMake(uint64 in_unNumerator, uint64 in_unDenominator, bool in_bNonNegative,
                          CPoolRef& in_rPoolRef);
 
+  // The exact integer or fraction equal to a multi-precision value, through the current pool
+  // reference; an exponent beyond 32 bits is refused with zb::CTooBigExponent.
+  static ANumber& roMake(const SQuark& in_rValue);
+
   virtual bool bIsInteger() = 0;
   VELMORA_AFREALEXACT_OPS(VELMORA_DECLARE)
 

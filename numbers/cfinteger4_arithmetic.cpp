@@ -40,67 +40,29 @@ ANumber& roMakeQuotient(ulong in_unNumerator, ulong in_unDenominator, bool in_bN
   return AFRealExact::roMake(in_unNumerator, in_unDenominator, in_bNonNegative, rCurrentPoolRef());
 }
 
-// The sign of x - v, exactly, for a multi-precision value x (E exponent words, least significant
-// first and biased by 2^(32E-1); the first mantissa word holds the sign in bit 31, set for a
-// positive value, and the leading one in bit 30; a first mantissa word of 0 is zero).
-int iCompareExactly(const ulong* in_puWords, ulong in_unE, ulong in_unM, slong in_sV) {
-  const ulong unFirst = in_puWords[in_unE];
-  const int iVSign = in_sV > 0 ? 1 : in_sV < 0 ? -1 : 0;
-  if (unFirst == 0) return -iVSign;
-  const int iXSign = (unFirst & 0x80000000u) != 0 ? 1 : -1;
-  if (iVSign == 0 || iXSign != iVSign) return iXSign;
-
-  // The exponents: x's, unless it lies far outside the 32-bit range, against v's (1 to 32).
-  int iMagnitude = 0;
-  const ulong unTop = in_puWords[in_unE - 1] ^ 0x80000000u;
-  const ulong unLow = in_unE == 1 ? unTop : in_puWords[0];
-  const ulong unExtension = (unLow & 0x80000000u) != 0 ? 0xFFFFFFFFu : 0u;
-  bool bSmall = in_unE == 1 || unTop == unExtension;
-  for (ulong i = 1; bSmall && i + 1 < in_unE; ++i) bSmall = in_puWords[i] == unExtension;
+// v written exactly as a multi-precision value of one exponent word and one mantissa word.
+SQuarkM1 sQuarkOf(slong in_sV) {
+  SQuarkM1 q;
+  if (in_sV == 0) return q;
   const ulong unM = unMagnitude(in_sV);
   const int iLeadingZeros = std::countl_zero(unM);
-  if (!bSmall) {
-    iMagnitude = (unTop & 0x80000000u) != 0 ? -1 : 1;
-  } else {
-    const sint64 sXExponent = static_cast<slong>(unLow);
-    const sint64 sVExponent = 32 - iLeadingZeros;
-    if (sXExponent != sVExponent) {
-      iMagnitude = sXExponent > sVExponent ? 1 : -1;
-    } else {
-      // Mantissas aligned at their leading ones: 63 bits of x against the 32 bits of v.
-      const uint64 unX = (uint64{unFirst & 0x7FFFFFFFu} << 32) | (in_unM > 1 ? in_puWords[in_unE + 1] : 0);
-      const uint64 unVBits = uint64{unM << iLeadingZeros} << 31;
-      if (unX != unVBits) {
-        iMagnitude = unX > unVBits ? 1 : -1;
-      } else {
-        for (ulong i = 2; i < in_unM && iMagnitude == 0; ++i)
-          if (in_puWords[in_unE + i] != 0) iMagnitude = 1;
-      }
-    }
-  }
-  return iXSign * iMagnitude;
+  q.aunWords[0] = static_cast<ulong>(32 - iLeadingZeros) | 0x80000000u;
+  q.aunWords[1] = (iLeadingZeros == 0 ? unM >> 1 : unM << (iLeadingZeros - 1)) |
+                  (in_sV > 0 ? kQuarkSignBit : 0u);
+  return q;
 }
 
 }  // namespace
 
-// Multi-precision left operands are compared exactly, whatever their layout.
-bool CFInteger4::bHelpEqual(CFRealX& in_rX) {
-  return iCompareExactly(in_rX.puWords(), in_rX.unExponentWords, in_rX.unMantissaWords,
-                         sValue) == 0;
-}
+// Multi-precision left operands are compared with the exact form of v, whatever their layout.
+bool CFInteger4::bHelpEqual(CFRealX& in_rX) { return in_rX.sView().bIsEqual(sQuarkOf(sValue)); }
 bool CFInteger4::bHelpEqual(CFComplexX& in_rX) {
-  return iCompareExactly(in_rX.puRe(), in_rX.unExponentWords, in_rX.unMantissaWords, sValue) ==
-             0 &&
-         in_rX.puIm()[in_rX.unExponentWords] == 0;
+  return in_rX.sRe().bIsEqual(sQuarkOf(sValue)) && in_rX.sIm().bIsZero();
 }
 bool CFInteger4::bHelpGreater(CFRealX& in_rX) {
-  return iCompareExactly(in_rX.puWords(), in_rX.unExponentWords, in_rX.unMantissaWords, sValue) >
-         0;
+  return in_rX.sView().bIsGreater(sQuarkOf(sValue));
 }
-bool CFInteger4::bHelpLess(CFRealX& in_rX) {
-  return iCompareExactly(in_rX.puWords(), in_rX.unExponentWords, in_rX.unMantissaWords, sValue) <
-         0;
-}
+bool CFInteger4::bHelpLess(CFRealX& in_rX) { return sQuarkOf(sValue).bIsGreater(in_rX.sView()); }
 
 // Bit queries of abs(v).
 ulong CFInteger4::unLeadingZeros() {

@@ -28,7 +28,7 @@ AIsotop& rAimedIsotop(AFRealFloat& in_rNumber) {
       return theIsotopReal8.roSetPointer(&static_cast<CFReal8&>(in_rNumber).dValue);
     default: {
       auto& rX = static_cast<CFRealX&>(in_rNumber);
-      theIsotopRealX.SetLayout(rX.unExponentWords, rX.unMantissaWords);
+      theIsotopRealX.SetLayout(rX.oHead.unExponentWords, rX.oHead.unMantissaWords);
       return theIsotopRealX.roSetPointer(rX.puWords());
     }
   }

@@ -27,4 +27,24 @@ inline bool bIsExactInteger(ANumber& in_rN) {
 
 inline AFInteger& rInteger(ANumber& in_rN) { return static_cast<AFInteger&>(in_rN); }
 
+// A machine integer ±m as an integer object in local storage, outside the pools, for the
+// operations that treat a machine operand as one more integer.
+class CLocalInteger {
+ public:
+  CLocalInteger(ulong in_unMagnitude, bool in_bNonNegative)
+      : rInteger(AFInteger::roBuildAt(aStorage, in_unMagnitude, in_bNonNegative)) {}
+  explicit CLocalInteger(slong in_sValue)
+      : rInteger(AFInteger::roBuildAt(aStorage,
+                                      in_sValue < 0 ? 0u - static_cast<ulong>(in_sValue)
+                                                    : static_cast<ulong>(in_sValue),
+                                      in_sValue >= 0)) {}
+  CLocalInteger(const CLocalInteger&) = delete;
+  CLocalInteger& operator=(const CLocalInteger&) = delete;
+  AFInteger& operator*() { return rInteger; }
+
+ private:
+  alignas(16) unsigned char aStorage[32];
+  AFInteger& rInteger;
+};
+
 }  // namespace velmora

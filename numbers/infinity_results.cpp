@@ -63,23 +63,23 @@ ANumber& roNewComplex8Zero() {
 }  // namespace
 
 ANumber& roNewZeroOf(const CFRealX& in_rX) {
-  return roNewRealXZero(in_rX.unExponentWords, in_rX.unMantissaWords);
+  return roNewRealXZero(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
 }
 ANumber& roNewZeroOf(const CFComplex4&) { return roNewComplex4Zero(); }
 ANumber& roNewZeroOf(const CFComplex8&) { return roNewComplex8Zero(); }
 ANumber& roNewZeroOf(const CFComplexX& in_rX) {
-  return roNewComplexXZero(in_rX.unExponentWords, in_rX.unMantissaWords);
+  return roNewComplexXZero(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
 }
 
 ANumber& roNewComplexZeroOf(const CFReal4&) { return roNewComplex4Zero(); }
 ANumber& roNewComplexZeroOf(const CFReal8&) { return roNewComplex8Zero(); }
 ANumber& roNewComplexZeroOf(const CFRealX& in_rX) {
-  return roNewComplexXZero(in_rX.unExponentWords, in_rX.unMantissaWords);
+  return roNewComplexXZero(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
 }
 ANumber& roNewComplexZeroOf(const CFComplex4&) { return roNewComplex4Zero(); }
 ANumber& roNewComplexZeroOf(const CFComplex8&) { return roNewComplex8Zero(); }
 ANumber& roNewComplexZeroOf(const CFComplexX& in_rX) {
-  return roNewComplexXZero(in_rX.unExponentWords, in_rX.unMantissaWords);
+  return roNewComplexXZero(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
 }
 
 std::ostream& WriteInfinityField(std::ostream& in_rStream, slong in_sWidth, const char* in_zText) {

@@ -11,7 +11,7 @@ namespace velmora {
 class CRealXView {
  public:
   explicit CRealXView(const CFRealX& in_rNumber)
-      : head(in_rNumber.unExponentWords, in_rNumber.unMantissaWords),
+      : head(in_rNumber.oHead),
         view(head, const_cast<ulong*>(in_rNumber.puWords())) {}
   CRealXView(const CRealXView&) = delete;
   CRealXView& operator=(const CRealXView&) = delete;
@@ -27,7 +27,7 @@ class CRealXView {
 class CComplexXView {
  public:
   explicit CComplexXView(const CFComplexX& in_rNumber)
-      : head(in_rNumber.unExponentWords, in_rNumber.unMantissaWords),
+      : head(in_rNumber.oHead),
         re(head, const_cast<ulong*>(in_rNumber.puRe())),
         im(head, const_cast<ulong*>(in_rNumber.puIm())) {}
   CComplexXView(const CComplexXView&) = delete;

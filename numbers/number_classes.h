@@ -16,6 +16,7 @@ namespace velmora {
 class CPoolRef;
 class AIsotop;
 class CIsotopCopy;
+class SQuark;
 
 class AObject;
 class ANumber;

@@ -15,10 +15,10 @@ class CFComplexX : public AFComplexFloat {
   // Sets the layout words only; the block must hold unBlockBytes(E, M) bytes and the caller
   // writes the parts.
   constexpr CFComplexX(ulong in_unExponentWords, ulong in_unMantissaWords)
-      : unExponentWords(in_unExponentWords), unMantissaWords(in_unMantissaWords) {}
+      : oHead(in_unExponentWords, in_unMantissaWords) {}
   constexpr CFComplexX(const CFComplexX&) = default;
   explicit constexpr CFComplexX(const UQuarkHead& in_rHead)
-      : unExponentWords(in_rHead.unExponentWords), unMantissaWords(in_rHead.unMantissaWords) {}
+      : oHead(in_rHead) {}
 
   // A new number of the layout, parts not set.
   static CFComplexX& roAllocate(const UQuarkHead& in_rHead, CPoolRef& in_rPoolRef);
@@ -40,10 +40,12 @@ class CFComplexX : public AFComplexFloat {
   }
 
   AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
-  uint64 unSizeOf() const override { return unBlockBytes(unExponentWords, unMantissaWords); }
+  uint64 unSizeOf() const override {
+    return unBlockBytes(oHead.unExponentWords, oHead.unMantissaWords);
+  }
   // Zero when the first mantissa word of both parts is 0.
   bool bIsZero() const override {
-    return puRe()[unExponentWords] == 0 && puIm()[unExponentWords] == 0;
+    return puRe()[oHead.unExponentWords] == 0 && puIm()[oHead.unExponentWords] == 0;
   }
 
   VELMORA_ANUMBER_OPS_HEAD(VELMORA_OVERRIDE)
@@ -51,14 +53,16 @@ class CFComplexX : public AFComplexFloat {
   VELMORA_AFCOMPLEX_OPS(VELMORA_OVERRIDE)
   VELMORA_AFCOMPLEXFLOAT_OPS(VELMORA_OVERRIDE)
 
-  // The words of each part: E exponent words, then M mantissa words.
+  // The words of each part: E exponent words, then M mantissa words; views of the parts share
+  // the object's layout.
   ulong* puRe() { return puInlineWords(*this); }
   const ulong* puRe() const { return puInlineWords(*this); }
-  ulong* puIm() { return puRe() + (uint64{unExponentWords} + unMantissaWords); }
-  const ulong* puIm() const { return puRe() + (uint64{unExponentWords} + unMantissaWords); }
+  ulong* puIm() { return puRe() + oHead.unGetWords(); }
+  const ulong* puIm() const { return puRe() + oHead.unGetWords(); }
+  SQuark sRe() { return SQuark(oHead, puRe()); }
+  SQuark sIm() { return SQuark(oHead, puIm()); }
 
-  ulong unExponentWords;
-  ulong unMantissaWords;
+  UQuarkHead oHead;
 };
 
 }  // namespace velmora

@@ -15,12 +15,12 @@ class CFRealX : public AFRealFloat {
   // Sets the layout words only; the block must hold unBlockBytes(E, M) bytes and the caller
   // writes the value.
   constexpr CFRealX(ulong in_unExponentWords, ulong in_unMantissaWords)
-      : unExponentWords(in_unExponentWords), unMantissaWords(in_unMantissaWords) {}
+      : oHead(in_unExponentWords, in_unMantissaWords) {}
   constexpr CFRealX(const CFRealX&) = default;
   // The layout of the head; the block must hold unBlockBytes of it. The second form also
   // assigns the value with rounding into that layout.
   explicit constexpr CFRealX(const UQuarkHead& in_rHead)
-      : unExponentWords(in_rHead.unExponentWords), unMantissaWords(in_rHead.unMantissaWords) {}
+      : oHead(in_rHead) {}
   CFRealX(const UQuarkHead& in_rHead, const SQuark& in_rValue);
 
   // A new number of the layout, value not set.
@@ -47,9 +47,11 @@ class CFRealX : public AFRealFloat {
   }
 
   AObject& roClone(CPoolRef& in_rPoolRef) const override { return roCloneBlock(*this, in_rPoolRef); }
-  uint64 unSizeOf() const override { return unBlockBytes(unExponentWords, unMantissaWords); }
+  uint64 unSizeOf() const override {
+    return unBlockBytes(oHead.unExponentWords, oHead.unMantissaWords);
+  }
   // Zero when the first mantissa word is 0.
-  bool bIsZero() const override { return puWords()[unExponentWords] == 0; }
+  bool bIsZero() const override { return puWords()[oHead.unExponentWords] == 0; }
 
   VELMORA_ANUMBER_OPS_HEAD(VELMORA_OVERRIDE_REAL)
   VELMORA_ANUMBER_OPS_TAIL(VELMORA_OVERRIDE_REAL)
@@ -59,12 +61,12 @@ class CFRealX : public AFRealFloat {
   // The fractional part in place; only the multi-precision class has it.
   virtual AFRealFloat& roFracPartUpdate();
 
-  // E exponent words, then M mantissa words.
+  // E exponent words, then M mantissa words; a view of them shares the object's layout.
   ulong* puWords() { return puInlineWords(*this); }
   const ulong* puWords() const { return puInlineWords(*this); }
+  SQuark sView() { return SQuark(oHead, puWords()); }
 
-  ulong unExponentWords;
-  ulong unMantissaWords;
+  UQuarkHead oHead;
 };
 
 }  // namespace velmora

@@ -158,8 +158,8 @@ TEST_F(ElementNumbers, ZeroOfEveryElementTypeIsAimedAt) {
     CIsotopCopy t(roGetIsotop(64, 96, false));
     auto* p = static_cast<CFComplexX*>(ANumber::roMakeZero(*t, *ref));
     EXPECT_STREQ(p->zClassName(), "CFComplexX");
-    EXPECT_EQ(p->unExponentWords, 2u);
-    EXPECT_EQ(p->unMantissaWords, 3u);
+    EXPECT_EQ(p->oHead.unExponentWords, 2u);
+    EXPECT_EQ(p->oHead.unMantissaWords, 3u);
     EXPECT_TRUE(p->bIsZero());
     EXPECT_TRUE(t->bIsAt(p->puRe()));
     EXPECT_TRUE(t->bIsZeroN());

@@ -46,8 +46,8 @@ TEST_F(Clone, MultiWordRealIsOneIndependentBlock) {
   auto& c = static_cast<CFRealX&>(x.roClone(*ref));
   EXPECT_NE(&c, &x);
   EXPECT_STREQ(c.zClassName(), "CFRealX");
-  EXPECT_EQ(c.unExponentWords, 2u);
-  EXPECT_EQ(c.unMantissaWords, 3u);
+  EXPECT_EQ(c.oHead.unExponentWords, 2u);
+  EXPECT_EQ(c.oHead.unMantissaWords, 3u);
   EXPECT_EQ(c.unSizeOf(), x.unSizeOf());
   EXPECT_EQ(std::memcmp(c.puWords(), aWords, sizeof(aWords)), 0);
   EXPECT_EQ(CMemory::unBlockCount, unBlocks + 1);

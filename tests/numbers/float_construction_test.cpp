@@ -50,7 +50,7 @@ int iCodeOf(F&& in_f) {
 }
 
 std::vector<ulong> vWordsOf(const CFRealX& in_r) {
-  return std::vector<ulong>(in_r.puWords(), in_r.puWords() + in_r.unExponentWords + in_r.unMantissaWords);
+  return std::vector<ulong>(in_r.puWords(), in_r.puWords() + in_r.oHead.unGetWords());
 }
 
 TEST_F(FloatConstruction, ValidatingConstructorsRefuseWildValuesAndHeapMemory) {

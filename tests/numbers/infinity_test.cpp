@@ -40,11 +40,11 @@ std::string sDescribe(const ANumber& in_rN) {
     s << ' ' << static_cast<const CFReal8&>(in_rN).dValue;
   } else if (unCode == rClassInfo(EClass::CFRealX).unTypeCode) {
     const auto& x = static_cast<const CFRealX&>(in_rN);
-    s << '{' << x.unExponentWords << ',' << x.unMantissaWords << '}'
+    s << '{' << x.oHead.unExponentWords << ',' << x.oHead.unMantissaWords << '}'
       << (x.bIsZero() ? " 0" : " x");
   } else if (unCode == rClassInfo(EClass::CFComplexX).unTypeCode) {
     const auto& x = static_cast<const CFComplexX&>(in_rN);
-    s << '{' << x.unExponentWords << ',' << x.unMantissaWords << '}'
+    s << '{' << x.oHead.unExponentWords << ',' << x.oHead.unMantissaWords << '}'
       << (x.bIsZero() ? " 0" : " z");
   } else if (in_rN.bIsFinite()) {
     s << (in_rN.bIsZero() ? " 0" : " x");

@@ -64,14 +64,14 @@ std::string sDescribe(ANumber& in_rN) {
   if (sClass == "CFRealX") {
     auto& x = static_cast<CFRealX&>(in_rN);
     CRealXView view(x);
-    return sClass + " {" + std::to_string(x.unExponentWords) + "," +
-           std::to_string(x.unMantissaWords) + "} " + sMulti(*view);
+    return sClass + " {" + std::to_string(x.oHead.unExponentWords) + "," +
+           std::to_string(x.oHead.unMantissaWords) + "} " + sMulti(*view);
   }
   if (sClass == "CFComplexX") {
     auto& x = static_cast<CFComplexX&>(in_rN);
     CComplexXView view(x);
-    return sClass + " {" + std::to_string(x.unExponentWords) + "," +
-           std::to_string(x.unMantissaWords) + "} " + sMulti(view.rRe()) + "," + sMulti(view.rIm());
+    return sClass + " {" + std::to_string(x.oHead.unExponentWords) + "," +
+           std::to_string(x.oHead.unMantissaWords) + "} " + sMulti(view.rRe()) + "," + sMulti(view.rIm());
   }
   if (sClass == "CInfSigned") return sClass + (static_cast<CInfSigned&>(in_rN).bIsPositive() ? " +" : " -");
   if (sClass == "CInfUnsigned") return sClass;
@@ -329,7 +329,7 @@ TEST_F(TextForm, FloatingReaderMatchesAnMpfrReplay) {
       mpfr_set_d(got, static_cast<CFReal8&>(rN).dValue, MPFR_RNDN);
     } else {
       auto& x = static_cast<CFRealX&>(rN);
-      EXPECT_EQ(x.unExponentWords, static_cast<ulong>((lB + 31) / 32)) << sText;
+      EXPECT_EQ(x.oHead.unExponentWords, static_cast<ulong>((lB + 31) / 32)) << sText;
       CRealXView view(x);
       test::ToMpfr(*view, got);
     }
