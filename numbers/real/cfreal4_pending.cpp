@@ -6,8 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFReal4, bool, bHelpEqual, (CFFractional&))
-VELMORA_PENDING(CFReal4, bool, bHelpEqual, (CFIntegerX&))
 VELMORA_PENDING(CFReal4, bool, operator>, (ulong))
 VELMORA_PENDING(CFReal4, bool, operator>, (slong))
 VELMORA_PENDING(CFReal4, bool, operator<, (ulong))

@@ -297,6 +297,17 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
   EXPECT_TRUE(static_cast<ANumber&>(c8a).operator==(static_cast<ANumber&>(half8)));
   EXPECT_FALSE(static_cast<ANumber&>(c8b).operator==(static_cast<ANumber&>(half8)));
   EXPECT_TRUE(mzero4.operator==(ulong{0}));
+  // Exact operands equal a single or double only at their exact value.
+  CFReal8 d40(std::ldexp(1.0, 40)), d40p(std::ldexp(1.0, 40) + 1), threeq(0.75), third(1.0 / 3.0);
+  CFReal4 f2000(1.0f);
+  EXPECT_TRUE(big(40).operator==(d40));
+  EXPECT_FALSE(big(40).operator==(d40p));
+  EXPECT_FALSE(big(2000).operator==(f2000));
+  EXPECT_TRUE(frac(3, 4).operator==(threeq));
+  EXPECT_FALSE(frac(3, 4, false).operator==(threeq));
+  EXPECT_FALSE(frac(1, 3).operator==(third));
+  CFReal8 tiny(-5.0 * std::ldexp(1.0, -40));
+  EXPECT_TRUE(frac(5, uint64{1} << 40, false).operator==(tiny));
   std::ostringstream s4, s8;
   CFReal4(-0.0f).Write(s4);
   CFReal8(1.0).Write(s8);
