@@ -247,6 +247,16 @@ TEST_F(TextForm, ReadsOnlyWithinTheGivenLength) {
   EXPECT_THROW(ANumber::roMake(nullptr, *ref), zb::CIllegalTextInput);
 }
 
+TEST_F(TextForm, DecimalExponentsOfThousandsOfDigits) {
+  // 10^(10^3000 - 1): 9967 bits of binary exponent, 312 exponent words.
+  const std::string sLarge = "1.0e" + std::string(3000, '9');
+  const std::string sGot = sOutcome(sLarge);
+  EXPECT_EQ(sGot.substr(0, 15), "CFRealX {312,1}") << sGot.substr(0, 40);
+  // Beyond 2^65536 the power of ten would take hours: refused.
+  EXPECT_EQ(sOutcome("1.0e" + std::string(20000, '9')), "104");
+  EXPECT_EQ(sOutcome("-1.0e-" + std::string(20000, '9')), "104");
+}
+
 TEST_F(TextForm, IntegerReaderAgreesWithGmp) {
   std::mt19937_64 rng(9);
   mpz_t z;
