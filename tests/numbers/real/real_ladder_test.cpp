@@ -244,10 +244,10 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
     for (size_t i = 0; i < in_au.size(); ++i) x.puWords()[i] = in_au[i];
     return x;
   };
-  CFRealX& x11 = makeX(1, 1, {0x80000001u, 0xC0000000u});           // 1.5
-  CFRealX& x23 = makeX(2, 3, {0, 0x80000000u, 0x80000000u, 0, 0});  // 0.5
+  CFRealX& x11 = makeX(1, 1, {0x80000001u, 0xC0000000u});           // 1
+  CFRealX& x23 = makeX(2, 3, {0, 0x80000000u, 0xC0000000u, 0, 0});  // 0.5
   CFRealX& x13 = makeX(1, 3, {0x80000000u, 0, 0, 0});               // 0
-  CFRealX& xhuge = makeX(1, 2, {0xFFFFFFFFu, 0xC0000000u, 0});      // 0.75 * 2^(2^31 - 1)
+  CFRealX& xhuge = makeX(1, 2, {0xFFFFFFFFu, 0xC0000000u, 0});      // 2^(2^31 - 2)
   struct {
     const char* zWhat;
     std::function<ANumber&()> call;
@@ -297,7 +297,7 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
       {"complex (0,0) / 0", [&]() -> ANumber& { return c4d.operator/(zero4); },
        "throw 601 CFReal4::roHelpDivAssign(CFComplex4&): 0 / 0"},
       {"{1,1} + 1.0", [&]() -> ANumber& { return x11.operator+(one8); }, "CFRealX {1,2} 80000002 c0000000 0"},
-      {"{2,3} + 1", [&]() -> ANumber& { return x23.operator+(one4); }, "CFRealX {2,3} 1 80000000 c0000000 0 0"},
+      {"{2,3} + 1", [&]() -> ANumber& { return x23.operator+(one4); }, "CFRealX {2,3} 1 80000000 e0000000 0 0"},
       {"0 {1,3} - 2", [&]() -> ANumber& { return x13.operator-(two4); }, "CFRealX {1,3} 80000002 40000000 0 0"},
       {"huge {1,2} * 4", [&]() -> ANumber& { return xhuge.operator*(four4); },
        "CFRealX {2,2} 80000001 80000000 c0000000 0"},
