@@ -5,6 +5,8 @@
 
 #include "numbers/cfinteger4.h"
 #include "numbers/cfintegerx.h"
+#include "numbers/cffractional.h"
+#include "numbers/exact_temporaries.h"
 #include "numbers/magnitude_division.h"
 #include "runtime/word_buffer.h"
 
@@ -51,6 +53,23 @@ int iCompareIntegers(AFInteger& in_rA, AFInteger& in_rB) {
   const int iSignB = b.unCount == 0 ? 0 : b.bNonNegative ? 1 : -1;
   if (iSignA != iSignB) return iSignA < iSignB ? -1 : 1;
   return iSignA * iCompareMagnitudes(a, b);
+}
+
+// Integers compare directly, fractions by their signs first and then by cross products, made
+// as temporaries and released.
+int iCompareExactNumbers(AFRealExact& in_rA, AFRealExact& in_rB) {
+  if (in_rA.bIsInteger() && in_rB.bIsInteger())
+    return iCompareIntegers(static_cast<AFInteger&>(in_rA), static_cast<AFInteger&>(in_rB));
+  const int iSignA = in_rA.bIsPositive() ? 1 : in_rA.bIsNegative() ? -1 : 0;
+  const int iSignB = in_rB.bIsPositive() ? 1 : in_rB.bIsNegative() ? -1 : 0;
+  if (iSignA != iSignB) return iSignA < iSignB ? -1 : 1;
+  CPoolRef& rRef = rCurrentPoolRef();
+  const CPoolMark mark(rRef);
+  ANumber& rAD = in_rA.roNumerator() * in_rB.roDenominator();
+  ANumber& rCB = in_rB.roNumerator() * in_rA.roDenominator();
+  const int iOrder = iCompareIntegers(rInteger(rAD), rInteger(rCB));
+  rRef.Release(mark, 1);
+  return iOrder;
 }
 
 SIntDivPair sDivideIntegers(AFInteger& in_rX, AFInteger& in_rY, bool in_bQuotient,

@@ -23,7 +23,7 @@ ANumber& AFRealExact::roMake(const SQuark& in_rValue) {
   bool bFits = unE == 1 || unTop == unExtension;
   for (ulong i = 1; bFits && i + 1 < unE; ++i) bFits = puWords[i] == unExtension;
   const auto sExponent = static_cast<slong>(unLow);
-  if (!bFits || unLow == 0xFFFFFFFFu)
+  if (!bFits)
     zb::Throw<zb::CTooBigExponent>("AFRealExact::roMake(SQuark&)");
 
   // The mantissa words down to the last non-zero one, read as one integer W with the sign bit

@@ -21,30 +21,13 @@ ANumber& roRemainder(AFInteger& in_rX, AFInteger& in_rY) {
   return *sDivideIntegers(in_rX, in_rY, false, true).pRemainder;
 }
 
-// The sign of a - b for exact numbers: integers compared directly, fractions by the signs first
-// and then by cross products, made as temporaries and released.
-int iCompareExact(AFRealExact& in_rA, AFRealExact& in_rB) {
-  if (in_rA.bIsInteger() && in_rB.bIsInteger())
-    return iCompareIntegers(static_cast<AFInteger&>(in_rA), static_cast<AFInteger&>(in_rB));
-  const int iSignA = in_rA.bIsPositive() ? 1 : in_rA.bIsNegative() ? -1 : 0;
-  const int iSignB = in_rB.bIsPositive() ? 1 : in_rB.bIsNegative() ? -1 : 0;
-  if (iSignA != iSignB) return iSignA < iSignB ? -1 : 1;
-  CPoolRef& rRef = rCurrentPoolRef();
-  const CPoolMark mark(rRef);
-  ANumber& rAD = in_rA.roNumerator() * in_rB.roDenominator();
-  ANumber& rCB = in_rB.roNumerator() * in_rA.roDenominator();
-  const int iOrder = iCompareIntegers(rInteger(rAD), rInteger(rCB));
-  rRef.Release(mark, 1);
-  return iOrder;
-}
-
 }  // namespace
 
 // Multi-word integer n as the divisor or the right-hand side.
 bool CFIntegerX::bHelpGreater(CFIntegerX& in_rX) { return iCompareIntegers(in_rX, *this) > 0; }
 bool CFIntegerX::bHelpLess(CFIntegerX& in_rX) { return iCompareIntegers(in_rX, *this) < 0; }
-bool CFIntegerX::bHelpGreater(CFFractional& in_rX) { return iCompareExact(in_rX, *this) > 0; }
-bool CFIntegerX::bHelpLess(CFFractional& in_rX) { return iCompareExact(in_rX, *this) < 0; }
+bool CFIntegerX::bHelpGreater(CFFractional& in_rX) { return iCompareExactNumbers(in_rX, *this) > 0; }
+bool CFIntegerX::bHelpLess(CFFractional& in_rX) { return iCompareExactNumbers(in_rX, *this) < 0; }
 
 ANumber& CFIntegerX::roHelpRem(slong in_sM) {
   CLocalInteger x(in_sM);
@@ -110,24 +93,24 @@ SIntDivPair CFIntegerX::sHelpIntDiv(CFFractional& in_rX) {
 // Fraction c/d as the divisor or the right-hand side.
 bool CFFractional::operator>(slong in_sM) {
   CLocalInteger m(in_sM);
-  return iCompareExact(*this, *m) > 0;
+  return iCompareExactNumbers(*this, *m) > 0;
 }
 bool CFFractional::operator>(ulong in_unM) {
   CLocalInteger m(in_unM, true);
-  return iCompareExact(*this, *m) > 0;
+  return iCompareExactNumbers(*this, *m) > 0;
 }
 bool CFFractional::operator<(slong in_sM) {
   CLocalInteger m(in_sM);
-  return iCompareExact(*this, *m) < 0;
+  return iCompareExactNumbers(*this, *m) < 0;
 }
 bool CFFractional::operator<(ulong in_unM) {
   CLocalInteger m(in_unM, true);
-  return iCompareExact(*this, *m) < 0;
+  return iCompareExactNumbers(*this, *m) < 0;
 }
-bool CFFractional::bHelpGreater(CFIntegerX& in_rN) { return iCompareExact(in_rN, *this) > 0; }
-bool CFFractional::bHelpLess(CFIntegerX& in_rN) { return iCompareExact(in_rN, *this) < 0; }
-bool CFFractional::bHelpGreater(CFFractional& in_rX) { return iCompareExact(in_rX, *this) > 0; }
-bool CFFractional::bHelpLess(CFFractional& in_rX) { return iCompareExact(in_rX, *this) < 0; }
+bool CFFractional::bHelpGreater(CFIntegerX& in_rN) { return iCompareExactNumbers(in_rN, *this) > 0; }
+bool CFFractional::bHelpLess(CFIntegerX& in_rN) { return iCompareExactNumbers(in_rN, *this) < 0; }
+bool CFFractional::bHelpGreater(CFFractional& in_rX) { return iCompareExactNumbers(in_rX, *this) > 0; }
+bool CFFractional::bHelpLess(CFFractional& in_rX) { return iCompareExactNumbers(in_rX, *this) < 0; }
 
 namespace {
 

@@ -35,7 +35,7 @@ TEST_F(ExactFromQuark, DoublesAgreeWithGmp) {
   std::vector<double> values = {6.0, -0.75, std::ldexp(1.0, 40), std::ldexp(1.0, -40),
                                 2147483648.0, -2147483648.0, 2147483647.0, 0.0, 1.0, -1.0,
                                 std::ldexp(1.0, 31) + 0.5, std::ldexp(3.0, 100),
-                                std::ldexp(5.0, -1000), 1e300, -1e-300};
+                                std::ldexp(5.0, -1000), 1e300, -1e-300, 1.0 / 3, -0.3, 0.25};
   for (int i = 0; i < 300; ++i) {
     const double d = std::ldexp(static_cast<double>(gen() >> 11), static_cast<int>(gen() % 300) - 200);
     values.push_back(i % 2 == 0 ? d : -d);
