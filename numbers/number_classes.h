@@ -15,6 +15,7 @@ namespace velmora {
 
 class CPoolRef;
 class AIsotop;
+class CIsotopCopy;
 class SQuark;
 
 class AObject;

@@ -6,8 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFReal8, bool, bHelpEqual, (CFFractional&))
-VELMORA_PENDING(CFReal8, bool, bHelpEqual, (CFIntegerX&))
 VELMORA_PENDING(CFReal8, bool, operator>, (ulong))
 VELMORA_PENDING(CFReal8, bool, operator>, (slong))
 VELMORA_PENDING(CFReal8, bool, operator<, (ulong))
@@ -41,8 +39,6 @@ VELMORA_PENDING(CFReal8, SIntDivPair, sHelpIntDiv, (CFReal4&))
 VELMORA_PENDING(CFReal8, SIntDivPair, sHelpIntDiv, (CFFractional&))
 VELMORA_PENDING(CFReal8, SIntDivPair, sHelpIntDiv, (CFIntegerX&))
 VELMORA_PENDING(CFReal8, SIntDivPair, sHelpIntDiv, (slong))
-VELMORA_PENDING(CFReal8, AIsotop&, roGetIsotop, ())
-VELMORA_PENDING(CFReal8, AIsotop&, roGetIsotopForMantissa, (ulong))
 // clang-format on
 
 }  // namespace velmora

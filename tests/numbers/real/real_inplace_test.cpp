@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "elements/isotop.h"
 #include "numbers/cffractional.h"
 #include "numbers/cfinteger4.h"
 #include "numbers/cinf_signed.h"
@@ -215,6 +216,31 @@ TEST_F(RealInPlace, MultiPrecisionTargets) {
   CFRealX& w2 = makeX(1, 2);
   CFReal8(1.0 + std::ldexp(1.0, -52)).roHelpAssign(w2);
   EXPECT_EQ(w2.puWords()[2], 0x00000400u);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(RealIsotop, ElementTypeForMantissa) {
+  CFReal4 s(1.0f);
+  EXPECT_EQ(&s.roGetIsotopForMantissa(0), &theIsotopReal4);
+  EXPECT_EQ(&s.roGetIsotopForMantissa(24), &theIsotopReal4);
+  EXPECT_EQ(&s.roGetIsotopForMantissa(25), &theIsotopReal8);
+  EXPECT_EQ(&s.roGetIsotopForMantissa(53), &theIsotopReal8);
+  for (ulong unBits : {54u, 64u, 65u}) {
+    AIsotop& r = s.roGetIsotopForMantissa(unBits);
+    EXPECT_EQ(&r, &theIsotopRealX);
+    EXPECT_EQ(r.unGetMantissaLength(), unBits <= 64 ? 64u : 96u);
+    EXPECT_EQ(r.unElementSize(), unBits <= 64 ? 12u : 16u);
+  }
+  for (double d : {0.0, -3.40282346638528859812e+38, 1.17549435082228750797e-38})
+    EXPECT_EQ(&CFReal8(d).roGetIsotopForMantissa(24), &theIsotopReal4) << d;
+  for (double d : {1e-40, 3.5e+38, -1e-300})
+    EXPECT_EQ(&CFReal8(d).roGetIsotopForMantissa(24), &theIsotopReal8) << d;
+  EXPECT_TRUE(s.roGetIsotop().bIsAt(&s.fValue));
 }
 
 }  // namespace

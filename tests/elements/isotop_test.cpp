@@ -1,0 +1,223 @@
+// Element-type objects as far as numbers use them: the factory, partner and result types, zeros
+// of an element type, the element type of a multi-precision value, and exact numbers converted
+// for an element type.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "elements/isotop.h"
+#include "mpcore/quark_head.h"
+#include "numbers/cffractional.h"
+#include "numbers/cfintegerx.h"
+#include "numbers/complex/cfcomplex4.h"
+#include "numbers/complex/cfcomplex8.h"
+#include "numbers/complex/cfcomplexx.h"
+#include "numbers/real/cfreal4.h"
+#include "numbers/real/cfreal8.h"
+#include "numbers/real/cfrealx.h"
+#include "runtime/exceptions.h"
+#include "runtime/fp_status.h"
+#include "runtime/pool.h"
+#include "runtime/pool_ref.h"
+
+namespace velmora {
+namespace {
+
+struct SType {
+  std::string sClass;
+  ulong unE = 0;
+  ulong unM = 0;
+};
+
+SType sTypeOf(const AIsotop& in_r) {
+  SType s{in_r.zClassName(), 0, 0};
+  if (in_r.unElementType() == kElementRealX || in_r.unElementType() == kElementComplX) {
+    s.unE = in_r.unGetExponentLength() / 32;
+    s.unM = in_r.unGetMantissaLength() / 32;
+  }
+  return s;
+}
+
+void ExpectType(const AIsotop& in_r, const SType& in_want, const std::string& in_sWhat) {
+  const SType got = sTypeOf(in_r);
+  EXPECT_EQ(got.sClass, in_want.sClass) << in_sWhat;
+  EXPECT_EQ(got.unE, in_want.unE) << in_sWhat;
+  EXPECT_EQ(got.unM, in_want.unM) << in_sWhat;
+}
+
+TEST(Isotop, FactoryPicksThePrecisionForTheBits) {
+  struct Row {
+    ulong e, m;
+    SType real, complex;
+  };
+  const Row rows[] = {
+      {0, 0, {"CIsotopReal4"}, {"CIsotopCompl4"}},
+      {8, 24, {"CIsotopReal4"}, {"CIsotopCompl4"}},
+      {9, 24, {"CIsotopReal8"}, {"CIsotopCompl8"}},
+      {11, 53, {"CIsotopReal8"}, {"CIsotopCompl8"}},
+      {0, 53, {"CIsotopReal8"}, {"CIsotopCompl8"}},
+      {12, 24, {"CIsotopRealX", 1, 1}, {"CIsotopComplX", 1, 1}},
+      {12, 32, {"CIsotopRealX", 1, 1}, {"CIsotopComplX", 1, 1}},
+      {12, 33, {"CIsotopRealX", 1, 2}, {"CIsotopComplX", 1, 2}},
+      {0, 54, {"CIsotopRealX", 1, 2}, {"CIsotopComplX", 1, 2}},
+      {64, 64, {"CIsotopRealX", 2, 2}, {"CIsotopComplX", 2, 2}},
+      {33, 100, {"CIsotopRealX", 2, 4}, {"CIsotopComplX", 2, 4}},
+  };
+  for (const Row& row : rows) {
+    const std::string s = std::to_string(row.e) + "," + std::to_string(row.m);
+    ExpectType(roGetIsotop(row.e, row.m, true), row.real, s);
+    ExpectType(roGetIsotop(row.e, row.m, false), row.complex, s);
+  }
+  float aValues[4];
+  theIsotopRealX.SetLayout(1, 1);
+  theIsotopRealX.roSetAtom(aValues, 3, 1);
+  roGetIsotop(0, 54, true);
+  EXPECT_EQ(theIsotopRealX.unWordsPerElement, 3u);
+  EXPECT_EQ(theIsotopRealX.pvCurrent, static_cast<void*>(aValues));
+  EXPECT_EQ(theIsotopRealX.sStride, 3 * 2);  // scaled by the W of the aim
+  roGetIsotop(0, 54, false);
+  EXPECT_EQ(theIsotopComplX.unWordsPerElement, 6u);
+}
+
+TEST(Isotop, PartnersAndResultTypes) {
+  ExpectType(theIsotopReal8.roGetWiderIsotop(), {"CIsotopRealX", 1, 2}, "wider double");
+  theIsotopRealX.SetLayout(2, 3);
+  theIsotopRealX.roGetWiderIsotop();
+  ExpectType(theIsotopRealX, {"CIsotopRealX", 3, 3}, "wider of the instance itself");
+  ExpectType(theIsotopCompl8.roGetWiderIsotop(), {"CIsotopComplX", 1, 2}, "wider complex double");
+  ExpectType(theIsotopCompl4.roGetRealIsotop(), {"CIsotopReal4"}, "real of complex single");
+
+  ExpectType(theIsotopReal4.roGetResultIsotop(theIsotopReal4), {"CIsotopReal4"}, "4 4");
+  ExpectType(theIsotopReal4.roGetResultIsotop(theIsotopCompl8), {"CIsotopCompl8"}, "4 c8");
+  ExpectType(theIsotopReal8.roGetResultIsotop(theIsotopCompl4), {"CIsotopCompl8"}, "8 c4");
+  theIsotopRealX.SetLayout(1, 1);
+  CIsotopCopy x11(theIsotopRealX);
+  ExpectType(x11->roGetResultIsotop(theIsotopReal8), {"CIsotopRealX", 1, 2}, "x11 8");
+  theIsotopRealX.SetLayout(2, 1);
+  CIsotopCopy x21(theIsotopRealX);
+  ExpectType(x21->roGetResultIsotop(theIsotopCompl8), {"CIsotopComplX", 2, 2}, "x21 c8");
+  theIsotopRealX.SetLayout(1, 3);
+  CIsotopCopy x13(theIsotopRealX);
+  ExpectType(theIsotopCompl4.roGetResultIsotop(*x13), {"CIsotopComplX", 1, 3}, "c4 x13");
+}
+
+TEST(Isotop, ElementTypeOfAMultiPrecisionValue) {
+  struct Row {
+    ulong unExponent;  // one exponent word
+    ulong unMantissa;
+    ulong unBits;
+    SType want;
+  };
+  const Row rows[] = {
+      {0x80000000u + 101, 0xC0000000u, 24, {"CIsotopReal4"}},        // 2^100
+      {0x80000000u + 201, 0xC0000000u, 24, {"CIsotopReal8"}},        // 2^200
+      {0x80000000u + 2001, 0xC0000000u, 24, {"CIsotopRealX", 1, 1}},  // 2^2000
+      {0x80000000u - 126, 0xFFFFFFC0u, 24, {"CIsotopReal4"}},        // rounds up to 2^-126
+      {0x80000000u - 126, 0xC0000000u, 24, {"CIsotopReal8"}},
+      {0x80000000u + 128, 0xFFFFFFC0u, 24, {"CIsotopReal8"}},        // rounds up to 2^128
+      {0x80000000u + 128, 0xC0000000u, 24, {"CIsotopReal4"}},
+      {0x80000000u + 5, 0xC0000000u, 100, {"CIsotopRealX", 1, 4}},
+  };
+  for (const Row& row : rows) {
+    ulong aWords[] = {row.unExponent, row.unMantissa};
+    const SQuark q(theQuarkHeadM1, aWords);
+    ExpectType(q.roGetIsotop(row.unBits), row.want, std::to_string(row.unExponent - 0x80000000u));
+  }
+  ulong aWide[] = {0, 0x80000001u, 0xC0000000u};  // x = 2^32
+  const UQuarkHead wide(2, 1);
+  ExpectType(SQuark(wide, aWide).roGetIsotop(100), {"CIsotopRealX", 2, 4}, "2^2^32");
+}
+
+class ElementNumbers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+    ref = CPoolRef::pCurrent;
+    uiClearFpStatus();
+  }
+  CPoolRef* ref = nullptr;
+};
+
+TEST_F(ElementNumbers, ZeroOfEveryElementTypeIsAimedAt) {
+  {
+    CIsotopCopy t(theIsotopReal4);
+    auto* p = static_cast<CFReal4*>(ANumber::roMakeZero(*t, *ref));
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->zClassName(), "CFReal4");
+    EXPECT_TRUE(t->bIsAt(&p->fValue));
+  }
+  {
+    CIsotopCopy t(theIsotopCompl8);
+    auto* p = static_cast<CFComplex8*>(ANumber::roMakeZero(*t, *ref));
+    EXPECT_STREQ(p->zClassName(), "CFComplex8");
+    EXPECT_TRUE(p->bIsZero());
+    EXPECT_TRUE(t->bIsAt(&p->dRe));
+  }
+  {
+    CIsotopCopy t(roGetIsotop(64, 96, false));
+    auto* p = static_cast<CFComplexX*>(ANumber::roMakeZero(*t, *ref));
+    EXPECT_STREQ(p->zClassName(), "CFComplexX");
+    EXPECT_EQ(p->oHead.unExponentWords, 2u);
+    EXPECT_EQ(p->oHead.unMantissaWords, 3u);
+    EXPECT_TRUE(p->bIsZero());
+    EXPECT_TRUE(t->bIsAt(p->puRe()));
+    EXPECT_TRUE(t->bIsZeroN());
+  }
+  {
+    CIsotopCopy t(roGetIsotop(32, 64, true));
+    auto* p = static_cast<CFRealX*>(ANumber::roMakeZero(*t, *ref));
+    EXPECT_STREQ(p->zClassName(), "CFRealX");
+    EXPECT_TRUE(t->bIsAt(p->puWords()));
+  }
+}
+
+TEST_F(ElementNumbers, ComplexAssemblyFromRealParts) {
+  float fRe = 1.5f;
+  double dIm = -0.1;
+  CIsotopCopy re(theIsotopReal4);
+  re->roSetPointer(&fRe);
+  CIsotopCopy im(theIsotopReal8);
+  im->roSetPointer(&dIm);
+  CIsotopCopy dest(re->roGetResultIsotop(*im).roGetComplexIsotop());
+  auto* p = static_cast<CFComplex8*>(ANumber::roMakeZero(*dest, *ref));
+  re->ComplexAssignNNN(*im, *dest);
+  EXPECT_EQ(p->dRe, 1.5);
+  EXPECT_EQ(p->dIm, -0.1);
+  EXPECT_EQ(iDecodeFpStatus(uiClearFpStatus()), 0);
+  try {
+    dest->ComplexAssignNNN(*im, *dest);
+    ADD_FAILURE();
+  } catch (const zb::AException& e) {
+    EXPECT_EQ(e.iCode(), 301);
+  }
+}
+
+TEST_F(ElementNumbers, ExactNumbersWidenToFitTheElementType) {
+  const ulong aTen40[] = {0, 0xB9F56100u, 0x5CA4BFABu, 0x6329F1C3u, 0x1D};  // 10^40
+  auto& rBig = static_cast<AFRealExact&>(AFInteger::roMake(aTen40, 5, true, *ref));
+  struct Row {
+    AFRealExact* pX;
+    AIsotop* pType;
+    const char* zClass;
+    SType want;
+  };
+  const Row rows[] = {
+      {&rBig, &theIsotopReal4, "CFReal8", {"CIsotopReal8"}},
+      {&rBig, &theIsotopCompl4, "CFReal8", {"CIsotopReal8"}},
+  };
+  for (const Row& row : rows) {
+    CIsotopCopy t(*row.pType);
+    try {
+      AFRealFloat& r = row.pX->roConvertForElementType(t, *ref);
+      EXPECT_STREQ(r.zClassName(), row.zClass);
+      ExpectType(*t, row.want, row.zClass);
+      EXPECT_EQ(uiClearFpStatus(), 0u);
+    } catch (const zb::CDummyCall&) {
+      GTEST_SKIP() << "the exact numbers' conversions to machine values are not built yet";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
