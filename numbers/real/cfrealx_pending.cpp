@@ -39,8 +39,6 @@ VELMORA_PENDING(CFRealX, SIntDivPair, sHelpIntDiv, (CFReal4&))
 VELMORA_PENDING(CFRealX, SIntDivPair, sHelpIntDiv, (CFFractional&))
 VELMORA_PENDING(CFRealX, SIntDivPair, sHelpIntDiv, (CFIntegerX&))
 VELMORA_PENDING(CFRealX, SIntDivPair, sHelpIntDiv, (slong))
-VELMORA_PENDING(CFRealX, AIsotop&, roGetIsotop, ())
-VELMORA_PENDING(CFRealX, AIsotop&, roGetIsotopForMantissa, (ulong))
 // clang-format on
 
 }  // namespace velmora
