@@ -1,8 +1,8 @@
 // Binary operators of the multi-precision real against MPFR. The reference replays the operators'
-// own steps: exact operands are rounded by MPFR (round to nearest, ties away, which is the
-// first-dropped-bit rule) into the layout the operator converts them to, the core's kernels
-// combine them in the result layout, and a flag makes the reference compute once more with one
-// more exponent word. Every result is also checked to lie within one unit in the last place of
+// own steps: exact operands are rounded by MPFR (to nearest, ties away from zero: the
+// first-dropped-bit rule) into the layout the operator converts them to, the core's kernels combine
+// them in the result layout, and a flag makes the reference compute once more with one more
+// exponent word. Every result is also checked to lie within one unit in the last place of
 // MPFR's exact value.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/numbers/real/round_away_oracle.h"
 
 namespace velmora {
 namespace {
@@ -201,8 +202,7 @@ TEST_F(RealXBinary, ExactOperandsRoundedAsTheTableSays) {
             ulong k = bInteger ? std::min(bAdditive ? 2 * M : M + 1, unBits / 32 + 1)
                                : (bAdditive ? 2 * M : M + 1);
             CValue a(E, k);
-            mpfr_set_prec(mx, 32 * k - 1);
-            mpfr_set_q(mx, q, MPFR_RNDNA);
+            test::SetRoundAway(mx, q, 32 * k - 1);
             SQuark av = a.View();
             test::FromMpfr(mx, av);
             CValue expected = Replay(UQuarkHead(E, M), SQuarkOfX(y), av, op, true);

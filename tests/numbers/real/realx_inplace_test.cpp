@@ -20,6 +20,7 @@
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/numbers/real/round_away_oracle.h"
 
 namespace velmora {
 namespace {
@@ -58,7 +59,7 @@ double dNarrowByMpfr(const SQuark& in_w, int in_iBits, int in_iMaxExp, int in_iM
   mpfr_t v;
   mpfr_init2(v, 4096);
   test::ToMpfr(in_w, v);
-  mpfr_prec_round(v, in_iBits, MPFR_RNDNA);
+  test::RoundAwayInPlace(v, in_iBits);
   const long e = mpfr_get_exp(v);
   double d = 0.0;
   if (e > in_iMaxExp) out_iFlag = 202;
