@@ -6,8 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFRealX, AIsotop&, roGetIsotop, ())
-VELMORA_PENDING(CFRealX, AIsotop&, roGetIsotopForMantissa, (ulong))
 // clang-format on
 
 }  // namespace velmora
