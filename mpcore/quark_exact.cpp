@@ -9,6 +9,7 @@
 #include "numbers/cffractional.h"
 #include "numbers/cfinteger4.h"
 #include "numbers/cfintegerx.h"
+#include "numbers/integer_magnitude.h"
 #include "numbers/magnitude_division.h"
 #include "runtime/pool_ref.h"
 
@@ -37,25 +38,6 @@ ulong SQuark::lGetExponent(bool* out_pbNonNegative) const {
 
 namespace {
 
-// A magnitude as limbs, least significant first, with its sign.
-struct SIntegerMagnitude {
-  const ulong* puLimbs;
-  uint64 unCount;
-  bool bNonNegative;
-  ulong unOwn;
-};
-
-SIntegerMagnitude sMagnitudeOf(const AFInteger& in_rInteger) {
-  if (in_rInteger.unTypeCode() == rClassInfo(EClass::CFInteger4).unTypeCode) {
-    const slong sValue = static_cast<const CFInteger4&>(in_rInteger).sValue;
-    SIntegerMagnitude s{nullptr, 1, sValue >= 0,
-                        sValue < 0 ? 0u - static_cast<ulong>(sValue) : static_cast<ulong>(sValue)};
-    return s;
-  }
-  const auto& rX = static_cast<const CFIntegerX&>(in_rInteger);
-  return {rX.puLimbs(), CFIntegerX::unLimbs(rX.sLimbCount), rX.sLimbCount > 0, 0};
-}
-
 // this := the magnitude held big-endian in in_pu (n words, non-zero) times 2^(in_sScale),
 // rounded into this layout by the first dropped bit.
 void AssignBigEndian(SQuark& io_r, const ulong* in_pu, uint64 in_unCount, sint64 in_sScale,
@@ -82,7 +64,7 @@ void ReverseLimbs(const ulong* in_pu, uint64 in_unCount, ulong* out_pu) {
 }  // namespace
 
 SQuark& SQuark::roAssign(const CFIntegerX& in_rInteger) {
-  const SIntegerMagnitude s = sMagnitudeOf(in_rInteger);
+  const SIntegerMagnitude s(in_rInteger);
   ulong* pu = theQuarkScratch.puGetWords(static_cast<ulong>(s.unCount));
   ReverseLimbs(s.puLimbs, s.unCount, pu);
   AssignBigEndian(*this, pu, s.unCount, 0, s.bNonNegative);
@@ -90,10 +72,8 @@ SQuark& SQuark::roAssign(const CFIntegerX& in_rInteger) {
 }
 
 SQuark& SQuark::roAssign(const CFFractional& in_rFraction) {
-  SIntegerMagnitude a = sMagnitudeOf(in_rFraction.rNumerator());
-  SIntegerMagnitude d = sMagnitudeOf(in_rFraction.rDenominator());
-  if (a.puLimbs == nullptr) a.puLimbs = &a.unOwn;
-  if (d.puLimbs == nullptr) d.puLimbs = &d.unOwn;
+  const SIntegerMagnitude a(in_rFraction.rNumerator());
+  const SIntegerMagnitude d(in_rFraction.rDenominator());
   const uint64 unA = unSignificantLimbCount(a.puLimbs, a.unCount);
   const uint64 unD = unSignificantLimbCount(d.puLimbs, d.unCount);
   // Shift the numerator by k whole limbs so that the quotient has at least 32 M + 1 bits: the

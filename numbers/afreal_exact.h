@@ -2,6 +2,8 @@
 // AFRealExact: the exact numbers (integers and fractions), and AFInteger: the integers.
 // A machine-integer operand of the exact classes is passed as a 32-bit magnitude and a flag that
 // is true when it is not negative.
+#include <string_view>
+
 #include "numbers/afreal.h"
 
 #define VELMORA_AFREALEXACT_OPS(X)                      \
@@ -69,6 +71,11 @@ class AFInteger : public AFRealExact {
   // and a sign, in its narrowest class.
   static AFInteger& roMake(const ulong* in_puLimbs, uint64 in_unCount, bool in_bNonNegative,
                            CPoolRef& in_rPoolRef);
+
+  // The integer a text in integer syntax denotes (optional sign, decimal digits or "0x" and
+  // hexadecimal digits); nothing is trimmed. The view form reads exactly its characters.
+  static AFInteger& roMake(const char* in_zSource, CPoolRef& in_rPoolRef);
+  static AFInteger& roMake(std::string_view in_sSource, CPoolRef& in_rPoolRef);
 
   // Storage an integer of this magnitude and sign takes, and its construction there.
   static uint64 unBytesFor(uint64 in_unMagnitude, bool in_bNonNegative);

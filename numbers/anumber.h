@@ -5,6 +5,7 @@
 // Every `ro` operation that is not an update returns a new number made through the current pool
 // reference; operands are left unchanged.
 #include <ostream>
+#include <string_view>
 
 #include "numbers/aobject.h"
 #include "numbers/sintdiv_pair.h"
@@ -71,6 +72,13 @@ class ANumber : public AObject {
   // A new zero of the element type through the pool reference, with the element-type object
   // aimed at its value; null, and the object unchanged, for a code outside 0 to 5.
   static ANumber* roMakeZero(AIsotop& io_rIsotop, CPoolRef& in_rPoolRef);
+
+  // The number a text denotes (an integer, a fraction, an infinity, a real or complex floating
+  // number), made through the pool reference; an illegal text throws zb::CIllegalTextInput with
+  // the pool as it was before the call. The first form reads exactly in_iLength characters (a
+  // blank-padded Fortran argument), the second up to the NUL.
+  static ANumber& roMake(const char* in_zSource, int in_iLength, CPoolRef& in_rPoolRef);
+  static ANumber& roMake(const char* in_zSource, CPoolRef& in_rPoolRef);
 
  protected:
   constexpr ANumber() = default;

@@ -15,8 +15,8 @@ namespace velmora {
 
 class CPoolRef;
 class AIsotop;
-class SQuark;
 class CIsotopCopy;
+class SQuark;
 
 class AObject;
 class ANumber;

@@ -15,6 +15,7 @@
 #include "numbers/real/cfrealx.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
+#include "runtime/word_buffer.h"
 
 namespace velmora {
 
@@ -82,12 +83,15 @@ class SOwnView : public SQuark {
   UQuarkHead head;
 };
 
-// A working value of a given layout over its own heap words (for layouts that follow a
-// multi-precision target).
+// The operand words of the in-place operations into multi-precision targets: not the buffers
+// that the kernels use inside, so a kernel never overwrites the operand it works with.
+extern constinit CWordBuffer theQuarkOperandScratch;
+
+// A working value of a given layout over the operand scratch words (for layouts that follow a
+// multi-precision target). One lives at a time; its words stay valid until the next request.
 class SScratchView : public SQuark {
  public:
   SScratchView(ulong in_unE, ulong in_unM);
-  ~SScratchView();
   SScratchView(const SScratchView&) = delete;
   SScratchView& operator=(const SScratchView&) = delete;
 

@@ -2,6 +2,8 @@
 // AFRealFloat: the real floating numbers (single, double, multi-precision). Adds precision
 // descriptors, exponent access, limits, in-place unary operations, assignment and compound
 // assignment, and the reverse second stages that an exact operand hands back to a floating one.
+#include <string_view>
+
 #include "numbers/afreal.h"
 
 #define VELMORA_AFREALFLOAT_OPS(X)                                          \
@@ -74,6 +76,13 @@ class AFRealFloat : public AFReal {
   bool bIsFloat() const override { return true; }
 
   VELMORA_AFREALFLOAT_OPS(VELMORA_DECLARE)
+
+  // The real floating number a text in floating syntax denotes, of the narrowest class that
+  // its digits and its binary exponent need; nothing is trimmed. The view form reads exactly
+  // its characters. A result below the single or double range is +0 with the underflow flag
+  // left raised.
+  static AFRealFloat& roMake(const char* in_zSource, CPoolRef& in_rPoolRef);
+  static AFRealFloat& roMake(std::string_view in_sSource, CPoolRef& in_rPoolRef);
 
  protected:
   constexpr AFRealFloat() = default;

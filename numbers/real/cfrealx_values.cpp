@@ -1,5 +1,6 @@
 // The multi-precision real's value as a machine number, its exponent, descriptors and the limits
 // of its layout; floating numbers have no integer division.
+#include "elements/isotop.h"
 #include "numbers/afreal_exact.h"
 #include "numbers/real/realx_support.h"
 #include "numbers/sintdiv_pair.h"
@@ -113,6 +114,21 @@ AFRealFloat& CFRealX::roSetEpsilon() {
   for (ulong i = 1; i < oHead.unMantissaWords; ++i) pu[oHead.unExponentWords + i] = 0;
   AssignExponent(2 - static_cast<slong>(32 * oHead.unMantissaWords));
   return *this;
+}
+
+}  // namespace velmora
+
+namespace velmora {
+
+// The shared element-type object set to this layout and aimed at this value; its base, stride and
+// increment stay as they were.
+AIsotop& CFRealX::roGetIsotop() {
+  theIsotopRealX.SetLayout(oHead.unExponentWords, oHead.unMantissaWords);
+  return theIsotopRealX.roSetPointer(puWords());
+}
+
+AIsotop& CFRealX::roGetIsotopForMantissa(ulong in_unBits) {
+  return SQuarkOfX(*this).roGetIsotop(in_unBits);
 }
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 // meets the exact view.
 #include <ostream>
 
+#include "numbers/cffractional.h"
+#include "numbers/cfintegerx.h"
 #include "numbers/mixed/inplace_protocol.h"
 #include "numbers/real/real_ladder.h"
 
@@ -29,6 +31,32 @@ bool bEqualsComplexX(const Real& in_rY, const CFComplexX& in_rX) {
          x.puIm()[x.oHead.unExponentWords] == 0;
 }
 
+// An exact number equals a single or double only when it is dyadic: an integer, or a fraction
+// whose denominator is a power of two. Its value then fits exactly in a layout one word longer
+// than its numerator, where the exact view meets it.
+template <class Real>
+bool bEqualsExact(const Real& in_rY, const SQuark& in_rX) {
+  return in_rX.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
+}
+
+template <class Real>
+bool bEqualsInteger(const Real& in_rY, CFIntegerX& in_rX) {
+  const ulong unWords = static_cast<ulong>(in_rX.unBitLength() / 32 + 2);
+  SScratchView x(1, unWords);
+  x.roAssign(in_rX);
+  return bEqualsExact(in_rY, x);
+}
+
+template <class Real>
+bool bEqualsFraction(const Real& in_rY, CFFractional& in_rX) {
+  AFInteger& rDen = in_rX.roDenominator();
+  if (uint64{rDen.unTrailingZeros()} + 1 != rDen.unBitLength()) return false;
+  const ulong unWords = static_cast<ulong>(in_rX.roNumerator().unBitLength() / 32 + 2);
+  SScratchView x(1, unWords);
+  x.roAssign(in_rX);
+  return bEqualsExact(in_rY, x);
+}
+
 }  // namespace
 
 #define VELMORA_REAL_MEMBERS(Class, kWidth, kDigits, kExponent)                                        \
@@ -53,7 +81,9 @@ bool bEqualsComplexX(const Real& in_rY, const CFComplexX& in_rX) {
   }                                                                                                   \
   bool Class::bHelpEqual(CFRealX& in_r) { return bEqualsRealX(*this, in_r); }                         \
   bool Class::bHelpEqual(CFReal8& in_r) { return in_r.dValue == dOf(*this); }                         \
-  bool Class::bHelpEqual(CFReal4& in_r) { return double(in_r.fValue) == dOf(*this); }
+  bool Class::bHelpEqual(CFReal4& in_r) { return double(in_r.fValue) == dOf(*this); }         \
+  bool Class::bHelpEqual(CFFractional& in_r) { return bEqualsFraction(*this, in_r); }         \
+  bool Class::bHelpEqual(CFIntegerX& in_r) { return bEqualsInteger(*this, in_r); }
 
 VELMORA_REAL_MEMBERS(CFReal4, 14, 8, 2)
 VELMORA_REAL_MEMBERS(CFReal8, 24, 17, 3)

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,16 +20,6 @@
 namespace velmora {
 namespace {
 
-class FractionValues : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
-    ref = CPoolRef::pCurrent;
-    uiClearFpStatus();
-  }
-  CPoolRef* ref = nullptr;
-};
-
 AFInteger& rIntegerOf(mpz_srcptr in_z, CPoolRef& in_rRef) {
   std::vector<ulong> limbs(mpz_sizeinbase(in_z, 2) / 32 + 1);
   std::size_t unCount = 0;
@@ -41,6 +32,26 @@ CFFractional& rFractionOf(mpq_srcptr in_q, CPoolRef& in_rRef) {
   return CFFractional::roMake(rIntegerOf(mpq_numref(in_q), in_rRef),
                               rIntegerOf(mpq_denref(in_q), in_rRef), in_rRef);
 }
+
+class FractionValues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+    ref = CPoolRef::pCurrent;
+    uiClearFpStatus();
+  }
+  // n / d for GMP integers already in lowest terms.
+  CFFractional& Make(mpz_srcptr in_n, mpz_srcptr in_d) {
+    mpq_t q;
+    mpq_init(q);
+    mpq_set_num(q, in_n);
+    mpq_set_den(q, in_d);
+    CFFractional& f = rFractionOf(q, *ref);
+    mpq_clear(q);
+    return f;
+  }
+  CPoolRef* ref = nullptr;
+};
 
 constexpr ulong kRangeFlags = kFpOverflow | kFpUnderflow;
 
@@ -164,6 +175,39 @@ TEST_F(FractionValues, AgreeWithMpfr) {
   mpfr_clears(want, got, nullptr);
   mpz_clear(z);
   mpq_clear(q);
+}
+
+TEST_F(FractionValues, DirectAndMultiPrecisionPaths) {
+  mpz_t n, d;
+  mpz_init_set_ui(n, 1);
+  mpz_init_set_ui(d, 685);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(Make(n, d).fGetFloat()), 0x3ABF5892u);
+  mpz_set_ui(d, 2731);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(Make(n, d).dGetDouble()), 0x3F37FF4005FFD001ull);
+  EXPECT_EQ(uiClearFpStatus() & ~kFpInexact, 0u);
+
+  mpz_ui_pow_ui(d, 2, 127);  // direct path: a denormal quotient gives 0 and shows its flag
+  EXPECT_EQ(Make(n, d).fGetFloat(), 0.0f);
+  EXPECT_NE(uiClearFpStatus() & (kFpUnderflow | kFpDenormal), 0u);
+  mpz_ui_pow_ui(d, 2, 128);  // multi-precision path
+  EXPECT_EQ(Make(n, d).fGetFloat(), 0.0f);
+  EXPECT_NE(uiClearFpStatus() & kFpUnderflow, 0u);
+
+  mpz_ui_pow_ui(n, 2, 129);
+  mpz_add_ui(n, n, 1);
+  mpz_set_ui(d, 2);
+  CFFractional& big = Make(n, d);
+  EXPECT_EQ(big.fGetFloat(), 0.0f);
+  EXPECT_NE(uiClearFpStatus() & kFpOverflow, 0u);
+  EXPECT_EQ(big.dGetDouble(), 0x1p128);
+  EXPECT_EQ(uiClearFpStatus() & ~kFpInexact, 0u);
+
+  mpz_ui_pow_ui(n, 3, 1000);  // 1585 bits over 2^1600: the multi-precision path of a double
+  mpz_ui_pow_ui(d, 2, 1600);
+  const double dGot = Make(n, d).dGetDouble();
+  const double dWant = std::exp(1000 * std::log(3.0) - 1600 * std::log(2.0));
+  EXPECT_NEAR(dGot / dWant, 1.0, 1e-12);
+  mpz_clears(n, d, nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "numbers/cffractional.h"
 #include "numbers/cfinteger4.h"
 #include "numbers/cinf_signed.h"
+#include "numbers/infinity_results.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"
@@ -108,6 +109,10 @@ TEST_F(RealInPlace, SingleTargetTable) {
       {5.0f, [](CFReal4& t) { t.roAssignAbs(static_cast<ANumber&>(CFFractional::roMake(CFInteger4(1), CFInteger4(4), *CPoolRef::pCurrent))); },
        "throw 102 " + sHex(5.0)},
       {5.0f, [](CFReal4& t) { CFReal4 x(-2.0f); t.roAssignAbs(static_cast<ANumber&>(x)); }, sHex(2.0)},
+      {5.0f, [](CFReal4& t) { t.roAssignRe(roNewInfSigned(true)); }, "throw 102 " + sHex(5.0)},
+      {5.0f, [](CFReal4& t) { t.roAssignAbs(roNewInfSigned(false)); }, "throw 102 " + sHex(5.0)},
+      {5.0f, [](CFReal4& t) { t.roAssignRe(roNewInfUnsigned()); }, "throw 102 " + sHex(5.0)},
+      {5.0f, [](CFReal4& t) { t.roAssignAbs(roNewInfUnsigned()); }, "throw 102 " + sHex(5.0)},
   };
   for (const auto& c : cases) {
     CFReal4 t(c.fStart);

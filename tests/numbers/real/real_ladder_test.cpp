@@ -236,6 +236,18 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
   CFComplex8 c8a(0.5, 0), c8b(0.5, 1e-300);
   CFComplex4 c4a(1, 2), c4b(3.0e38f, 2), c4c(6, 3), c4d(0, 0);
   CFInteger4 i3(3);
+  CFReal4 four4(4.0f), em30(1e-30f);
+  CFComplex4 c4e(3.0e38f, 1);
+  CFComplex8 c8c(1e300, 1);
+  auto makeX = [&](ulong in_unE, ulong in_unM, std::vector<ulong> in_au) -> CFRealX& {
+    CFRealX& x = CFRealX::roAllocate(UQuarkHead(in_unE, in_unM), ref);
+    for (size_t i = 0; i < in_au.size(); ++i) x.puWords()[i] = in_au[i];
+    return x;
+  };
+  CFRealX& x11 = makeX(1, 1, {0x80000001u, 0xC0000000u});           // 1
+  CFRealX& x23 = makeX(2, 3, {0, 0x80000000u, 0xC0000000u, 0, 0});  // 0.5
+  CFRealX& x13 = makeX(1, 3, {0x80000000u, 0, 0, 0});               // 0
+  CFRealX& xhuge = makeX(1, 2, {0xFFFFFFFFu, 0xC0000000u, 0});      // 2^(2^31 - 2)
   struct {
     const char* zWhat;
     std::function<ANumber&()> call;
@@ -284,6 +296,16 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
       {"complex (6,3) / 3", [&]() -> ANumber& { return c4c.operator/(three4); }, "CFComplex4 2,1"},
       {"complex (0,0) / 0", [&]() -> ANumber& { return c4d.operator/(zero4); },
        "throw 601 CFReal4::roHelpDivAssign(CFComplex4&): 0 / 0"},
+      {"{1,1} + 1.0", [&]() -> ANumber& { return x11.operator+(one8); }, "CFRealX {1,2} 80000002 c0000000 0"},
+      {"{2,3} + 1", [&]() -> ANumber& { return x23.operator+(one4); }, "CFRealX {2,3} 1 80000000 e0000000 0 0"},
+      {"0 {1,3} - 2", [&]() -> ANumber& { return x13.operator-(two4); }, "CFRealX {1,3} 80000002 40000000 0 0"},
+      {"huge {1,2} * 4", [&]() -> ANumber& { return xhuge.operator*(four4); },
+       "CFRealX {2,2} 80000001 80000000 c0000000 0"},
+      {"0 {1,3} / 0.0", [&]() -> ANumber& { return x13.operator/(zero8); },
+       "throw 601 CFReal8::roHelpDivAssign(CFRealX&): 0 / 0"},
+      {"2 * complex (3e38,1)", [&]() -> ANumber& { return c4e.operator*(two4); },
+       [] { std::ostringstream o; o << "CFComplex8 " << double(3.0e38f) * 2 << ",2"; return o.str(); }()},
+      {"complex8 (1e300,1) / 1e-30", [&]() -> ANumber& { return c8c.operator/(em30); }, "CFComplexX "},
       {"pending flag", [&]() -> ANumber& { RaiseFpException(0); return one4.operator+(two4); }, sReal8(3.0)},
   };
   for (const auto& c : cases) {
@@ -297,6 +319,17 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
   EXPECT_TRUE(static_cast<ANumber&>(c8a).operator==(static_cast<ANumber&>(half8)));
   EXPECT_FALSE(static_cast<ANumber&>(c8b).operator==(static_cast<ANumber&>(half8)));
   EXPECT_TRUE(mzero4.operator==(ulong{0}));
+  // Exact operands equal a single or double only at their exact value.
+  CFReal8 d40(std::ldexp(1.0, 40)), d40p(std::ldexp(1.0, 40) + 1), threeq(0.75), third(1.0 / 3.0);
+  CFReal4 f2000(1.0f);
+  EXPECT_TRUE(big(40).operator==(d40));
+  EXPECT_FALSE(big(40).operator==(d40p));
+  EXPECT_FALSE(big(2000).operator==(f2000));
+  EXPECT_TRUE(frac(3, 4).operator==(threeq));
+  EXPECT_FALSE(frac(3, 4, false).operator==(threeq));
+  EXPECT_FALSE(frac(1, 3).operator==(third));
+  CFReal8 tiny(-5.0 * std::ldexp(1.0, -40));
+  EXPECT_TRUE(frac(5, uint64{1} << 40, false).operator==(tiny));
   std::ostringstream s4, s8;
   CFReal4(-0.0f).Write(s4);
   CFReal8(1.0).Write(s8);

@@ -1,6 +1,7 @@
 // A fraction as a float or double. Operands of machine size are divided in double precision and
 // rounded once; longer ones go through the multi-precision format, which rounds twice. Range
-// trouble shows only in the processor's flags and a 0 result.
+// trouble shows only in the processor's flags and a 0 result; the caller reads the status (the
+// conversion for element types widens on it).
 #include "mpcore/quark_head.h"
 #include "numbers/cffractional.h"
 #include "numbers/cfinteger4.h"
