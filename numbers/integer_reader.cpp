@@ -1,5 +1,6 @@
 // Integers from text: an optional sign, then decimal digits or "0x" and hexadecimal digits.
 // The magnitude is built in the shared integer scratch, so the only block made is the result.
+#include <cstring>
 #include <string_view>
 
 #include "numbers/afreal_exact.h"
@@ -22,41 +23,52 @@ int iHexDigit(char in_c) {
   return -1;
 }
 
-constexpr ulong aunPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                    100000, 1000000, 10000000, 100000000, 1000000000};
-
-// Decimal digits, nine at a time: each further chunk of k digits multiplies the magnitude by
-// 10^k in one pass and adds the chunk's value. Returns the number of words used.
+// Decimal digits, nine at a time as the reading order goes: the first chunk of nine is the first
+// value, and each further chunk of k digits multiplies the magnitude by 10^k and adds the chunk.
+// Two chunks are applied in one pass over the words (a multiplier of up to 10^18 and 64-bit words
+// with 128-bit products), which gives the same integer in a quarter of the passes. Returns the
+// number of 32-bit words used.
 uint64 unReadDecimal(std::string_view in_sDigits, std::string_view in_sText) {
+  __extension__ typedef unsigned __int128 u128;
   const uint64 n = in_sDigits.size();
-  // 0.1038103 words per digit is slightly above log 10 / log 2^32.
-  const auto unReserve = static_cast<uint64>(static_cast<double>(n) * 0.1038103) + 2;
+  for (const char c : in_sDigits)
+    if (c < '0' || c > '9') ThrowIllegal(in_sText);
+  // 0.1038103 words per digit is slightly above log 10 / log 2^32; rounded up to whole pairs.
+  const auto unReserve = (static_cast<uint64>(static_cast<double>(n) * 0.1038103) + 4) & ~uint64{1};
   if (unReserve > 0xFFFFFFFFu) ThrowIllegal(in_sText);
   ulong* pu = theIntegerScratch.puGetWords(static_cast<ulong>(unReserve));
-  uint64 unUsed = 0;
-  for (uint64 unStart = 0; unStart < n; unStart += 9) {
-    const uint64 k = n - unStart < 9 ? n - unStart : 9;
-    ulong unChunk = 0;
+  const auto Load = [pu](uint64 i) {
+    uint64 v;
+    std::memcpy(&v, pu + 2 * i, sizeof v);
+    return v;
+  };
+  const auto Store = [pu](uint64 i, uint64 v) { std::memcpy(pu + 2 * i, &v, sizeof v); };
+  uint64 unUsed = 0;  // 64-bit words
+  uint64 unStart = 0;
+  while (unStart < n) {
+    // One or two chunks of at most nine digits, in the chunking that starts at the first digit.
+    uint64 k = n - unStart < 18 ? n - unStart : 18;
+    if (unUsed == 0 && k > 9) k = 9;
+    uint64 unChunk = 0, unScale = 1;
     for (uint64 i = 0; i < k; ++i) {
-      const char c = in_sDigits[unStart + i];
-      if (c < '0' || c > '9') ThrowIllegal(in_sText);
-      unChunk = unChunk * 10 + static_cast<ulong>(c - '0');
+      unChunk = unChunk * 10 + static_cast<uint64>(in_sDigits[unStart + i] - '0');
+      unScale *= 10;
     }
+    unStart += k;
     if (unUsed == 0) {
-      pu[0] = unChunk;
+      Store(0, unChunk);
       unUsed = 1;
       continue;
     }
-    const uint64 unScale = aunPowersOfTen[k];
     uint64 unCarry = unChunk;
     for (uint64 i = 0; i < unUsed; ++i) {
-      const uint64 t = pu[i] * unScale + unCarry;
-      pu[i] = static_cast<ulong>(t);
-      unCarry = t >> 32;
+      const u128 t = static_cast<u128>(Load(i)) * unScale + unCarry;
+      Store(i, static_cast<uint64>(t));
+      unCarry = static_cast<uint64>(t >> 64);
     }
-    if (unCarry != 0) pu[unUsed++] = static_cast<ulong>(unCarry);
+    if (unCarry != 0) Store(unUsed++, unCarry);
   }
-  return unUsed;
+  return 2 * unUsed;
 }
 
 // Hexadecimal digits, from the last: eight to a word, the last digit in the lowest bits.

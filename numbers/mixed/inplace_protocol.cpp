@@ -21,11 +21,12 @@ void SMachineView::Set(double in_d) {
   aunWords[0] = (static_cast<ulong>((u >> 52) & 0x7FFu) - 1022u) ^ kQuarkSignBit;
 }
 
+constinit CWordBuffer theQuarkOperandScratch(0);
+
 SScratchView::SScratchView(ulong in_unE, ulong in_unM) : head(in_unE, in_unM) {
   pHead = &head;
-  puWords = new ulong[uint64{in_unE} + in_unM]();
+  puWords = theQuarkOperandScratch.puGetWords(head.unGetWords());
+  for (ulong i = 0; i < head.unGetWords(); ++i) puWords[i] = 0;
 }
-
-SScratchView::~SScratchView() { delete[] puWords; }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include "numbers/real/cfrealx.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
+#include "runtime/word_buffer.h"
 
 namespace velmora {
 
@@ -54,6 +55,12 @@ struct SMachineReal<CFReal8> {
   static double fValue(const CFReal8& in_r) { return in_r.dValue; }
 };
 
+// The value of a single or double number, widened exactly to double.
+template <class Real>
+double dWidenedValue(const Real& in_r) {
+  return static_cast<double>(SMachineReal<Real>::fValue(in_r));
+}
+
 // An exact working value of a machine single or double: {1, 1} or {1, 2}; zero of either sign
 // gives zero.
 class SMachineView : public SQuark {
@@ -82,12 +89,15 @@ class SOwnView : public SQuark {
   UQuarkHead head;
 };
 
-// A working value of a given layout over its own heap words (for layouts that follow a
-// multi-precision target).
+// The operand words of the in-place operations into multi-precision targets: not the buffers
+// that the kernels use inside, so a kernel never overwrites the operand it works with.
+extern constinit CWordBuffer theQuarkOperandScratch;
+
+// A working value of a given layout over the operand scratch words (for layouts that follow a
+// multi-precision target). One lives at a time; its words stay valid until the next request.
 class SScratchView : public SQuark {
  public:
   SScratchView(ulong in_unE, ulong in_unM);
-  ~SScratchView();
   SScratchView(const SScratchView&) = delete;
   SScratchView& operator=(const SScratchView&) = delete;
 

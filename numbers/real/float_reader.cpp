@@ -137,6 +137,8 @@ void PowerByLimbs(SQuark& io_r, const SIntegerMagnitude& in_rPower) {
   io_r.roAssign(r);
 }
 
+constexpr uint64 kMaxExponentBits = 65536;
+
 uint64 unBitLength64(uint64 in_un) { return in_un == 0 ? 0 : 64 - static_cast<uint64>(__builtin_clzll(in_un)); }
 
 // Exponent words of the working value: enough for the binary exponent of M × 10^D.
@@ -198,6 +200,9 @@ AFRealFloat& AFRealFloat::roMake(std::string_view in_sSource, CPoolRef& in_rPool
       pD = &AFInteger::roMake(unF, unF == 0, in_rPoolRef);
     }
     const SIntegerMagnitude d(*pD);
+    // Each bit of D costs a squaring over E0 exponent words, so a decimal exponent of tens of
+    // thousands of digits would keep the reader busy for hours: such a text is refused.
+    if (d.unBitLength() > kMaxExponentBits) ThrowIllegal(in_sSource);
 
     unE0 = unWorkingExponentWords(d, unW);
     unM0 = (unW + 31) / 32 + 1;

@@ -247,6 +247,42 @@ TEST_F(TextForm, ReadsOnlyWithinTheGivenLength) {
   EXPECT_THROW(ANumber::roMake(nullptr, *ref), zb::CIllegalTextInput);
 }
 
+TEST_F(TextForm, DecimalExponentsOfThousandsOfDigits) {
+  // 10^(10^3000 - 1): 9967 bits of binary exponent, 312 exponent words.
+  const std::string sLarge = "1.0e" + std::string(3000, '9');
+  const std::string sGot = sOutcome(sLarge);
+  EXPECT_EQ(sGot.substr(0, 15), "CFRealX {312,1}") << sGot.substr(0, 40);
+  // Beyond 2^65536 the power of ten would take hours: refused.
+  EXPECT_EQ(sOutcome("1.0e" + std::string(20000, '9')), "104");
+  EXPECT_EQ(sOutcome("-1.0e-" + std::string(20000, '9')), "104");
+}
+
+TEST_F(TextForm, IntegerReaderAgreesWithGmp) {
+  std::mt19937_64 rng(9);
+  mpz_t z;
+  mpz_init(z);
+  for (int i = 0; i < 3000; ++i) {
+    const bool bHex = i % 4 == 0;
+    const int iDigits = 1 + static_cast<int>(rng() % (i % 50 == 0 ? 3000 : 120));
+    std::string sDigits;
+    for (int k = 0; k < iDigits; ++k) {
+      const int d = static_cast<int>(rng() % (bHex ? 16 : 10));
+      sDigits += static_cast<char>(d < 10 ? '0' + d : (rng() % 2 ? 'a' : 'A') + d - 10);
+    }
+    const bool bNegative = rng() % 2 != 0;
+    mpz_set_str(z, sDigits.c_str(), bHex ? 16 : 10);
+    if (bNegative) mpz_neg(z, z);
+    const std::string sText = std::string(bNegative ? "-" : "+") + (bHex ? "0x" : "") + sDigits;
+    const CPoolMark mark(*ref);
+    ANumber& r = AFInteger::roMake(sText.c_str(), *ref);
+    test::CMpq q;
+    EXPECT_EQ(test::sCheckExact(r, q.q), "") << sText;
+    EXPECT_EQ(mpz_cmp(mpq_numref(q.q), z), 0) << sText;
+    ref->Release(mark, 1);
+  }
+  mpz_clear(z);
+}
+
 // The first-dropped-bit rounding of a finite value to in_prec bits: round half away from zero.
 void RoundAway(mpfr_t out, mpfr_srcptr in, mpfr_prec_t in_prec) {
   mpfr_t t;
