@@ -129,6 +129,25 @@ TEST(Isotop, ElementTypeOfAMultiPrecisionValue) {
     const SQuark q(theQuarkHeadM1, aWords);
     ExpectType(q.roGetIsotop(row.unBits), row.want, std::to_string(row.unExponent - 0x80000000u));
   }
+  // Two mantissa words at the edges of the double range: only a value that rounds up to a
+  // power of two crosses over.
+  struct Row2 {
+    ulong unExponent;
+    ulong unFirst, unSecond;
+    SType want;
+  };
+  const Row2 rows2[] = {
+      {0x80000000u - 1022, 0xFFFFFFFFu, 0xFFFFFE00u, {"CIsotopReal8"}},
+      {0x80000000u - 1022, 0xFFFFFFFFu, 0xFFFFFC00u, {"CIsotopRealX", 1, 2}},
+      {0x80000000u + 1024, 0xFFFFFFFFu, 0xFFFFFE00u, {"CIsotopRealX", 1, 2}},
+      {0x80000000u + 1024, 0xFFFFFFFFu, 0xFFFFFC00u, {"CIsotopReal8"}},
+      {0x80000000u + 1023, 0xC0000000u, 0, {"CIsotopReal8"}},
+  };
+  for (const Row2& row : rows2) {
+    ulong aWords[] = {row.unExponent, row.unFirst, row.unSecond};
+    const SQuark q(theQuarkHeadM2, aWords);
+    ExpectType(q.roGetIsotop(53), row.want, std::to_string(row.unExponent - 0x80000000u));
+  }
   ulong aWide[] = {0, 0x80000001u, 0xC0000000u};  // x = 2^32
   const UQuarkHead wide(2, 1);
   ExpectType(SQuark(wide, aWide).roGetIsotop(100), {"CIsotopRealX", 2, 4}, "2^2^32");

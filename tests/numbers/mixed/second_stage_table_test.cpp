@@ -83,7 +83,11 @@ class SecondStageTable : public ::testing::Test {
       const SPair r = Read(t);
       SPair e = Expected(op, 6.0, bComplex ? 3.0 : 0.0, s);
       // Single targets: the nearest float (no double rounding reaches these values).
-      if (std::string(zTarget).back() == '4') e = {double(float(e.re)), double(float(e.im))};
+      if (std::string(zTarget).back() == '4') {
+        const volatile float fRe = static_cast<float>(e.re);
+        const volatile float fIm = static_cast<float>(e.im);
+        e = {fRe, fIm};
+      }
       const std::string sWhat =
           std::string(y.zClassName()) + " into " + zTarget + " op " + std::to_string(int(op));
       EXPECT_STREQ(t.zClassName(), zTarget) << sWhat;
