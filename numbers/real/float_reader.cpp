@@ -208,7 +208,7 @@ AFRealFloat& AFRealFloat::roMake(std::string_view in_sSource, CPoolRef& in_rPool
     // digits) would keep the reader busy for minutes to hours, and such a text is refused.
     if (d.unBitLength() > kMaxExponentBits) ThrowIllegal(in_sSource);
 
-    unE0 = unWorkingExponentWords(d, unW);
+    unE0 = text.bHasExponent ? unWorkingExponentWords(d, unW) : 1;
     unM0 = (unW + 31) / 32 + 1;
     if (unE0 > 0x3FFFFFFF || unM0 > 0x3FFFFFFF) ThrowIllegal(in_sSource);
     workHead = UQuarkHead(static_cast<ulong>(unE0), static_cast<ulong>(unM0));
