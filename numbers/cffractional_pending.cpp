@@ -6,8 +6,6 @@
 namespace velmora {
 
 // clang-format off
-VELMORA_PENDING(CFFractional, float, fGetFloat, ())
-VELMORA_PENDING(CFFractional, double, dGetDouble, ())
 // clang-format on
 
 }  // namespace velmora

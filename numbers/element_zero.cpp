@@ -19,20 +19,6 @@ UQuarkHead sLayoutOf(const AIsotop& in_rIsotop) {
   return UQuarkHead(in_rIsotop.unGetExponentLength() / 32, in_rIsotop.unGetMantissaLength() / 32);
 }
 
-// The element-type object of a real floating number, aimed at its value.
-AIsotop& rAimedIsotop(AFRealFloat& in_rNumber) {
-  switch (in_rNumber.unTypeCode()) {
-    case rClassInfo(EClass::CFReal4).unTypeCode:
-      return theIsotopReal4.roSetPointer(&static_cast<CFReal4&>(in_rNumber).fValue);
-    case rClassInfo(EClass::CFReal8).unTypeCode:
-      return theIsotopReal8.roSetPointer(&static_cast<CFReal8&>(in_rNumber).dValue);
-    default: {
-      auto& rX = static_cast<CFRealX&>(in_rNumber);
-      theIsotopRealX.SetLayout(rX.oHead.unExponentWords, rX.oHead.unMantissaWords);
-      return theIsotopRealX.roSetPointer(rX.puWords());
-    }
-  }
-}
 
 }  // namespace
 
@@ -95,7 +81,7 @@ AFRealFloat& AFRealExact::roConvertForElementType(CIsotopCopy& io_rIsotop,
     rX.roAssign(*this);
     pResult = &rX;
   }
-  io_rIsotop.Assign(rAimedIsotop(*pResult));
+  io_rIsotop.Assign(pResult->roGetIsotop());
   return *pResult;
 }
 

@@ -28,20 +28,6 @@ namespace {
                                    in_sText);
 }
 
-// The element-type object of a real floating number, aimed at its value.
-AIsotop& rAimedAt(AFRealFloat& in_rNumber) {
-  switch (in_rNumber.unTypeCode()) {
-    case rClassInfo(EClass::CFReal4).unTypeCode:
-      return theIsotopReal4.roSetPointer(&static_cast<CFReal4&>(in_rNumber).fValue);
-    case rClassInfo(EClass::CFReal8).unTypeCode:
-      return theIsotopReal8.roSetPointer(&static_cast<CFReal8&>(in_rNumber).dValue);
-    default: {
-      auto& rX = static_cast<CFRealX&>(in_rNumber);
-      theIsotopRealX.SetLayout(rX.oHead.unExponentWords, rX.oHead.unMantissaWords);
-      return theIsotopRealX.roSetPointer(rX.puWords());
-    }
-  }
-}
 
 ANumber& roInfinity(std::string_view in_sTrimmed, std::string_view in_sText, CPoolRef& in_rRef) {
   if (in_sTrimmed.size() == 3) return roMakeInBlock<CInfUnsigned>(in_rRef, sizeof(CInfUnsigned));
@@ -81,8 +67,8 @@ ANumber& roComplex(std::string_view in_sTrimmed, std::string_view in_sText, CPoo
     pIm = &AFRealFloat::roMake(in_sTrimmed.substr(unComma + 1, in_sTrimmed.size() - unComma - 2),
                                in_rRef);
   }
-  const CIsotopCopy re(rAimedAt(*pRe));
-  const CIsotopCopy im(rAimedAt(*pIm));
+  const CIsotopCopy re(pRe->roGetIsotop());
+  const CIsotopCopy im(pIm->roGetIsotop());
   CIsotopCopy complex(re->roGetResultIsotop(*im).roGetComplexIsotop());
   ANumber* pResult = ANumber::roMakeZero(*complex, in_rRef);
   re->ComplexAssignNNN(*im, *complex);

@@ -64,8 +64,11 @@ std::string sDescribe(ANumber& in_rN) {
   if (sClass == "CFRealX") {
     auto& x = static_cast<CFRealX&>(in_rN);
     CRealXView view(x);
-    return sClass + " {" + std::to_string(x.oHead.unExponentWords) + "," +
-           std::to_string(x.oHead.unMantissaWords) + "} " + sMulti(*view);
+    const std::string sLayout = sClass + " {" + std::to_string(x.oHead.unExponentWords) + "," +
+                                std::to_string(x.oHead.unMantissaWords) + "}";
+    // The oracle's transfer holds exponents of one or two words.
+    if (x.oHead.unExponentWords > 2) return sLayout;
+    return sLayout + " " + sMulti(*view);
   }
   if (sClass == "CFComplexX") {
     auto& x = static_cast<CFComplexX&>(in_rN);
@@ -251,7 +254,7 @@ TEST_F(TextForm, DecimalExponentsOfThousandsOfDigits) {
   // 10^(10^3000 - 1): 9967 bits of binary exponent, 312 exponent words.
   const std::string sLarge = "1.0e" + std::string(3000, '9');
   const std::string sGot = sOutcome(sLarge);
-  EXPECT_EQ(sGot.substr(0, 15), "CFRealX {312,1}") << sGot.substr(0, 40);
+  EXPECT_EQ(sGot, "CFRealX {312,1}");
   // Beyond 2^65536 the power of ten would take hours: refused.
   EXPECT_EQ(sOutcome("1.0e" + std::string(20000, '9')), "104");
   EXPECT_EQ(sOutcome("-1.0e-" + std::string(20000, '9')), "104");
