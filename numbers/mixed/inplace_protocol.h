@@ -55,6 +55,12 @@ struct SMachineReal<CFReal8> {
   static double fValue(const CFReal8& in_r) { return in_r.dValue; }
 };
 
+// The value of a single or double number, widened exactly to double.
+template <class Real>
+double dWidenedValue(const Real& in_r) {
+  return static_cast<double>(SMachineReal<Real>::fValue(in_r));
+}
+
 // An exact working value of a machine single or double: {1, 1} or {1, 2}; zero of either sign
 // gives zero.
 class SMachineView : public SQuark {

@@ -18,11 +18,6 @@ constexpr bool bIsSingle() {
   return std::is_same_v<Real, CFReal4>;
 }
 
-template <class Real>
-double dOf(const Real& in_r) {
-  return static_cast<double>(SMachineReal<Real>::fValue(in_r));
-}
-
 // Division's zero tests, before any rung: 0 / 0 throws, x / 0 is the unsigned infinity.
 template <class... Parts>
 ANumber* pDivisionByZero(bool in_bDivisorZero, bool in_bDividendZero, const Parts&... in_location) {
@@ -36,23 +31,23 @@ ANumber* pDivisionByZero(bool in_bDivisorZero, bool in_bDividendZero, const Part
 template <class Real, class Integer>
 ANumber& rWithInteger(const Real& in_rX, Integer in_n, EBinaryOp in_eOp, const char* in_zOperator) {
   if (in_eOp == EBinaryOp::kDiv) {
-    if (ANumber* p = pDivisionByZero(in_n == 0, dOf(in_rX) == 0.0, SMachineReal<Real>::kzName,
+    if (ANumber* p = pDivisionByZero(in_n == 0, dWidenedValue(in_rX) == 0.0, SMachineReal<Real>::kzName,
                                      "::operator", in_zOperator,
                                      std::is_signed_v<Integer> ? "(long)" : "(ulong)"))
       return *p;
   }
-  return roMachineLadder(dOf(in_rX), static_cast<double>(in_n), in_eOp, bIsSingle<Real>());
+  return roMachineLadder(dWidenedValue(in_rX), static_cast<double>(in_n), in_eOp, bIsSingle<Real>());
 }
 
 template <class Real, class Integer>
 ANumber& rIntegerOnLeft(const Real& in_rY, Integer in_n, EBinaryOp in_eOp) {
   if (in_eOp == EBinaryOp::kDiv) {
-    if (ANumber* p = pDivisionByZero(dOf(in_rY) == 0.0, in_n == 0, SMachineReal<Real>::kzName,
+    if (ANumber* p = pDivisionByZero(dWidenedValue(in_rY) == 0.0, in_n == 0, SMachineReal<Real>::kzName,
                                      "::roHelpDivAssign",
                                      std::is_signed_v<Integer> ? "(long)" : "(ulong)"))
       return *p;
   }
-  return roMachineLadder(static_cast<double>(in_n), dOf(in_rY), in_eOp, bIsSingle<Real>());
+  return roMachineLadder(static_cast<double>(in_n), dWidenedValue(in_rY), in_eOp, bIsSingle<Real>());
 }
 
 // ---- machine real operands (x the argument, y the receiver) ----
@@ -60,12 +55,12 @@ ANumber& rIntegerOnLeft(const Real& in_rY, Integer in_n, EBinaryOp in_eOp) {
 template <class Real, class Operand>
 ANumber& rWithMachineReal(const Real& in_rY, const Operand& in_rX, EBinaryOp in_eOp) {
   if (in_eOp == EBinaryOp::kDiv) {
-    if (ANumber* p = pDivisionByZero(dOf(in_rY) == 0.0, dOf(in_rX) == 0.0,
+    if (ANumber* p = pDivisionByZero(dWidenedValue(in_rY) == 0.0, dWidenedValue(in_rX) == 0.0,
                                      SMachineReal<Real>::kzName, "::roHelpDivAssign(",
                                      SMachineReal<Operand>::kzName, "&)"))
       return *p;
   }
-  return roMachineLadder(dOf(in_rX), dOf(in_rY), in_eOp,
+  return roMachineLadder(dWidenedValue(in_rX), dWidenedValue(in_rY), in_eOp,
                          bIsSingle<Real>() && bIsSingle<Operand>());
 }
 
@@ -110,7 +105,7 @@ void ExactRung(SQuark& io_rWork, const Exact& in_rX, const SQuark& in_rY, EBinar
 template <class Real, class Exact>
 ANumber& rWithExact(const Real& in_rY, const Exact& in_rX, EBinaryOp in_eOp, EExactOrder in_eOrder) {
   const bool bSum = in_eOp == EBinaryOp::kAdd || in_eOp == EBinaryOp::kSubtr;
-  if (in_eOp == EBinaryOp::kDiv && in_eOrder == EExactOrder::kExactLeft && dOf(in_rY) == 0.0)
+  if (in_eOp == EBinaryOp::kDiv && in_eOrder == EExactOrder::kExactLeft && dWidenedValue(in_rY) == 0.0)
     return roNewInfUnsigned();
   ulong aunWork[5];
   if constexpr (bIsSingle<Real>()) {
@@ -152,7 +147,7 @@ UQuarkHead sFirstLayout(ulong in_unE, ulong in_unM) {
 template <class Real>
 ANumber& rWithRealX(const Real& in_rY, const CFRealX& in_rX, EBinaryOp in_eOp) {
   if (in_eOp == EBinaryOp::kDiv) {
-    if (ANumber* p = pDivisionByZero(dOf(in_rY) == 0.0, in_rX.bIsZero(),
+    if (ANumber* p = pDivisionByZero(dWidenedValue(in_rY) == 0.0, in_rX.bIsZero(),
                                      SMachineReal<Real>::kzName, "::roHelpDivAssign(CFRealX&)"))
       return *p;
   }
@@ -177,7 +172,7 @@ ANumber& rWithRealX(const Real& in_rY, const CFRealX& in_rX, EBinaryOp in_eOp) {
 template <class Real>
 ANumber& rWithComplexX(const Real& in_rY, const CFComplexX& in_rX, EBinaryOp in_eOp) {
   if (in_eOp == EBinaryOp::kDiv) {
-    if (ANumber* p = pDivisionByZero(dOf(in_rY) == 0.0, in_rX.bIsZero(),
+    if (ANumber* p = pDivisionByZero(dWidenedValue(in_rY) == 0.0, in_rX.bIsZero(),
                                      SMachineReal<Real>::kzName, "::roHelpDivAssign(CFComplexX&)"))
       return *p;
   }
@@ -214,7 +209,7 @@ ANumber& rWithComplex(const Real& in_rY, const Complex& in_rX, EBinaryOp in_eOp)
     dRe = in_rX.dRe;
     dIm = in_rX.dIm;
   }
-  const double dY = dOf(in_rY);
+  const double dY = dWidenedValue(in_rY);
   const bool bBoth = in_eOp == EBinaryOp::kMult || in_eOp == EBinaryOp::kDiv;
   if (in_eOp == EBinaryOp::kDiv) {
     if (ANumber* p = pDivisionByZero(dY == 0.0, dRe == 0.0 && dIm == 0.0,
@@ -252,7 +247,7 @@ ANumber& rWithComplex(const Real& in_rY, const Complex& in_rX, EBinaryOp in_eOp)
 // Scaling by a power of two: single, double, then one and two exponent words.
 template <class Real>
 ANumber& rScaled(const Real& in_rX, slong in_sPower) {
-  const double dX = dOf(in_rX);
+  const double dX = dWidenedValue(in_rX);
   if constexpr (bIsSingle<Real>()) {
     const float f = dX == 0.0 ? 0.0f : fPassFloat(static_cast<float>(std::ldexp(dX, in_sPower)));
     if (!bRungTrouble()) return roNewReal4(f);
@@ -286,7 +281,7 @@ ANumber& rScaled(const Real& in_rX, slong in_sPower) {
   ANumber& Class::operator/(Integer in_n) { return rWithInteger(*this, in_n, EBinaryOp::kDiv, "/"); }    \
   ANumber& Class::roHelpSubtrAssign(Integer in_n) { return rIntegerOnLeft(*this, in_n, EBinaryOp::kSubtr); } \
   ANumber& Class::roHelpDivAssign(Integer in_n) { return rIntegerOnLeft(*this, in_n, EBinaryOp::kDiv); }  \
-  bool Class::operator==(Integer in_n) { return dOf(*this) == static_cast<double>(in_n); }
+  bool Class::operator==(Integer in_n) { return dWidenedValue(*this) == static_cast<double>(in_n); }
 
 #define VELMORA_REAL_SECOND_STAGES(Class, name, op)                                                    \
   ANumber& Class::name(CFComplexX& in_r) { return rWithComplexX(*this, in_r, op); }                   \

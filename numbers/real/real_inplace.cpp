@@ -35,29 +35,24 @@ Real& rFinish(Real& io_r, double in_dResult, bool in_bFlush, const Parts&... in_
   return io_r;
 }
 
-template <class Real>
-double dOf(const Real& in_r) {
-  return static_cast<double>(SMachineReal<Real>::fValue(in_r));
-}
-
 template <class Real, class Integer>
 Real& rUpdateByInteger(Real& io_r, Integer in_n, EInPlaceOp in_eOp, const char* in_zOperator) {
-  const double dResult = dApplyMachine(dOf(io_r), static_cast<double>(in_n), in_eOp);
+  const double dResult = dApplyMachine(dWidenedValue(io_r), static_cast<double>(in_n), in_eOp);
   return rFinish(io_r, dResult, in_eOp == EInPlaceOp::kDiv, SMachineReal<Real>::kzName,
                  "::operator", in_zOperator, std::is_signed_v<Integer> ? "(long)" : "(ulong)");
 }
 
 template <class Real>
 Real& rInverse(Real& io_r) {
-  return rFinish(io_r, dPassDouble(1.0) / dOf(io_r), true, SMachineReal<Real>::kzName,
+  return rFinish(io_r, dPassDouble(1.0) / dWidenedValue(io_r), true, SMachineReal<Real>::kzName,
                  "::roInverseUpdate");
 }
 
 template <class Real>
 Real& rSqrt(Real& io_r, bool in_bInverse) {
   const char* zName = in_bInverse ? "::roInverseSqrtUpdate" : "::roSqrtUpdate";
-  if (dOf(io_r) < 0.0) zb::Throw<zb::CUpdateFailure>(SMachineReal<Real>::kzName, zName);
-  const double dRoot = std::sqrt(dOf(io_r));
+  if (dWidenedValue(io_r) < 0.0) zb::Throw<zb::CUpdateFailure>(SMachineReal<Real>::kzName, zName);
+  const double dRoot = std::sqrt(dWidenedValue(io_r));
   if (!in_bInverse) {
     SMachineReal<Real>::rValue(io_r) = static_cast<Value<Real>>(dRoot);
     return io_r;
@@ -68,15 +63,15 @@ Real& rSqrt(Real& io_r, bool in_bInverse) {
 
 template <class Real>
 Real& rScale(Real& io_r, slong in_sPower) {
-  if (dOf(io_r) == 0.0) return io_r;
-  return rFinish(io_r, std::ldexp(dOf(io_r), in_sPower), true, SMachineReal<Real>::kzName,
+  if (dWidenedValue(io_r) == 0.0) return io_r;
+  return rFinish(io_r, std::ldexp(dWidenedValue(io_r), in_sPower), true, SMachineReal<Real>::kzName,
                  "::roMultByPwr2Update(long)");
 }
 
 template <class Real>
 void AssignExponentOf(Real& io_r, slong in_sPower) {
   int iExponent = 0;
-  const double dMantissa = std::frexp(dOf(io_r), &iExponent);
+  const double dMantissa = std::frexp(dWidenedValue(io_r), &iExponent);
   rFinish(io_r, std::ldexp(dMantissa, in_sPower), true, SMachineReal<Real>::kzName,
           "::AssignExponent(long)");
 }
@@ -84,14 +79,14 @@ void AssignExponentOf(Real& io_r, slong in_sPower) {
 template <class Real>
 slong sExponentOf(const Real& in_r) {
   int iExponent = 0;
-  std::frexp(dOf(in_r), &iExponent);
-  return dOf(in_r) == 0.0 ? 0 : static_cast<slong>(iExponent);
+  std::frexp(dWidenedValue(in_r), &iExponent);
+  return dWidenedValue(in_r) == 0.0 ? 0 : static_cast<slong>(iExponent);
 }
 
 // Second stages with this number as the source x and a target t.
 template <class Source, class Target>
 ANumber& rAbsInto(const Source& in_rX, Target& io_rT) {
-  const double dAbs = std::fabs(dOf(in_rX));
+  const double dAbs = std::fabs(dWidenedValue(in_rX));
   if constexpr (bIsSingle<Target>() && !bIsSingle<Source>()) {
     return rFinish(io_rT, dAbs, true, "CFReal8::roHelpAbsUpdate(CFReal4&)");
   } else {
@@ -111,8 +106,8 @@ ANumber& rAbsInto(const Source& in_rX, CFRealX& io_rT) {
 
 template <class Source, class Target>
 ANumber& rRevInto(const Source& in_rX, Target& io_rT, bool in_bDivide) {
-  const double dX = dOf(in_rX);
-  const double dT = dOf(io_rT);
+  const double dX = dWidenedValue(in_rX);
+  const double dT = dWidenedValue(io_rT);
   return rFinish(io_rT, in_bDivide ? dX / dT : dX - dT, true, SMachineReal<Source>::kzName,
                  in_bDivide ? "::roHelpDivRevUpdate(" : "::roHelpSubtrRevUpdate(",
                  SMachineReal<Target>::kzName, "&)");
@@ -167,7 +162,7 @@ bool bIsFloatingComplex(ANumber& in_r) { return !in_r.bIsReal() && in_r.bIsFloat
   ANumber& Class::roGetExponent() {                                                             \
     return roMakeInBlock<CFInteger4>(rCurrentPoolRef(), sizeof(CFInteger4), sExponentOf(*this)); \
   }                                                                                             \
-  void Class::GetValue(double* out_pd) { *out_pd = dOf(*this); }                                \
+  void Class::GetValue(double* out_pd) { *out_pd = dWidenedValue(*this); }                                \
   AFRealFloat& Class::roSetMinPositive() { return rSetBits(*this, 0x00800000u, 0x0010000000000000u); } \
   AFRealFloat& Class::roSetMax() { return rSetBits(*this, 0x7F7FFFFFu, 0x7FEFFFFFFFFFFFFFu); }    \
   AFRealFloat& Class::roSetEpsilon() { return rSetBits(*this, 0x34000000u, 0x3CB0000000000000u); } \

@@ -12,11 +12,6 @@ namespace velmora {
 namespace {
 
 template <class Real>
-double dOf(const Real& in_r) {
-  return static_cast<double>(SMachineReal<Real>::fValue(in_r));
-}
-
-template <class Real>
 bool bEqualsRealX(const Real& in_rY, const CFRealX& in_rX) {
   CFRealX& x = const_cast<CFRealX&>(in_rX);
   SOwnView v(x);
@@ -75,13 +70,13 @@ bool bEqualsFraction(const Real& in_rY, CFFractional& in_rX) {
     return WriteFormatted(io_rStream, kWidth, 1, kDigits, kExponent);                                 \
   }                                                                                                   \
   bool Class::bHelpEqual(CFComplexX& in_r) { return bEqualsComplexX(*this, in_r); }                   \
-  bool Class::bHelpEqual(CFComplex8& in_r) { return in_r.dRe == dOf(*this) && in_r.dIm == 0.0; }      \
+  bool Class::bHelpEqual(CFComplex8& in_r) { return in_r.dRe == dWidenedValue(*this) && in_r.dIm == 0.0; }      \
   bool Class::bHelpEqual(CFComplex4& in_r) {                                                          \
-    return double(in_r.fRe) == dOf(*this) && in_r.fIm == 0.0f;                                        \
+    return double(in_r.fRe) == dWidenedValue(*this) && in_r.fIm == 0.0f;                                        \
   }                                                                                                   \
   bool Class::bHelpEqual(CFRealX& in_r) { return bEqualsRealX(*this, in_r); }                         \
-  bool Class::bHelpEqual(CFReal8& in_r) { return in_r.dValue == dOf(*this); }                         \
-  bool Class::bHelpEqual(CFReal4& in_r) { return double(in_r.fValue) == dOf(*this); }         \
+  bool Class::bHelpEqual(CFReal8& in_r) { return in_r.dValue == dWidenedValue(*this); }                         \
+  bool Class::bHelpEqual(CFReal4& in_r) { return double(in_r.fValue) == dWidenedValue(*this); }         \
   bool Class::bHelpEqual(CFFractional& in_r) { return bEqualsFraction(*this, in_r); }         \
   bool Class::bHelpEqual(CFIntegerX& in_r) { return bEqualsInteger(*this, in_r); }
 

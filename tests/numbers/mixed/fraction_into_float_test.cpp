@@ -107,11 +107,11 @@ TEST_F(FractionIntoFloat, KnownValuesRoundTwice) {
     std::string s;
     if (c.bSingle) {
       CFReal4 t(5.0f);
-      f.roHelpAssign(t);
+      t.roAssign(f);  // the element road: the target's first stage hands over to the fraction
       s = sBits(t.fValue);
     } else {
       CFReal8 t(5.0);
-      f.roHelpAssign(t);
+      t.roAssign(f);
       s = sBits(t.dValue);
     }
     EXPECT_EQ(s, c.zBits) << c.unNum << "/" << c.unDen;

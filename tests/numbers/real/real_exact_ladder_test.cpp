@@ -1,7 +1,7 @@
 // Single and double reals with exact operands against GMP: the exact operand rounded into its
 // working layout by its first dropped bit, combined with the receiver's exact value and rounded
 // to the working layout, then narrowed by the range rules; each rung in trouble hands over to the
-// next, whose class the result must have.
+// next, whose class the result must have. Sums and products give the same in both orders.
 #include <gtest/gtest.h>
 #include <gmp.h>
 
@@ -182,9 +182,9 @@ TEST(RealExactLadder, RungsAgreeWithGmp) {
     ClearFpStatusStub();
     ANumber* pR = nullptr;
     switch (eOp) {
-      case kAdd: pR = &pX->operator+(y); break;
+      case kAdd: pR = (gen() & 1) ? &pX->operator+(y) : &y.operator+(*pX); break;
       case kSub: pR = &pX->operator-(y); break;
-      case kMul: pR = &pX->operator*(y); break;
+      case kMul: pR = (gen() & 1) ? &pX->operator*(y) : &y.operator*(*pX); break;
       case kDiv: pR = &pX->operator/(y); break;
       case kDivRev: pR = &y.operator/(*pX); break;
     }

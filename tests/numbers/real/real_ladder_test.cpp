@@ -235,7 +235,8 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
   CFReal8 half8(0.5), tenth8(0.1);
   CFComplex8 c8a(0.5, 0), c8b(0.5, 1e-300);
   CFComplex4 c4a(1, 2), c4b(3.0e38f, 2), c4c(6, 3), c4d(0, 0);
-  CFInteger4 i3(3);
+  CFInteger4 i3(3), i24(16777217);
+  CFReal8 two8(2.0);
   CFReal4 four4(4.0f), em30(1e-30f);
   CFComplex4 c4e(3.0e38f, 1);
   CFComplex8 c8c(1e300, 1);
@@ -255,6 +256,8 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
   } cases[] = {
       {"3 - x", [&]() -> ANumber& { return i3.operator-(two4); }, sReal4(1.0f)},
       {"3 / x", [&]() -> ANumber& { return i3.operator/(two4); }, sReal4(1.5f)},
+      {"3 - double", [&]() -> ANumber& { return i3.operator-(two8); }, sReal8(1.0)},
+      {"3 / double", [&]() -> ANumber& { return i3.operator/(two8); }, sReal8(1.5)},
       {"3 / 0", [&]() -> ANumber& { return i3.operator/(zero4); }, "CInfUnsigned "},
       {"0 / 0 long", [&]() -> ANumber& { return zero8.roHelpDivAssign(slong{0}); },
        "throw 601 CFReal8::roHelpDivAssign(long): 0 / 0"},
@@ -315,6 +318,8 @@ TEST_F(RealLadder, MixedClassesAndZeros) {
   }
   // Equality is exact and a negative zero is zero.
   EXPECT_FALSE(big16.operator==(slong{16777217}));
+  EXPECT_FALSE(static_cast<ANumber&>(i24).operator==(static_cast<ANumber&>(big16)));
+  EXPECT_FALSE(static_cast<ANumber&>(big16).operator==(static_cast<ANumber&>(i24)));
   EXPECT_FALSE(static_cast<ANumber&>(tenth4).operator==(static_cast<ANumber&>(tenth8)));
   EXPECT_TRUE(static_cast<ANumber&>(c8a).operator==(static_cast<ANumber&>(half8)));
   EXPECT_FALSE(static_cast<ANumber&>(c8b).operator==(static_cast<ANumber&>(half8)));
