@@ -6,6 +6,7 @@
 // MPFR's exact value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "numbers/afreal_exact.h"
@@ -216,6 +217,37 @@ TEST_F(RealXBinary, ExactOperandsRoundedAsTheTableSays) {
             EXPECT_EQ(vWords(rx), vWords(expected)) << sWhat;
           }
           mpq_clear(q);
+        }
+      }
+}
+
+// Single and double left operands, widened exactly: a single meets this in this layout, a double
+// in the larger of {1, 2} and this layout; x / this for a double starts from the double itself.
+TEST_F(RealXBinary, SingleAndDoubleOperands) {
+  for (ulong E = 1; E <= 2; ++E)
+    for (ulong M = 1; M <= 6; ++M)
+      for (int i = 0; i < 20; ++i) {
+        CFRealX& y = rRandom(E, M, -60, 60);
+        const float f = std::ldexp(float(rng() % 0xFFFFFF + 1), int(rng() % 80) - 60) *
+                        ((rng() & 1) ? 1.0f : -1.0f);
+        const double d = std::ldexp(double(rng() >> 11), int(rng() % 160) - 100);
+        CFReal4 x4(f);
+        CFReal8 x8(d);
+        const SQuarkM1 w4(&f);
+        const SQuarkM2 w8(&d);
+        for (EOp op : kOps) {
+          CValue e4 = Replay(UQuarkHead(E, M), SQuarkOfX(y), w4, op, true);
+          ANumber& r4 = rApply(x4, y, op);
+          ASSERT_STREQ(r4.zClassName(), "CFRealX");
+          EXPECT_EQ(static_cast<CFRealX&>(r4).oHead.unMantissaWords, M);
+          EXPECT_EQ(vWords(static_cast<CFRealX&>(r4)), vWords(e4)) << "single " << int(op);
+          const UQuarkHead h8(theQuarkHeadM2, UQuarkHead(E, M));
+          CValue e8 = op == EOp::kDiv ? Replay(h8, w8, SQuarkOfX(y), op, false)
+                                      : Replay(h8, SQuarkOfX(y), w8, op, true);
+          ANumber& r8 = rApply(x8, y, op);
+          ASSERT_STREQ(r8.zClassName(), "CFRealX");
+          EXPECT_EQ(static_cast<CFRealX&>(r8).oHead.unMantissaWords, h8.unMantissaWords);
+          EXPECT_EQ(vWords(static_cast<CFRealX&>(r8)), vWords(e8)) << "double " << int(op);
         }
       }
 }
