@@ -103,7 +103,8 @@ uint64 unExponentBitLength(const SQuark& in_r) {
 }
 
 // 10^D by binary exponentiation for an exponent of several words, in the same steps as the
-// core's power of one word: base and accumulator four mantissa words wider, rounded once.
+// core's power of one word, with base and accumulator two mantissa words wider per limb of the
+// power; rounded once into this layout.
 void PowerByLimbs(SQuark& io_r, const SIntegerMagnitude& in_rPower) {
   uint64 unTop = in_rPower.unCount;
   while (unTop > 1 && in_rPower.puLimbs[unTop - 1] == 0) --unTop;
@@ -111,7 +112,9 @@ void PowerByLimbs(SQuark& io_r, const SIntegerMagnitude& in_rPower) {
     io_r.roPowerUpdate(in_rPower.puLimbs[0], in_rPower.bNonNegative);
     return;
   }
-  const UQuarkHead head(io_r.unExponentWords(), io_r.unMantissaWords() + 4);
+  // Two more mantissa words per limb of the power.
+  const UQuarkHead head(io_r.unExponentWords(),
+                        io_r.unMantissaWords() + 2 * static_cast<ulong>(unTop));
   const ulong unWords = head.unGetWords();
   ulong* pu = theQuarkWideScratch.puGetWords(2 * unWords);
   SQuark b(head, pu), r(head, pu + unWords);
@@ -137,7 +140,7 @@ void PowerByLimbs(SQuark& io_r, const SIntegerMagnitude& in_rPower) {
   io_r.roAssign(r);
 }
 
-constexpr uint64 kMaxExponentBits = 65536;
+constexpr uint64 kMaxExponentBits = 4096;
 
 uint64 unBitLength64(uint64 in_un) { return in_un == 0 ? 0 : 64 - static_cast<uint64>(__builtin_clzll(in_un)); }
 
@@ -200,11 +203,12 @@ AFRealFloat& AFRealFloat::roMake(std::string_view in_sSource, CPoolRef& in_rPool
       pD = &AFInteger::roMake(unF, unF == 0, in_rPoolRef);
     }
     const SIntegerMagnitude d(*pD);
-    // Each bit of D costs a squaring over E0 exponent words, so a decimal exponent of tens of
-    // thousands of digits would keep the reader busy for hours: such a text is refused.
+    // Each bit of D costs a squaring whose mantissa grows by two words per limb of D, so the
+    // power costs the cube of D's length: a decimal exponent beyond 4096 bits (about 1233
+    // digits) would keep the reader busy for minutes to hours, and such a text is refused.
     if (d.unBitLength() > kMaxExponentBits) ThrowIllegal(in_sSource);
 
-    unE0 = unWorkingExponentWords(d, unW);
+    unE0 = text.bHasExponent ? unWorkingExponentWords(d, unW) : 1;
     unM0 = (unW + 31) / 32 + 1;
     if (unE0 > 0x3FFFFFFF || unM0 > 0x3FFFFFFF) ThrowIllegal(in_sSource);
     workHead = UQuarkHead(static_cast<ulong>(unE0), static_cast<ulong>(unM0));

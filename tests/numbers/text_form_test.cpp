@@ -250,13 +250,12 @@ TEST_F(TextForm, ReadsOnlyWithinTheGivenLength) {
   EXPECT_THROW(ANumber::roMake(nullptr, *ref), zb::CIllegalTextInput);
 }
 
-TEST_F(TextForm, DecimalExponentsOfThousandsOfDigits) {
-  // 10^(10^3000 - 1): 9967 bits of binary exponent, 312 exponent words.
-  const std::string sLarge = "1.0e" + std::string(3000, '9');
-  const std::string sGot = sOutcome(sLarge);
-  EXPECT_EQ(sGot, "CFRealX {312,1}");
-  // Beyond 2^65536 the power of ten would take hours: refused.
-  EXPECT_EQ(sOutcome("1.0e" + std::string(20000, '9')), "104");
+TEST_F(TextForm, DecimalExponentsOfAThousandDigits) {
+  // 10^(10^1000 - 1): a binary exponent of 3324 bits, in 104 exponent words.
+  EXPECT_EQ(sOutcome("1.0e" + std::string(1000, '9')), "CFRealX {104,1}");
+  EXPECT_EQ(sOutcome("-1.0e-" + std::string(1000, '9')), "CFRealX {104,1}");
+  // Beyond 4096 bits the power of ten would take minutes: refused.
+  EXPECT_EQ(sOutcome("1.0e" + std::string(1300, '9')), "104");
   EXPECT_EQ(sOutcome("-1.0e-" + std::string(20000, '9')), "104");
 }
 
@@ -385,6 +384,59 @@ TEST_F(TextForm, FloatingReaderMatchesAnMpfrReplay) {
   }
   mpfr_clears(power, work, value, got, nullptr);
   mpz_clear(m);
+}
+
+// Decimal exponents of two limbs take the power of several words; replayed with MPFR in its
+// widest exponent range.
+TEST_F(TextForm, FloatingReaderWithMultiWordExponents) {
+  const mpfr_exp_t emax = mpfr_get_emax(), emin = mpfr_get_emin();
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_t exact, power, work, want, got;
+  mpfr_inits2(64, exact, power, work, want, got, nullptr);
+  struct Row {
+    const char* zMantissa;  // digits, point after the first
+    unsigned long ulExponent;
+    bool bNegativeExponent;
+  };
+  const Row rows[] = {{"15", 4294967301ul, false}, {"15", 4294967301ul, true},
+                      {"31415926535897932384626", 6000000000ul, false},
+                      {"27182818284590452353602874713527", 9000000001ul, true}};
+  for (const Row& row : rows) {
+    const std::string sDigits = row.zMantissa;
+    const std::string sText = sDigits.substr(0, 1) + "." + sDigits.substr(1) + "e" +
+                              (row.bNegativeExponent ? "-" : "") + std::to_string(row.ulExponent);
+    mpz_t m;
+    mpz_init_set_str(m, sDigits.c_str(), 10);
+    const auto lW = static_cast<long>(mpz_sizeinbase(m, 2));
+    const auto lM0Bits = static_cast<mpfr_prec_t>(32 * ((lW + 31) / 32 + 1) - 1);
+    const long lF = static_cast<long>(sDigits.size()) - 1;
+    const unsigned long ulD = row.bNegativeExponent ? row.ulExponent + static_cast<unsigned long>(lF)
+                                                    : row.ulExponent - static_cast<unsigned long>(lF);
+    mpfr_set_prec(exact, 4096);
+    mpfr_ui_pow_ui(exact, 10, ulD, MPFR_RNDZ);
+    if (row.bNegativeExponent) mpfr_ui_div(exact, 1, exact, MPFR_RNDZ);
+    RoundAway(power, exact, lM0Bits);
+    mpfr_set_prec(exact, lM0Bits * 2 + 64);
+    mpfr_mul_z(exact, power, m, MPFR_RNDN);
+    RoundAway(work, exact, lM0Bits);
+    const long lMantissaWords = lW <= 24 ? 1 : lW <= 53 ? 2 : (lW + 31) / 32;
+    RoundAway(want, work, static_cast<mpfr_prec_t>(32 * lMantissaWords - 1));
+
+    uiClearFpStatus();
+    ANumber& r = ANumber::roMake(sText.c_str(), *ref);
+    ASSERT_STREQ(r.zClassName(), "CFRealX") << sText;
+    auto& x = static_cast<CFRealX&>(r);
+    EXPECT_EQ(x.oHead.unExponentWords, 2u) << sText;
+    EXPECT_EQ(x.oHead.unMantissaWords, static_cast<ulong>(lMantissaWords)) << sText;
+    test::ToMpfr(x.sView(), got);
+    EXPECT_TRUE(mpfr_equal_p(got, want)) << sText;
+    EXPECT_EQ(uiClearFpStatus() & ~kFpInexact, 0u) << sText;
+    mpz_clear(m);
+  }
+  mpfr_clears(exact, power, work, want, got, nullptr);
+  mpfr_set_emax(emax);
+  mpfr_set_emin(emin);
 }
 
 // Random bytes and random mutations of valid texts: every outcome is a number or 104, the pool
