@@ -24,7 +24,7 @@ struct SMachinePart<float> {
 template <>
 struct SMachinePart<double> {
   struct SWorking : SQuarkM2 {
-    explicit SWorking(double in_d) : SQuarkM2(in_d == 0.0 ? 0.0 : in_d) {}
+    explicit SWorking(double in_d) : SQuarkM2(in_d) {}
     SWorking() = default;
   };
   static double Narrow(const SQuark& in_r) { return dPassDouble(in_r.dGetDouble()); }

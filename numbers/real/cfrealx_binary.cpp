@@ -20,7 +20,7 @@ namespace velmora {
 namespace {
 
 // How an operand already in the format meets the result, which holds a copy of the other one.
-enum class ECombine { kAdd, kSubtr, kMult, kDiv, kDivRev, kDivInto };
+enum class ECombine { kAdd, kSubtr, kMult, kDivRev, kDivInto };
 
 void Combine(SQuark& io_rResult, const SQuark& in_rOperand, ECombine in_eHow) {
   switch (in_eHow) {
@@ -41,8 +41,6 @@ void Combine(SQuark& io_rResult, const SQuark& in_rOperand, ECombine in_eHow) {
       io_rResult.roAssign(s);
       break;
     }
-    // The result holds the left operand: plain division.
-    case ECombine::kDiv: io_rResult.roDivUpdate(in_rOperand); break;
   }
 }
 
@@ -131,10 +129,11 @@ ANumber& roWithFraction(const CFRealX& in_rThis, const CFFractional& in_rX, bool
                             in_eHow);
 }
 
-// Division by a zero this: 0 / 0 throws, anything else is the unsigned infinity.
-void CheckZeroDivisor(const CFRealX& in_rThis, bool in_bDividendZero, const char* in_zOperation) {
-  if (!in_rThis.bIsZero()) return;
+// A zero divisor: 0 / 0 throws; any other dividend gives the unsigned infinity. Nothing is
+// allocated or computed before the test.
+ANumber& roDivisionByZero(bool in_bDividendZero, const char* in_zOperation) {
   if (in_bDividendZero) zb::Throw<zb::CDivZeroByZero>("CFRealX::", in_zOperation, ": 0 / 0");
+  return roNewInfUnsigned();
 }
 
 // Flips the sign of each non-zero part of a new result, turning this - x into x - this.
@@ -228,18 +227,12 @@ ANumber& CFRealX::operator-(slong in_n) {
                     [&](SQuark& r) { r.roSubtrUpdate(n); });
 }
 ANumber& CFRealX::operator/(ulong in_n) {
-  if (in_n == 0) {
-    if (bIsZero()) zb::Throw<zb::CDivZeroByZero>("CFRealX::operator/(ulong): 0 / 0");
-    return roNewInfUnsigned();
-  }
+  if (in_n == 0) return roDivisionByZero(bIsZero(), "operator/(ulong)");
   const SQuarkOfInteger n(in_n);
   return roNewRealX(LayoutOf(*this), SQuarkOfX(*this), [&](SQuark& r) { r.roDivUpdate(n); });
 }
 ANumber& CFRealX::operator/(slong in_n) {
-  if (in_n == 0) {
-    if (bIsZero()) zb::Throw<zb::CDivZeroByZero>("CFRealX::operator/(long): 0 / 0");
-    return roNewInfUnsigned();
-  }
+  if (in_n == 0) return roDivisionByZero(bIsZero(), "operator/(long)");
   const SQuarkOfInteger n(in_n);
   return roNewRealX(LayoutOf(*this), SQuarkOfX(*this), [&](SQuark& r) { r.roDivUpdate(n); });
 }
@@ -249,8 +242,7 @@ ANumber& CFRealX::roHelpSubtrAssign(ulong in_n) { return roNegated(operator-(in_
 ANumber& CFRealX::roHelpSubtrAssign(slong in_n) { return roNegated(operator-(in_n)); }
 ANumber& CFRealX::roHelpDivAssign(ulong in_n) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_n == 0, "roHelpDivAssign(ulong)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_n == 0, "roHelpDivAssign(ulong)");
   }
   const SQuarkOfInteger n(in_n);
   return roNewRealX(LayoutOf(*this), SQuarkOfX(*this),
@@ -258,8 +250,7 @@ ANumber& CFRealX::roHelpDivAssign(ulong in_n) {
 }
 ANumber& CFRealX::roHelpDivAssign(slong in_n) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_n == 0, "roHelpDivAssign(long)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_n == 0, "roHelpDivAssign(long)");
   }
   const SQuarkOfInteger n(in_n);
   return roNewRealX(LayoutOf(*this), SQuarkOfX(*this),
@@ -304,8 +295,7 @@ ANumber& CFRealX::roHelpMultAssign(CFRealX& in_x) {
 }
 ANumber& CFRealX::roHelpDivAssign(CFRealX& in_x) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_x.bIsZero(), "roHelpDivAssign(CFRealX&)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_x.bIsZero(), "roHelpDivAssign(CFRealX&)");
   }
   const SQuarkOfX y(*this);
   return roNewRealX(UQuarkHead(LayoutOf(in_x), LayoutOf(*this)), SQuarkOfX(in_x),
@@ -330,8 +320,7 @@ ANumber& CFRealX::roHelpMultAssign(CFComplexX& in_x) {
 }
 ANumber& CFRealX::roHelpDivAssign(CFComplexX& in_x) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_x.bIsZero(), "roHelpDivAssign(CFComplexX&)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_x.bIsZero(), "roHelpDivAssign(CFComplexX&)");
   }
   const SQuarkOfX y(*this);
   return roNewComplexX(UQuarkHead(LayoutOf(in_x), LayoutOf(*this)), SQuarkOfX(in_x, true),
@@ -341,8 +330,7 @@ ANumber& CFRealX::roHelpDivAssign(CFComplexX& in_x) {
 // Single and double complex dividends: a multi-precision complex built from the two parts.
 ANumber& CFRealX::roHelpDivAssign(CFComplex8& in_x) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_x.dRe == 0.0 && in_x.dIm == 0.0, "roHelpDivAssign(CFComplex8&)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_x.dRe == 0.0 && in_x.dIm == 0.0, "roHelpDivAssign(CFComplex8&)");
   }
   const SQuarkOfX y(*this);
   const SMachinePart<double>::SWorking re(in_x.dRe);
@@ -352,8 +340,7 @@ ANumber& CFRealX::roHelpDivAssign(CFComplex8& in_x) {
 }
 ANumber& CFRealX::roHelpDivAssign(CFComplex4& in_x) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_x.fRe == 0.0f && in_x.fIm == 0.0f, "roHelpDivAssign(CFComplex4&)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_x.fRe == 0.0f && in_x.fIm == 0.0f, "roHelpDivAssign(CFComplex4&)");
   }
   const SQuarkOfX y(*this);
   const SMachinePart<float>::SWorking re(in_x.fRe);
@@ -387,8 +374,7 @@ ANumber& CFRealX::roHelpSubtrAssign(CFReal4& in_x) {
 // x / this for a double: the result starts from the double, at least {1, 2} wide.
 ANumber& CFRealX::roHelpDivAssign(CFReal8& in_x) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_x.dValue == 0.0, "roHelpDivAssign(CFReal8&)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_x.dValue == 0.0, "roHelpDivAssign(CFReal8&)");
   }
   const SQuarkOfX y(*this);
   const SMachinePart<double>::SWorking x(in_x.dValue);
@@ -398,8 +384,7 @@ ANumber& CFRealX::roHelpDivAssign(CFReal8& in_x) {
 // x / this for a float: the result holds this, the float enters as {1, 1}.
 ANumber& CFRealX::roHelpDivAssign(CFReal4& in_x) {
   if (bIsZero()) {
-    CheckZeroDivisor(*this, in_x.fValue == 0.0f, "roHelpDivAssign(CFReal4&)");
-    return roNewInfUnsigned();
+    return roDivisionByZero(in_x.fValue == 0.0f, "roHelpDivAssign(CFReal4&)");
   }
   const SMachinePart<float>::SWorking x(in_x.fValue);
   return roNewRealX(LayoutOf(*this), SQuarkOfX(*this),

@@ -21,6 +21,7 @@
 #include "runtime/message_stream.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
+#include "tests/mpcore/quark_oracle.h"
 #include "tests/numbers/real/round_away_oracle.h"
 
 namespace velmora {
@@ -96,6 +97,48 @@ TEST_F(MixedSources, IntegerAssignmentRoundsTwiceAgainstMpfr) {
     }
     mpz_clear(z);
   }
+  mpfr_clear(v);
+}
+
+// A multi-word integer into a multi-precision target: the integer enters with
+// min(2M, b/32 + 1) words for + and -, min(M + 1, b/32 + 1) for * and / (rounded by MPFR on the
+// first dropped bit), and the core's kernel updates the target's words.
+TEST_F(MixedSources, IntegerIntoMultiPrecisionTargetsAgainstReplay) {
+  std::mt19937_64 rng(7);
+  mpfr_t v;
+  mpfr_init2(v, 64);
+  for (ulong E = 1; E <= 2; ++E)
+    for (ulong M = 1; M <= 6; ++M)
+      for (int i = 0; i < 10; ++i) {
+        std::vector<ulong> limbs(2 + rng() % 8);
+        for (ulong& l : limbs) l = rng() % 3 == 0 ? 0xFFFFFFFFu : ulong(rng());
+        if (limbs.back() == 0) limbs.back() = 1;
+        const bool bSign = (rng() & 1) != 0;
+        auto& x = static_cast<CFIntegerX&>(
+            AFInteger::roMake(limbs.data(), limbs.size(), bSign, rCurrentPoolRef()));
+        mpz_t z;
+        mpz_init(z);
+        mpz_import(z, limbs.size(), -1, 4, 0, 0, limbs.data());
+        if (!bSign) mpz_neg(z, z);
+        const ulong unExact = ulong(mpz_sizeinbase(z, 2)) / 32 + 1;
+        for (int iOp = 0; iOp < 4; ++iOp) {
+          const ulong k = std::min(iOp < 2 ? 2 * M : M + 1, unExact);
+          test::SetRoundAway(v, z, 32 * k - 1);
+          std::vector<ulong> aw(E + k), tw(E + M);
+          SQuarkOver a(UQuarkHead(E, k), aw.data());
+          test::FromMpfr(v, a);
+          CFRealX& t = CFRealX::roMake(UQuarkHead(E, M), 1.0 + double(rng() % 1000), rCurrentPoolRef());
+          SQuarkOver expected(UQuarkHead(E, M), tw.data());
+          expected.roAssign(SQuarkOfX(t));
+          if (iOp == 0) { expected.roAddUpdate(a); x.roHelpAddUpdate(t); }
+          if (iOp == 1) { expected.roSubtrUpdate(a); x.roHelpSubtrUpdate(t); }
+          if (iOp == 2) { expected.roMultUpdate(a); x.roHelpMultUpdate(t); }
+          if (iOp == 3) { expected.roDivUpdate(a); x.roHelpDivUpdate(t); }
+          EXPECT_EQ(std::vector<ulong>(t.puWords(), t.puWords() + E + M), tw)
+              << "E " << E << " M " << M << " op " << iOp;
+        }
+        mpz_clear(z);
+      }
   mpfr_clear(v);
 }
 
