@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "mpcore/quark_head.h"
-#include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 #include "numbers/afreal_exact.h"
 #include "numbers/integer_magnitude.h"
@@ -102,44 +101,6 @@ uint64 unExponentBitLength(const SQuark& in_r) {
   return unBits;
 }
 
-// 10^D by binary exponentiation for an exponent of several words, in the same steps as the
-// core's power of one word, with base and accumulator two mantissa words wider per limb of the
-// power; rounded once into this layout.
-void PowerByLimbs(SQuark& io_r, const SIntegerMagnitude& in_rPower) {
-  uint64 unTop = in_rPower.unCount;
-  while (unTop > 1 && in_rPower.puLimbs[unTop - 1] == 0) --unTop;
-  if (unTop == 1) {
-    io_r.roPowerUpdate(in_rPower.puLimbs[0], in_rPower.bNonNegative);
-    return;
-  }
-  // Two more mantissa words per limb of the power.
-  const UQuarkHead head(io_r.unExponentWords(),
-                        io_r.unMantissaWords() + 2 * static_cast<ulong>(unTop));
-  const ulong unWords = head.unGetWords();
-  ulong* pu = theQuarkWideScratch.puGetWords(2 * unWords);
-  SQuark b(head, pu), r(head, pu + unWords);
-  if (in_rPower.bNonNegative) {
-    b.roAssign(io_r);
-  } else {
-    b.roAssign(theQuarkOne).roDivUpdate(io_r);
-  }
-  r.roAssign(theQuarkOne);
-  const uint64 t = in_rPower.unBitLength() - 1;
-  for (uint64 i = 0; i < t && !b.bIsZero(); ++i) {
-    if ((in_rPower.puLimbs[i / 32] >> (i % 32)) & 1) {
-      r.roMultUpdate(b);
-      if (r.bIsZero()) break;
-    }
-    b.roMultUpdate(b);
-  }
-  if (r.bIsZero() || b.bIsZero()) {
-    io_r.SetZero();
-    return;
-  }
-  r.roMultUpdate(b);
-  io_r.roAssign(r);
-}
-
 constexpr uint64 kMaxExponentBits = 4096;
 
 uint64 unBitLength64(uint64 in_un) { return in_un == 0 ? 0 : 64 - static_cast<uint64>(__builtin_clzll(in_un)); }
@@ -221,7 +182,7 @@ AFRealFloat& AFRealFloat::roMake(std::string_view in_sSource, CPoolRef& in_rPool
     }
     CFRealX& rP = CFRealX::roMake(workHead, slong{10}, in_rPoolRef);
     CRealXView p(rP);
-    PowerByLimbs(*p, d);
+    p->roPowerUpdate(*pD);
     v->roMultUpdate(*p);
     puV = rV.puWords();
   }
