@@ -126,7 +126,6 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong* py = y.puWords;
   const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e = sint64(px[0]) - sint64(py[0]);
-  ulong* pd = dst.puWords;
   U m;
   bool bRound;
   const U A = F::Load(px + 1), B = F::Load(py + 1);
@@ -168,14 +167,7 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       bRound = ((f >> (s0 - 1)) & 1) != 0;
     }
   }
-  m += bRound;
-  if (m >> kBits) {
-    m = U(1) << (kBits - 1);
-    ++e;
-  }
-  const int iOutcome = iStoreExponent(pd, 1, e);
-  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  F::Store(pd + 1, m, unSign);
+  F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
 }  // namespace

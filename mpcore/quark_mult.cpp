@@ -52,7 +52,6 @@ template <unsigned M>
   const ulong* py = y.puWords;
   const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
-  ulong* pd = dst.puWords;
   U m;
   bool bRound;
   if constexpr (M == 1) {
@@ -119,14 +118,7 @@ template <unsigned M>
     }
     e -= 1 - hb;
   }
-  m += bRound;
-  if (m >> kBits) {
-    m = U(1) << (kBits - 1);
-    ++e;
-  }
-  const int iOutcome = iStoreExponent(pd, 1, e);
-  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  F::Store(pd + 1, m, unSign);
+  F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
 }  // namespace
