@@ -98,6 +98,12 @@ inline void RaiseRange(int in_iOutcome, SQuark& io_r) {
   io_r.SetZero();
 }
 
+// Word i of a 64-bit two's-complement number, sign-extended to any number of words.
+inline ulong unWordOf(sint64 in_sK, ulong i) {
+  if (i < 2) return ulong(uint64(in_sK) >> (32 * i));
+  return in_sK < 0 ? 0xFFFFFFFFu : 0u;
+}
+
 // Adds k to a stored exponent of E words; writes only when the result is in range.
 inline int iAddToExponent(ulong* io_pu, ulong in_unE, sint64 in_sK) {
   if (in_unE == 1) {
@@ -116,10 +122,9 @@ inline int iAddToExponent(ulong* io_pu, ulong in_unE, sint64 in_sK) {
     return 0;
   }
   // Three words or more hold any 64-bit k: find the carry out first, then write.
-  const ulong unExt = in_sK < 0 ? 0xFFFFFFFFu : 0u;
   uint64 unCarry = 0;
   for (ulong i = 0; i < in_unE; ++i) {
-    const ulong kw = i == 0 ? ulong(in_sK) : i == 1 ? ulong(uint64(in_sK) >> 32) : unExt;
+    const ulong kw = unWordOf(in_sK, i);
     unCarry = (uint64(io_pu[i]) + kw + unCarry) >> 32;
   }
   // Adding a negative k as its two's complement carries out exactly when no borrow occurred.
@@ -127,7 +132,7 @@ inline int iAddToExponent(ulong* io_pu, ulong in_unE, sint64 in_sK) {
   if (in_sK < 0 && !unCarry) return -1;
   unCarry = 0;
   for (ulong i = 0; i < in_unE; ++i) {
-    const ulong kw = i == 0 ? ulong(in_sK) : i == 1 ? ulong(uint64(in_sK) >> 32) : unExt;
+    const ulong kw = unWordOf(in_sK, i);
     const uint64 t = uint64(io_pu[i]) + kw + unCarry;
     io_pu[i] = ulong(t);
     unCarry = t >> 32;
@@ -162,9 +167,8 @@ struct SExponentSum {
   }
   void AddSmall(sint64 in_sK) const {
     uint64 unCarry = 0;
-    const ulong unExt = in_sK < 0 ? 0xFFFFFFFFu : 0u;
     for (ulong i = 0; i < n; ++i) {
-      const ulong kw = i == 0 ? ulong(in_sK) : i == 1 ? ulong(uint64(in_sK) >> 32) : unExt;
+      const ulong kw = unWordOf(in_sK, i);
       const uint64 t = uint64(pu[i]) + kw + unCarry;
       pu[i] = ulong(t);
       unCarry = t >> 32;
@@ -193,9 +197,7 @@ inline int iStoreExponent(ulong* out_pu, ulong in_unE, sint64 in_sX) {
     out_pu[0] = ulong(in_sX + 0x80000000LL);
     return 0;
   }
-  out_pu[0] = ulong(uint64(in_sX));
-  out_pu[1] = ulong(uint64(in_sX) >> 32);
-  for (ulong i = 2; i < in_unE; ++i) out_pu[i] = in_sX < 0 ? 0xFFFFFFFFu : 0u;
+  for (ulong i = 0; i < in_unE; ++i) out_pu[i] = unWordOf(in_sX, i);
   out_pu[in_unE - 1] ^= kQuarkSignBit;
   return 0;
 }
