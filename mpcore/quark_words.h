@@ -1,5 +1,7 @@
 #pragma once
 // Word-level helpers shared by the kernels of the multi-precision core (not part of its interface).
+#include <algorithm>
+
 #include "mpcore/quark_head.h"
 #include "runtime/fp_status.h"
 
@@ -38,6 +40,27 @@ inline ulong unGet32(const SWordRun& in_r, sint64 in_sPos) {
   const ulong hi = in_r(i);
   if (r == 0) return hi;
   return (hi << r) | (in_r(i + 1) >> (32 - r));
+}
+
+// Whether the mantissa bits first .. end − 1 (0 = the leading bit 30 of the first word) all
+// equal b; bits outside the mantissa are 0.
+inline bool bMantissaRunIs(const SQuark& in_r, sint64 in_sFirst, sint64 in_sEnd, bool in_b) {
+  const sint64 sBits = sint64(32) * in_r.unMantissaWords() - 1;
+  const ulong* pu = in_r.puMantissa();
+  for (sint64 i = in_sFirst; i < in_sEnd;) {
+    if (i < 0 || i >= sBits) {
+      if (in_b) return false;
+      i = i < 0 ? std::min<sint64>(0, in_sEnd) : in_sEnd;
+      continue;
+    }
+    // Positions counted from bit 31 of the first word; a whole word at a time where possible.
+    const sint64 sPos = i + 1, sWord = sPos / 32, sShift = sPos % 32;
+    const sint64 sTake = std::min<sint64>({32 - sShift, in_sEnd - i, sBits - i});
+    const ulong unMask = ulong((0xFFFFFFFFull >> sShift) & ~(0xFFFFFFFFull >> (sShift + sTake)));
+    if ((pu[sWord] & unMask) != (in_b ? unMask : 0u)) return false;
+    i += sTake;
+  }
+  return true;
 }
 
 // Bit position of the leading one (as unGet32 counts), or -1 for an all-zero run.

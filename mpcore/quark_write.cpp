@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_words.h"
 #include "runtime/pool_guards.h"
 #include "runtime/pool_ref.h"
 
@@ -130,26 +131,6 @@ bool bMantissaBit(const SQuark& in_r, sint64 in_sIndex) {
   if (in_sIndex < 0 || in_sIndex >= sint64(32) * in_r.unMantissaWords() - 1) return false;
   const uint64 unPos = uint64(in_sIndex) + 1;
   return (in_r.puMantissa()[unPos / 32] >> (31 - unPos % 32)) & 1u;
-}
-
-// Whether the mantissa bits first .. end − 1 all equal b; bits outside the mantissa are 0.
-bool bMantissaRunIs(const SQuark& in_r, sint64 in_sFirst, sint64 in_sEnd, bool in_b) {
-  const sint64 sBits = sint64(32) * in_r.unMantissaWords() - 1;
-  const ulong* pu = in_r.puMantissa();
-  for (sint64 i = in_sFirst; i < in_sEnd;) {
-    if (i < 0 || i >= sBits) {
-      if (in_b) return false;
-      i = i < 0 ? std::min<sint64>(0, in_sEnd) : in_sEnd;
-      continue;
-    }
-    // Positions counted from bit 31 of the first word; a whole word at a time where possible.
-    const sint64 sPos = i + 1, sWord = sPos / 32, sShift = sPos % 32;
-    const sint64 sTake = std::min<sint64>({32 - sShift, in_sEnd - i, sBits - i});
-    const ulong unMask = ulong((0xFFFFFFFFull >> sShift) & ~(0xFFFFFFFFull >> (sShift + sTake)));
-    if ((pu[sWord] & unMask) != (in_b ? unMask : 0u)) return false;
-    i += sTake;
-  }
-  return true;
 }
 
 int iCompareMagnitudes(const CBig& in_rA, const CBig& in_rB) {
@@ -383,7 +364,7 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
     if (ey > 0) integer = ShiftRight(bMantissaInteger(y), uint64(sint64(32) * unW - 1 - ey));
     const bool bHalf = bMantissaBit(y, ey);
     // Decided unless the bits after the half bit, as far as they are good, all lean toward it.
-    const bool bDecided = !bMantissaRunIs(y, ey + 1, ey + sGoodBits - 1, !bHalf);
+    const bool bDecided = !quark::bMantissaRunIs(y, ey + 1, ey + sGoodBits - 1, !bHalf);
     CBig rounded = integer;
     if (bDecided) {
       if (bHalf) MulAddSmall(rounded, 1, 1);
