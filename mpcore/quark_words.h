@@ -102,6 +102,16 @@ inline bool bIncrementMagnitude(ulong* io_pu, ulong in_unWords) {
   return false;
 }
 
+// Negates a little-endian two's-complement number of n words in place.
+inline void NegateWords(ulong* io_pu, uint64 in_unCount) {
+  uint64 unCarry = 1;
+  for (uint64 i = 0; i < in_unCount; ++i) {
+    unCarry += uint64(ulong(~io_pu[i]));
+    io_pu[i] = ulong(unCarry);
+    unCarry >>= 32;
+  }
+}
+
 // Exponent of a one- or two-word layout as a signed number.
 inline sint64 sExponent1(const ulong* in_pu) { return sint64(in_pu[0]) - 0x80000000LL; }
 inline sint64 sExponent2(const ulong* in_pu) {

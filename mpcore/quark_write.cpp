@@ -186,14 +186,7 @@ struct CSigned {
     r.magnitude.assign(in_r.puWords, in_r.puWords + unE);
     r.magnitude[unE - 1] ^= kQuarkSignBit;
     r.bNegative = (r.magnitude[unE - 1] & kQuarkSignBit) != 0;
-    if (r.bNegative) {  // two's complement negation
-      uint64 unCarry = 1;
-      for (ulong& w : r.magnitude) {
-        unCarry += uint64(~w);
-        w = ulong(unCarry);
-        unCarry >>= 32;
-      }
-    }
+    if (r.bNegative) quark::NegateWords(r.magnitude.data(), r.magnitude.size());
     Trim(r.magnitude);
     return r;
   }
