@@ -110,7 +110,7 @@ SQuark& SQuark::roComplexSqrtUpdate() {
   const ulong unE = unExponentWords(), unM = unMantissaWords();
   const UQuarkHead head(unE, unM + 1);
   const ulong unWords = head.unGetWords();
-  ulong* pu = theQuarkComplexScratch.puGetWords(8 * unWords);
+  ulong* pu = theQuarkComplexScratch.puGetWords(7 * unWords);
   SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords),
       z(head, pu + 3 * unWords), s(head, pu + 4 * unWords), w(head, pu + 5 * unWords),
       bound(*pHead, pu + 6 * unWords);
