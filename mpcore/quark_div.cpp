@@ -189,8 +189,7 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const SExponentSum sum{puQl + unQ, n};
   sum.Load(x);
   sum.Add(y, true);
-  const ulong unSign =
-      ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
+  const ulong unSign = unProductSign(x, y);
   FormQuotient(x, y, puQ, puUn, puVn, puQl);
   const sint64 p = sLeadingBit(puQ, unQ);
   const bool bCarry = bRoundInto(SWordRun(puQ, unQ), p, dst.puMantissa(), unMa);

@@ -39,10 +39,6 @@ inline void CopyMagnitude(const SQuark& in_r, ulong* out_pu) {
   for (ulong k = 1; k < in_r.unMantissaWords(); ++k) out_pu[k] = pu[k];
 }
 
-inline ulong unProductSign(const SQuark& x, const SQuark& y) {
-  return ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
-}
-
 template <unsigned M>
 [[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;

@@ -125,6 +125,11 @@ inline ulong unExponentWord(const ulong* in_pu, ulong in_unE, ulong i) {
   return (in_pu[in_unE - 1] & kQuarkSignBit) ? 0u : 0xFFFFFFFFu;
 }
 
+// The sign bit of a product or quotient: set when both operands have the same sign.
+inline ulong unProductSign(const SQuark& x, const SQuark& y) {
+  return ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
+}
+
 // Range outcome of an exponent operation: 0 in range, +1 too large, -1 too small.
 inline void RaiseRange(int in_iOutcome, SQuark& io_r) {
   RaiseFpException(in_iOutcome > 0 ? 1 : 0);
