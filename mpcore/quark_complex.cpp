@@ -60,23 +60,18 @@ SQuark& roComplexProduct(SQuark& io_rThis, const SQuark& in_rOther, bool in_bCon
   b.roSetPartView(io_rThis, false);
   c.roSetPartView(in_rOther, true);
   d.roSetPartView(in_rOther, false);
+  using POperation = SQuark& (SQuark::*)(const SQuark&);
+  const POperation pReal = in_bConj ? &SQuark::roAddUpdate : &SQuark::roSubtrUpdate;
+  const POperation pImag = in_bConj ? &SQuark::roSubtrUpdate : &SQuark::roAddUpdate;
   return roComplexKernel(io_rThis, in_rOther, 1,
                          [&](SQuark& re, SQuark& im, const UQuarkHead& h, ulong* pu) {
                            SQuark t = sTemp(h, pu, 0);
                            re.roAssign(a).roMultUpdate(c);
                            t.roAssign(b).roMultUpdate(d);
-                           if (in_bConj) {
-                             re.roAddUpdate(t);
-                           } else {
-                             re.roSubtrUpdate(t);
-                           }
+                           (re.*pReal)(t);
                            im.roAssign(a).roMultUpdate(d);
                            t.roAssign(b).roMultUpdate(c);
-                           if (in_bConj) {
-                             im.roSubtrUpdate(t);
-                           } else {
-                             im.roAddUpdate(t);
-                           }
+                           (im.*pImag)(t);
                          });
 }
 
