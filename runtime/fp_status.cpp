@@ -7,14 +7,14 @@
 
 namespace velmora {
 
-ulong unLastFpStatus = 0;
-ulong unSavedFpControl = 0;
-ulong unWorkingFpControl = 0;
+constinit ulong unLastFpStatus = 0;
+constinit ulong unSavedFpControl = 0;
+constinit ulong unWorkingFpControl = 0;
 
-const float fPlusInfinity = std::numeric_limits<float>::infinity();
-const float fMinusInfinity = -std::numeric_limits<float>::infinity();
-const double dPlusInfinity = std::numeric_limits<double>::infinity();
-const double dMinusInfinity = -std::numeric_limits<double>::infinity();
+constinit const float fPlusInfinity = std::numeric_limits<float>::infinity();
+constinit const float fMinusInfinity = -std::numeric_limits<float>::infinity();
+constinit const double dPlusInfinity = std::numeric_limits<double>::infinity();
+constinit const double dMinusInfinity = -std::numeric_limits<double>::infinity();
 
 namespace {
 
@@ -110,13 +110,13 @@ T PassValue(T in_v) {
 
 // Operands of the flag-raising operations live in memory the compiler may not read ahead of time,
 // so the divisions happen at run time.
-volatile double vdSmallestNormal = 2.2250738585072014e-308;
-volatile double vdThree = 3.0;
-volatile double vdLargest = 1.7976931348623157e+308;
-volatile double vdPointThree = 0.3;
-volatile double vdOne = 1.0;
-volatile double vdZero = 0.0;
-volatile double vdSink = 0.0;
+constinit volatile double vdSmallestNormal = 2.2250738585072014e-308;
+constinit volatile double vdThree = 3.0;
+constinit volatile double vdLargest = 1.7976931348623157e+308;
+constinit volatile double vdPointThree = 0.3;
+constinit volatile double vdOne = 1.0;
+constinit volatile double vdZero = 0.0;
+constinit volatile double vdSink = 0.0;
 
 }  // namespace
 
