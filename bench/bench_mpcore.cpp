@@ -7,9 +7,9 @@
 #include <mpfr.h>
 
 #include <chrono>
-#include <random>
 #include <vector>
 
+#include "bench/quark_bench_values.h"
 #include "mpcore/quark_head.h"
 
 namespace {
@@ -17,47 +17,14 @@ namespace {
 using velmora::SQuark;
 using velmora::theQuarkOne;
 using velmora::UQuarkHead;
-using Word = velmora::ulong;
+using velmora::bench::dSecondsSince;
+using velmora::bench::Word;
 
 constexpr int kOperands = 256;
 
-struct SOperands {
-  explicit SOperands(Word M) : head(1, M), vWords(3 * kOperands * (1 + M)) {
-    std::mt19937_64 rng(12345 + M);
-    const mpfr_prec_t p = static_cast<mpfr_prec_t>(32 * M - 1);
-    vMpfr.resize(3 * kOperands);
-    for (int i = 0; i < 3 * kOperands; ++i) {
-      Word* pu = &vWords[static_cast<std::size_t>(i) * (1 + M)];
-      pu[0] = 0x80000000u + static_cast<Word>(rng() % 64) - 32;
-      for (Word k = 1; k <= M; ++k) pu[k] = static_cast<Word>(rng());
-      pu[1] = (pu[1] & 0xBFFFFFFFu) | 0x40000000u;
-      mpfr_init2(&vMpfr[static_cast<std::size_t>(i)], p);
-      // The same value in MPFR: sign in bit 31 set for positive values.
-      mpz_t n;
-      mpz_init(n);
-      for (Word k = 1; k <= M; ++k) {
-        mpz_mul_2exp(n, n, 32);
-        mpz_add_ui(n, n, k == 1 ? (pu[1] & 0x7FFFFFFFu) : pu[k]);
-      }
-      mpfr_set_z_2exp(&vMpfr[static_cast<std::size_t>(i)], n,
-                      static_cast<long>(pu[0]) - 0x80000000L - static_cast<long>(32 * M - 1),
-                      MPFR_RNDN);
-      if (!(pu[1] & 0x80000000u))
-        mpfr_neg(&vMpfr[static_cast<std::size_t>(i)], &vMpfr[static_cast<std::size_t>(i)],
-                 MPFR_RNDN);
-      mpz_clear(n);
-    }
-  }
-  ~SOperands() {
-    for (auto& v : vMpfr) mpfr_clear(&v);
-  }
-  SQuark Q(int i) {
-    return SQuark(head, &vWords[static_cast<std::size_t>(i) * (1 + head.unMantissaWords)]);
-  }
-
-  UQuarkHead head;
-  std::vector<Word> vWords;
-  std::vector<__mpfr_struct> vMpfr;
+// Operands a at 0 .. kOperands - 1, b at kOperands .. 2 kOperands - 1 (a third run is spare).
+struct SOperands : velmora::bench::SQuarkValues {
+  explicit SOperands(Word M) : SQuarkValues(M, 3 * kOperands, 12345 + M, 64, false) {}
 };
 
 enum EOp { kAdd, kMult, kDiv, kMultAdd };
@@ -81,8 +48,8 @@ void RunVelmora(SOperands& o, EOp op, int i, SQuark& r, SQuark& t) {
 }
 
 void RunMpfr(SOperands& o, EOp op, int i, mpfr_t r, mpfr_t t) {
-  mpfr_srcptr a = &o.vMpfr[static_cast<std::size_t>(i % kOperands)];
-  mpfr_srcptr b = &o.vMpfr[static_cast<std::size_t>(kOperands + i % kOperands)];
+  mpfr_srcptr a = o.Mpfr(i % kOperands);
+  mpfr_srcptr b = o.Mpfr(kOperands + i % kOperands);
   switch (op) {
     case kAdd:
       mpfr_add(r, a, b, MPFR_RNDN);
@@ -110,7 +77,7 @@ double MpfrSecondsFor(SOperands& o, EOp op, std::int64_t n) {
     RunMpfr(o, op, static_cast<int>(i & 0xFFFF), r, t);
     benchmark::DoNotOptimize(r);
   }
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double s = dSecondsSince(start);
   mpfr_clears(r, t, static_cast<mpfr_ptr>(nullptr));
   return s;
 }
@@ -127,7 +94,7 @@ void BM_Velmora(benchmark::State& state, EOp op) {
     RunVelmora(o, op, i++ & 0xFFFF, r, t);
     benchmark::DoNotOptimize(rw.data());
   }
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double s = dSecondsSince(start);
   state.counters["mpfr_ratio"] =
       MpfrSecondsFor(o, op, static_cast<std::int64_t>(state.iterations())) / s;
 }

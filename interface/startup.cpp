@@ -11,7 +11,7 @@ namespace velmora {
 
 // Referred to by runtime/startup_anchor.h, so that any use of the library links this file.
 extern const int iStartupAnchor;
-const int iStartupAnchor = 0;
+constinit const int iStartupAnchor = 0;
 
 void RunStartupSequence() {
   static bool bDone = false;

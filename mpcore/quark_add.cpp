@@ -189,6 +189,19 @@ void AssignThenCombine(SQuark& dst, const SQuark& f, const SQuark& s, bool in_bS
 
 }  // namespace quark
 
+namespace {
+
+// A real operation applied to the imaginary parts, then to the real parts, of two complex values.
+template <SQuark& (SQuark::*Op)(const SQuark&)>
+SQuark& roEachPart(SQuark& io_rThis, const SQuark& in_rOther) {
+  SQuark t, o;
+  (t.roSetPartView(io_rThis, false).*Op)(o.roSetPartView(in_rOther, false));
+  (t.roSetPartView(io_rThis, true).*Op)(o.roSetPartView(in_rOther, true));
+  return io_rThis;
+}
+
+}  // namespace
+
 SQuark& SQuark::roAddMagnitudeUpdate(const SQuark& in_rOther) {
   AddSubMagnitudes(*this, *this, in_rOther, false);
   return *this;
@@ -263,24 +276,15 @@ SQuark& SQuark::roAssignDifference(const SQuark& in_rFirst, const SQuark& in_rSe
 }
 
 SQuark& SQuark::roComplexAssign(const SQuark& in_rOther) {
-  SQuark t, o;
-  t.roSetPartView(*this, false).roAssign(o.roSetPartView(in_rOther, false));
-  t.roSetPartView(*this, true).roAssign(o.roSetPartView(in_rOther, true));
-  return *this;
+  return roEachPart<&SQuark::roAssign>(*this, in_rOther);
 }
 
 SQuark& SQuark::roComplexAddUpdate(const SQuark& in_rOther) {
-  SQuark t, o;
-  t.roSetPartView(*this, false).roAddUpdate(o.roSetPartView(in_rOther, false));
-  t.roSetPartView(*this, true).roAddUpdate(o.roSetPartView(in_rOther, true));
-  return *this;
+  return roEachPart<&SQuark::roAddUpdate>(*this, in_rOther);
 }
 
 SQuark& SQuark::roComplexSubtrUpdate(const SQuark& in_rOther) {
-  SQuark t, o;
-  t.roSetPartView(*this, false).roSubtrUpdate(o.roSetPartView(in_rOther, false));
-  t.roSetPartView(*this, true).roSubtrUpdate(o.roSetPartView(in_rOther, true));
-  return *this;
+  return roEachPart<&SQuark::roSubtrUpdate>(*this, in_rOther);
 }
 
 }  // namespace velmora

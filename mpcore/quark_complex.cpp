@@ -53,42 +53,36 @@ SQuark sTemp(const UQuarkHead& in_rHead, ulong* in_pu, ulong in_unIndex) {
   return SQuark(in_rHead, in_pu + in_unIndex * in_rHead.unGetWords());
 }
 
-}  // namespace
-
-SQuark& SQuark::roComplexMultUpdate(const SQuark& in_rOther) {
+// (a + ib)(c + id), or with in_bConj the left factor conjugated: (a − ib)(c + id).
+SQuark& roComplexProduct(SQuark& io_rThis, const SQuark& in_rOther, bool in_bConj) {
   SQuark a, b, c, d;
-  a.roSetPartView(*this, true);
-  b.roSetPartView(*this, false);
+  a.roSetPartView(io_rThis, true);
+  b.roSetPartView(io_rThis, false);
   c.roSetPartView(in_rOther, true);
   d.roSetPartView(in_rOther, false);
-  return roComplexKernel(*this, in_rOther, 1,
+  using POperation = SQuark& (SQuark::*)(const SQuark&);
+  const POperation pReal = in_bConj ? &SQuark::roAddUpdate : &SQuark::roSubtrUpdate;
+  const POperation pImag = in_bConj ? &SQuark::roSubtrUpdate : &SQuark::roAddUpdate;
+  return roComplexKernel(io_rThis, in_rOther, 1,
                          [&](SQuark& re, SQuark& im, const UQuarkHead& h, ulong* pu) {
                            SQuark t = sTemp(h, pu, 0);
                            re.roAssign(a).roMultUpdate(c);
                            t.roAssign(b).roMultUpdate(d);
-                           re.roSubtrUpdate(t);
+                           (re.*pReal)(t);
                            im.roAssign(a).roMultUpdate(d);
                            t.roAssign(b).roMultUpdate(c);
-                           im.roAddUpdate(t);
+                           (im.*pImag)(t);
                          });
 }
 
+}  // namespace
+
+SQuark& SQuark::roComplexMultUpdate(const SQuark& in_rOther) {
+  return roComplexProduct(*this, in_rOther, false);
+}
+
 SQuark& SQuark::roComplexConjMultUpdate(const SQuark& in_rOther) {
-  SQuark a, b, c, d;
-  a.roSetPartView(*this, true);
-  b.roSetPartView(*this, false);
-  c.roSetPartView(in_rOther, true);
-  d.roSetPartView(in_rOther, false);
-  return roComplexKernel(*this, in_rOther, 1,
-                         [&](SQuark& re, SQuark& im, const UQuarkHead& h, ulong* pu) {
-                           SQuark t = sTemp(h, pu, 0);
-                           re.roAssign(a).roMultUpdate(c);
-                           t.roAssign(b).roMultUpdate(d);
-                           re.roAddUpdate(t);
-                           im.roAssign(a).roMultUpdate(d);
-                           t.roAssign(b).roMultUpdate(c);
-                           im.roSubtrUpdate(t);
-                         });
+  return roComplexProduct(*this, in_rOther, true);
 }
 
 SQuark& SQuark::roComplexDivUpdate(const SQuark& in_rOther) {

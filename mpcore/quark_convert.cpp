@@ -24,6 +24,15 @@ void SetFromFloatBits(ulong* out_pu, std::uint32_t in_unBits) {
   out_pu[1] = unMantissa;
 }
 
+// A wild float gives zero (only the mantissa word is written), any other its exact value.
+void SetFromFloatOrZero(ulong* out_pu, const float* in_pf) {
+  if (bIsWildFloat(in_pf)) {
+    out_pu[1] = 0;
+  } else {
+    SetFromFloatBits(out_pu, std::bit_cast<std::uint32_t>(*in_pf));
+  }
+}
+
 void SetFromDoubleBits(ulong* out_pu, std::uint64_t in_unBits) {
   if ((in_unBits & 0x7FFFFFFFFFFFFFFFull) == 0) {
     out_pu[1] = 0;
@@ -37,6 +46,25 @@ void SetFromDoubleBits(ulong* out_pu, std::uint64_t in_unBits) {
   out_pu[2] = ulong(unFraction);
 }
 
+// A non-zero value m · 2^x, m its signed mantissa in [1/2, 1] as a float or double (from the
+// short conversion), in that format: from 2^max up it overflows, below 2^(2 − max) it underflows
+// (no subnormals). Out of range gives zero and the flag.
+template <class T>
+T ScaleIntoFormat(const SQuark& in_r, T in_m, ulong in_unMax) {
+  bool bNegative = false;
+  const ulong unX = quark::unExponentMagnitude(in_r, bNegative);
+  const bool bUnit = std::fabs(in_m) == T(1);
+  if (!bNegative) {
+    if (unX < in_unMax || (unX == in_unMax && !bUnit)) return std::ldexp(in_m, int(unX));
+    RaiseFpException(1);
+    return T(0);
+  }
+  const ulong unMin = in_unMax - 2;
+  if (unX < unMin || (unX == unMin && bUnit)) return std::ldexp(in_m, -int(unX));
+  RaiseFpException(0);
+  return T(0);
+}
+
 }  // namespace
 
 SQuarkM1::SQuarkM1(const float* in_pfWildFloat) : SQuark(theQuarkHeadM1, aunWords), aunWords{0, 0} {
@@ -46,11 +74,7 @@ SQuarkM1::SQuarkM1(const float* in_pfWildFloat) : SQuark(theQuarkHeadM1, aunWord
 }
 
 SQuarkM1& SQuarkM1::roSetFloat(const float* in_pfValue) {
-  if (bIsWildFloat(in_pfValue)) {
-    puWords[1] = 0;
-  } else {
-    SetFromFloatBits(puWords, std::bit_cast<std::uint32_t>(*in_pfValue));
-  }
+  SetFromFloatOrZero(puWords, in_pfValue);
   return *this;
 }
 
@@ -65,13 +89,8 @@ SQuarkM1Complex& SQuarkM1Complex::operator=(const SQuarkM1Complex& in_rOther) {
 }
 
 SQuarkM1Complex& SQuarkM1Complex::roSetFloatPair(const float* in_pfPair) {
-  static_cast<SQuarkM1&>(*this).roSetFloat(in_pfPair);
-  // The imaginary half: the same rule on the next two words.
-  if (bIsWildFloat(in_pfPair + 1)) {
-    aunPairWords[3] = 0;
-  } else {
-    SetFromFloatBits(aunPairWords + 2, std::bit_cast<std::uint32_t>(in_pfPair[1]));
-  }
+  SetFromFloatOrZero(aunPairWords, in_pfPair);
+  SetFromFloatOrZero(aunPairWords + 2, in_pfPair + 1);
   return *this;
 }
 
@@ -106,35 +125,11 @@ double SQuark::dGetDoubleShort() const {
 }
 
 float SQuark::fGetFloat() const {
-  if (bIsZero()) return 0.0f;
-  bool bNegative = false;
-  const ulong unX = quark::unExponentMagnitude(*this, bNegative);
-  const float m = fGetFloatShort();
-  const bool bUnit = std::fabs(m) == 1.0f;
-  if (!bNegative) {
-    if (unX < 128 || (unX == 128 && !bUnit)) return std::ldexp(m, int(unX));
-    RaiseFpException(1);
-    return 0.0f;
-  }
-  if (unX < 126 || (unX == 126 && bUnit)) return std::ldexp(m, -int(unX));
-  RaiseFpException(0);
-  return 0.0f;
+  return bIsZero() ? 0.0f : ScaleIntoFormat(*this, fGetFloatShort(), 128);
 }
 
 double SQuark::dGetDouble() const {
-  if (bIsZero()) return 0.0;
-  bool bNegative = false;
-  const ulong unX = quark::unExponentMagnitude(*this, bNegative);
-  const double m = dGetDoubleShort();
-  const bool bUnit = std::fabs(m) == 1.0;
-  if (!bNegative) {
-    if (unX < 1024 || (unX == 1024 && !bUnit)) return std::ldexp(m, int(unX));
-    RaiseFpException(1);
-    return 0.0;
-  }
-  if (unX < 1022 || (unX == 1022 && bUnit)) return std::ldexp(m, -int(unX));
-  RaiseFpException(0);
-  return 0.0;
+  return bIsZero() ? 0.0 : ScaleIntoFormat(*this, dGetDoubleShort(), 1024);
 }
 
 }  // namespace velmora

@@ -126,7 +126,6 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong* py = y.puWords;
   const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e = sint64(px[0]) - sint64(py[0]);
-  ulong* pd = dst.puWords;
   U m;
   bool bRound;
   const U A = F::Load(px + 1), B = F::Load(py + 1);
@@ -168,14 +167,7 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
       bRound = ((f >> (s0 - 1)) & 1) != 0;
     }
   }
-  m += bRound;
-  if (m >> kBits) {
-    m = U(1) << (kBits - 1);
-    ++e;
-  }
-  const int iOutcome = iStoreExponent(pd, 1, e);
-  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  F::Store(pd + 1, m, unSign);
+  F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
 }  // namespace
@@ -197,8 +189,7 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const SExponentSum sum{puQl + unQ, n};
   sum.Load(x);
   sum.Add(y, true);
-  const ulong unSign =
-      ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
+  const ulong unSign = unProductSign(x, y);
   FormQuotient(x, y, puQ, puUn, puVn, puQl);
   const sint64 p = sLeadingBit(puQ, unQ);
   const bool bCarry = bRoundInto(SWordRun(puQ, unQ), p, dst.puMantissa(), unMa);

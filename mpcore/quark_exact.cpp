@@ -107,8 +107,7 @@ SQuark& SQuark::roAssign(const CFFractional& in_rFraction) {
 
 ANumber& SQuark::roGetExponent(CPoolRef& in_rPoolRef) const {
   const ulong unE = unExponentWords();
-  if (unE == 1)
-  {
+  if (unE == 1) {
     const sint64 sX = sExponent1(puWords);
     return AFInteger::roMake(static_cast<uint64>(sX < 0 ? -sX : sX), sX >= 0, in_rPoolRef);
   }
@@ -116,14 +115,7 @@ ANumber& SQuark::roGetExponent(CPoolRef& in_rPoolRef) const {
   ulong* pu = theQuarkScratch.puGetWords(unE);
   for (ulong i = 0; i < unE; ++i) pu[i] = unExponentWord(puWords, unE, i);
   const bool bNegative = (pu[unE - 1] & kQuarkSignBit) != 0;
-  if (bNegative) {
-    uint64 unCarry = 1;
-    for (ulong i = 0; i < unE; ++i) {
-      const uint64 t = uint64{static_cast<ulong>(~pu[i])} + unCarry;
-      pu[i] = static_cast<ulong>(t);
-      unCarry = t >> 32;
-    }
-  }
+  if (bNegative) NegateWords(pu, unE);
   return AFInteger::roMake(pu, unE, !bNegative, in_rPoolRef);
 }
 

@@ -47,6 +47,20 @@ struct SFixedLayout {
       SetPair(p + 2, uint64(in_v));
     }
   }
+  // Rounds a kBits-bit mantissa up by in_bRound (a carry out of the top renormalises it) and
+  // stores it with its exponent, or raises the range fault when the exponent does not fit.
+  static void StoreRounded(SQuark& io_rDst, U in_m, bool in_bRound, sint64 in_sE,
+                           ulong in_unSign) {
+    in_m += in_bRound;
+    if (in_m >> kBits) {
+      in_m = U(1) << (kBits - 1);
+      ++in_sE;
+    }
+    ulong* pd = io_rDst.puWords;
+    const int iOutcome = iStoreExponent(pd, 1, in_sE);
+    if (iOutcome != 0) return RaiseRange(iOutcome, io_rDst);
+    Store(pd + 1, in_m, in_unSign);
+  }
   static int iMostSignificantBit(U in_v) {
     if constexpr (M <= 2) {
       return 63 - __builtin_clzll(in_v);

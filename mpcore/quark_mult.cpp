@@ -39,10 +39,6 @@ inline void CopyMagnitude(const SQuark& in_r, ulong* out_pu) {
   for (ulong k = 1; k < in_r.unMantissaWords(); ++k) out_pu[k] = pu[k];
 }
 
-inline ulong unProductSign(const SQuark& x, const SQuark& y) {
-  return ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
-}
-
 template <unsigned M>
 [[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
@@ -52,7 +48,6 @@ template <unsigned M>
   const ulong* py = y.puWords;
   const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
-  ulong* pd = dst.puWords;
   U m;
   bool bRound;
   if constexpr (M == 1) {
@@ -119,14 +114,7 @@ template <unsigned M>
     }
     e -= 1 - hb;
   }
-  m += bRound;
-  if (m >> kBits) {
-    m = U(1) << (kBits - 1);
-    ++e;
-  }
-  const int iOutcome = iStoreExponent(pd, 1, e);
-  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  F::Store(pd + 1, m, unSign);
+  F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_words.h"
 
@@ -5,28 +7,7 @@ namespace velmora {
 
 using namespace quark;
 
-ulong unCountLeadingZeros(ulong in_unWord) {
-  if (in_unWord == 0) return 32;
-  ulong n = 0;
-  if ((in_unWord & 0xFFFF0000u) == 0) {
-    n += 16;
-    in_unWord <<= 16;
-  }
-  if ((in_unWord & 0xFF000000u) == 0) {
-    n += 8;
-    in_unWord <<= 8;
-  }
-  if ((in_unWord & 0xF0000000u) == 0) {
-    n += 4;
-    in_unWord <<= 4;
-  }
-  if ((in_unWord & 0xC0000000u) == 0) {
-    n += 2;
-    in_unWord <<= 2;
-  }
-  if ((in_unWord & 0x80000000u) == 0) n += 1;
-  return n;
-}
+ulong unCountLeadingZeros(ulong in_unWord) { return ulong(std::countl_zero(in_unWord)); }
 
 SQuark& SQuark::roScaleUpdate(slong in_sPower) {
   if (bIsZero() || in_sPower == 0) return *this;
@@ -35,12 +16,7 @@ SQuark& SQuark::roScaleUpdate(slong in_sPower) {
   return *this;
 }
 
-SQuark& SQuark::roMultBy2Update() {
-  if (bIsZero()) return *this;
-  const int iOutcome = iAddToExponent(puWords, unExponentWords(), 1);
-  if (iOutcome != 0) RaiseRange(iOutcome, *this);
-  return *this;
-}
+SQuark& SQuark::roMultBy2Update() { return roScaleUpdate(1); }
 
 SQuark& SQuark::roNegateUpdate() {
   ulong& w = puWords[unExponentWords()];

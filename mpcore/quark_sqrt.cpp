@@ -4,6 +4,7 @@
 #include "mpcore/quark_exponent.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_scratch.h"
+#include "mpcore/quark_words.h"
 #include "runtime/fp_status.h"
 
 namespace velmora {
@@ -17,19 +18,6 @@ constinit ulong aunTwoWords[2] = {0x80000002u, 0xC0000000u};
 // Newton's iteration stops once its correction is within 2^-32M of 1; should rounding keep the
 // correction just outside, this cap still ends the loop.
 constexpr int kMaxNewtonSteps = 64;
-
-// Whether the mantissa bits j0 .. j1 − 1 (0 = the leading bit 30 of the first word) all equal b.
-bool bMantissaBitsAre(const SQuark& in_r, ulong in_unFirst, ulong in_unEnd, bool in_b) {
-  const ulong* pu = in_r.puMantissa();
-  const ulong unP0 = in_unFirst + 1, unP1 = in_unEnd + 1;  // positions from bit 31 of word 0
-  for (ulong w = unP0 / 32; 32 * w < unP1; ++w) {
-    const ulong s = unP0 > 32 * w ? unP0 - 32 * w : 0;
-    const ulong e = unP1 - 32 * w < 32 ? unP1 - 32 * w : 32;
-    const ulong unMask = (0xFFFFFFFFu >> s) & ~(e == 32 ? 0u : 0xFFFFFFFFu >> e);
-    if ((pu[w] & unMask) != (in_b ? unMask : 0u)) return false;
-  }
-  return true;
-}
 
 // The exponent words of a view := −floor(x/2) + in_unAdd, x its current exponent. Cannot leave the
 // range: |x/2| is far from the bounds of the layout.
@@ -61,8 +49,8 @@ bool SQuark::bIsConverged(ulong in_unBits) const {
   if (bIsZero() || in_unBits > 32 * unMantissaWords() - 1 || !bIsPositive()) return false;
   quark::sExp128 x = 0;
   if (!quark::bReadExponent(*this, x)) return false;
-  if (x == 1) return bMantissaBitsAre(*this, 1, in_unBits, false);
-  if (x == 0) return bMantissaBitsAre(*this, 0, in_unBits, true);
+  if (x == 1) return quark::bMantissaRunIs(*this, 1, in_unBits, false);
+  if (x == 0) return quark::bMantissaRunIs(*this, 0, in_unBits, true);
   return false;
 }
 
@@ -122,7 +110,7 @@ SQuark& SQuark::roComplexSqrtUpdate() {
   const ulong unE = unExponentWords(), unM = unMantissaWords();
   const UQuarkHead head(unE, unM + 1);
   const ulong unWords = head.unGetWords();
-  ulong* pu = theQuarkComplexScratch.puGetWords(8 * unWords);
+  ulong* pu = theQuarkComplexScratch.puGetWords(7 * unWords);
   SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords),
       z(head, pu + 3 * unWords), s(head, pu + 4 * unWords), w(head, pu + 5 * unWords),
       bound(*pHead, pu + 6 * unWords);

@@ -1,5 +1,7 @@
 #pragma once
 // Word-level helpers shared by the kernels of the multi-precision core (not part of its interface).
+#include <algorithm>
+
 #include "mpcore/quark_head.h"
 #include "runtime/fp_status.h"
 
@@ -38,6 +40,27 @@ inline ulong unGet32(const SWordRun& in_r, sint64 in_sPos) {
   const ulong hi = in_r(i);
   if (r == 0) return hi;
   return (hi << r) | (in_r(i + 1) >> (32 - r));
+}
+
+// Whether the mantissa bits first .. end − 1 (0 = the leading bit 30 of the first word) all
+// equal b; bits outside the mantissa are 0.
+inline bool bMantissaRunIs(const SQuark& in_r, sint64 in_sFirst, sint64 in_sEnd, bool in_b) {
+  const sint64 sBits = sint64(32) * in_r.unMantissaWords() - 1;
+  const ulong* pu = in_r.puMantissa();
+  for (sint64 i = in_sFirst; i < in_sEnd;) {
+    if (i < 0 || i >= sBits) {
+      if (in_b) return false;
+      i = i < 0 ? std::min<sint64>(0, in_sEnd) : in_sEnd;
+      continue;
+    }
+    // Positions counted from bit 31 of the first word; a whole word at a time where possible.
+    const sint64 sPos = i + 1, sWord = sPos / 32, sShift = sPos % 32;
+    const sint64 sTake = std::min<sint64>({32 - sShift, in_sEnd - i, sBits - i});
+    const ulong unMask = ulong((0xFFFFFFFFull >> sShift) & ~(0xFFFFFFFFull >> (sShift + sTake)));
+    if ((pu[sWord] & unMask) != (in_b ? unMask : 0u)) return false;
+    i += sTake;
+  }
+  return true;
 }
 
 // Bit position of the leading one (as unGet32 counts), or -1 for an all-zero run.
@@ -79,6 +102,16 @@ inline bool bIncrementMagnitude(ulong* io_pu, ulong in_unWords) {
   return false;
 }
 
+// Negates a little-endian two's-complement number of n words in place.
+inline void NegateWords(ulong* io_pu, uint64 in_unCount) {
+  uint64 unCarry = 1;
+  for (uint64 i = 0; i < in_unCount; ++i) {
+    unCarry += uint64(ulong(~io_pu[i]));
+    io_pu[i] = ulong(unCarry);
+    unCarry >>= 32;
+  }
+}
+
 // Exponent of a one- or two-word layout as a signed number.
 inline sint64 sExponent1(const ulong* in_pu) { return sint64(in_pu[0]) - 0x80000000LL; }
 inline sint64 sExponent2(const ulong* in_pu) {
@@ -92,10 +125,21 @@ inline ulong unExponentWord(const ulong* in_pu, ulong in_unE, ulong i) {
   return (in_pu[in_unE - 1] & kQuarkSignBit) ? 0u : 0xFFFFFFFFu;
 }
 
+// The sign bit of a product or quotient: set when both operands have the same sign.
+inline ulong unProductSign(const SQuark& x, const SQuark& y) {
+  return ((x.unFirstMantissaWord() ^ y.unFirstMantissaWord()) & kQuarkSignBit) ^ kQuarkSignBit;
+}
+
 // Range outcome of an exponent operation: 0 in range, +1 too large, -1 too small.
 inline void RaiseRange(int in_iOutcome, SQuark& io_r) {
   RaiseFpException(in_iOutcome > 0 ? 1 : 0);
   io_r.SetZero();
+}
+
+// Word i of a 64-bit two's-complement number, sign-extended to any number of words.
+inline ulong unWordOf(sint64 in_sK, ulong i) {
+  if (i < 2) return ulong(uint64(in_sK) >> (32 * i));
+  return in_sK < 0 ? 0xFFFFFFFFu : 0u;
 }
 
 // Adds k to a stored exponent of E words; writes only when the result is in range.
@@ -116,10 +160,9 @@ inline int iAddToExponent(ulong* io_pu, ulong in_unE, sint64 in_sK) {
     return 0;
   }
   // Three words or more hold any 64-bit k: find the carry out first, then write.
-  const ulong unExt = in_sK < 0 ? 0xFFFFFFFFu : 0u;
   uint64 unCarry = 0;
   for (ulong i = 0; i < in_unE; ++i) {
-    const ulong kw = i == 0 ? ulong(in_sK) : i == 1 ? ulong(uint64(in_sK) >> 32) : unExt;
+    const ulong kw = unWordOf(in_sK, i);
     unCarry = (uint64(io_pu[i]) + kw + unCarry) >> 32;
   }
   // Adding a negative k as its two's complement carries out exactly when no borrow occurred.
@@ -127,7 +170,7 @@ inline int iAddToExponent(ulong* io_pu, ulong in_unE, sint64 in_sK) {
   if (in_sK < 0 && !unCarry) return -1;
   unCarry = 0;
   for (ulong i = 0; i < in_unE; ++i) {
-    const ulong kw = i == 0 ? ulong(in_sK) : i == 1 ? ulong(uint64(in_sK) >> 32) : unExt;
+    const ulong kw = unWordOf(in_sK, i);
     const uint64 t = uint64(io_pu[i]) + kw + unCarry;
     io_pu[i] = ulong(t);
     unCarry = t >> 32;
@@ -162,9 +205,8 @@ struct SExponentSum {
   }
   void AddSmall(sint64 in_sK) const {
     uint64 unCarry = 0;
-    const ulong unExt = in_sK < 0 ? 0xFFFFFFFFu : 0u;
     for (ulong i = 0; i < n; ++i) {
-      const ulong kw = i == 0 ? ulong(in_sK) : i == 1 ? ulong(uint64(in_sK) >> 32) : unExt;
+      const ulong kw = unWordOf(in_sK, i);
       const uint64 t = uint64(pu[i]) + kw + unCarry;
       pu[i] = ulong(t);
       unCarry = t >> 32;
@@ -193,9 +235,7 @@ inline int iStoreExponent(ulong* out_pu, ulong in_unE, sint64 in_sX) {
     out_pu[0] = ulong(in_sX + 0x80000000LL);
     return 0;
   }
-  out_pu[0] = ulong(uint64(in_sX));
-  out_pu[1] = ulong(uint64(in_sX) >> 32);
-  for (ulong i = 2; i < in_unE; ++i) out_pu[i] = in_sX < 0 ? 0xFFFFFFFFu : 0u;
+  for (ulong i = 0; i < in_unE; ++i) out_pu[i] = unWordOf(in_sX, i);
   out_pu[in_unE - 1] ^= kQuarkSignBit;
   return 0;
 }

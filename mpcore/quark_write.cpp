@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_words.h"
 #include "runtime/pool_guards.h"
 #include "runtime/pool_ref.h"
 
@@ -132,26 +133,6 @@ bool bMantissaBit(const SQuark& in_r, sint64 in_sIndex) {
   return (in_r.puMantissa()[unPos / 32] >> (31 - unPos % 32)) & 1u;
 }
 
-// Whether the mantissa bits first .. end − 1 all equal b; bits outside the mantissa are 0.
-bool bMantissaRunIs(const SQuark& in_r, sint64 in_sFirst, sint64 in_sEnd, bool in_b) {
-  const sint64 sBits = sint64(32) * in_r.unMantissaWords() - 1;
-  const ulong* pu = in_r.puMantissa();
-  for (sint64 i = in_sFirst; i < in_sEnd;) {
-    if (i < 0 || i >= sBits) {
-      if (in_b) return false;
-      i = i < 0 ? std::min<sint64>(0, in_sEnd) : in_sEnd;
-      continue;
-    }
-    // Positions counted from bit 31 of the first word; a whole word at a time where possible.
-    const sint64 sPos = i + 1, sWord = sPos / 32, sShift = sPos % 32;
-    const sint64 sTake = std::min<sint64>({32 - sShift, in_sEnd - i, sBits - i});
-    const ulong unMask = ulong((0xFFFFFFFFull >> sShift) & ~(0xFFFFFFFFull >> (sShift + sTake)));
-    if ((pu[sWord] & unMask) != (in_b ? unMask : 0u)) return false;
-    i += sTake;
-  }
-  return true;
-}
-
 int iCompareMagnitudes(const CBig& in_rA, const CBig& in_rB) {
   if (in_rA.size() != in_rB.size()) return in_rA.size() < in_rB.size() ? -1 : 1;
   for (size_t i = in_rA.size(); i-- > 0;)
@@ -205,14 +186,7 @@ struct CSigned {
     r.magnitude.assign(in_r.puWords, in_r.puWords + unE);
     r.magnitude[unE - 1] ^= kQuarkSignBit;
     r.bNegative = (r.magnitude[unE - 1] & kQuarkSignBit) != 0;
-    if (r.bNegative) {  // two's complement negation
-      uint64 unCarry = 1;
-      for (ulong& w : r.magnitude) {
-        unCarry += uint64(~w);
-        w = ulong(unCarry);
-        unCarry >>= 32;
-      }
-    }
+    if (r.bNegative) quark::NegateWords(r.magnitude.data(), r.magnitude.size());
     Trim(r.magnitude);
     return r;
   }
@@ -328,6 +302,9 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
   const uint64 unScaledBits = uint64(std::ceil(double(in_unDigits + 1) * kLog2Of10)) + 1;
   uint64 unMargin = 24;
   const SQuark ten(theQuarkHeadM1, aunTenWords);
+  // The working words of a retry are taken anew only when they must grow.
+  ulong* pu = nullptr;
+  uint64 unHave = 0;
   for (;;) {
     const CSigned m = nMinus1 - k;
     const uint64 unPowerBits = unBitLength(m.magnitude);
@@ -337,10 +314,16 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
     const sint64 sGoodBits = sint64(32 * uint64(unW)) - 3 - sint64(unPowerBits) - 9 - sint64(unScaledBits);
     const UQuarkHead head(unE + 1, unW);
     const uint64 unWords = head.unGetWords();
-    ulong* pu = static_cast<ulong*>(io_rStore.pvGet(3 * unWords * sizeof(ulong)));
+    if (3 * unWords > unHave) {
+      unHave = 3 * unWords;
+      pu = static_cast<ulong*>(io_rStore.pvGet(unHave * sizeof(ulong)));
+    }
     SQuark y(head, pu), power(head, pu + unWords), base(head, pu + 2 * unWords);
     y.roAssign(in_rValue);
     if (!y.bIsPositive()) y.roNegateUpdate();
+    ulong aunExact[4] = {};
+    const SQuark exact(theQuarkHeadM3, aunExact);
+    const SQuark* pScale = nullptr;
     sint64 sSmallPower = 0;
     if (unPowerBits != 0 && m.bFits(sSmallPower) && sSmallPower >= -40 && sSmallPower <= 40) {
       // 10^|m| = 5^|m| · 2^|m| is exact in {1,3} up to |m| = 40: one rounding instead of a chain.
@@ -350,14 +333,11 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
       int iBits = 0;
       while (iBits < 128 && (f >> iBits) != 0) ++iBits;
       f <<= 95 - iBits;
-      ulong aunExact[4] = {0x80000000u + ulong(iBits) + unPower, ulong(f >> 64) | kQuarkSignBit,
-                           ulong(f >> 32), ulong(f)};
-      const SQuark exact(theQuarkHeadM3, aunExact);
-      if (m.bNegative) {
-        y.roDivUpdate(exact);
-      } else {
-        y.roMultUpdate(exact);
-      }
+      aunExact[0] = 0x80000000u + ulong(iBits) + unPower;
+      aunExact[1] = ulong(f >> 64) | kQuarkSignBit;
+      aunExact[2] = ulong(f >> 32);
+      aunExact[3] = ulong(f);
+      pScale = &exact;
     } else if (unPowerBits != 0) {
       power.roAssign(theQuarkOne);
       base.roAssign(ten);
@@ -365,12 +345,10 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
         if ((m.magnitude[i / 32] >> (i % 32)) & 1u) power.roMultUpdate(base);
         if (i + 1 < unPowerBits) base.roMultUpdate(base);
       }
-      if (m.bNegative) {
-        y.roDivUpdate(power);
-      } else {
-        y.roMultUpdate(power);
-      }
+      pScale = &power;
     }
+    if (pScale != nullptr && m.bNegative) y.roDivUpdate(*pScale);
+    if (pScale != nullptr && !m.bNegative) y.roMultUpdate(*pScale);
     // A scaled value far from n digits: the estimate was rough; move it by the scaled value's own.
     sint64 ey = 0;
     const CSigned yExponent = CSigned::FromExponent(y);
@@ -383,16 +361,14 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
     if (ey > 0) integer = ShiftRight(bMantissaInteger(y), uint64(sint64(32) * unW - 1 - ey));
     const bool bHalf = bMantissaBit(y, ey);
     // Decided unless the bits after the half bit, as far as they are good, all lean toward it.
-    const bool bDecided = !bMantissaRunIs(y, ey + 1, ey + sGoodBits - 1, !bHalf);
-    CBig rounded = integer;
-    if (bDecided) {
-      if (bHalf) MulAddSmall(rounded, 1, 1);
-    } else if (bIsExactTie(in_rValue, x, m, integer)) {
-      MulAddSmall(rounded, 1, 1);
-    } else {
+    const bool bDecided = !quark::bMantissaRunIs(y, ey + 1, ey + sGoodBits - 1, !bHalf);
+    if (!bDecided && !bIsExactTie(in_rValue, x, m, integer)) {
       unMargin *= 2;
       continue;
     }
+    // An undecided value that is an exact tie rounds up, as half up does.
+    CBig rounded = integer;
+    if (!bDecided || bHalf) MulAddSmall(rounded, 1, 1);
     Trim(rounded);
     std::string s = sToDecimal(rounded);
     const uint64 len = rounded.empty() ? 0 : uint64(s.size());

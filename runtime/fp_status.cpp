@@ -7,14 +7,14 @@
 
 namespace velmora {
 
-ulong unLastFpStatus = 0;
-ulong unSavedFpControl = 0;
-ulong unWorkingFpControl = 0;
+constinit ulong unLastFpStatus = 0;
+constinit ulong unSavedFpControl = 0;
+constinit ulong unWorkingFpControl = 0;
 
-const float fPlusInfinity = std::numeric_limits<float>::infinity();
-const float fMinusInfinity = -std::numeric_limits<float>::infinity();
-const double dPlusInfinity = std::numeric_limits<double>::infinity();
-const double dMinusInfinity = -std::numeric_limits<double>::infinity();
+constinit const float fPlusInfinity = std::numeric_limits<float>::infinity();
+constinit const float fMinusInfinity = -std::numeric_limits<float>::infinity();
+constinit const double dPlusInfinity = std::numeric_limits<double>::infinity();
+constinit const double dMinusInfinity = -std::numeric_limits<double>::infinity();
 
 namespace {
 
@@ -56,15 +56,67 @@ inline void WriteMxcsr(ulong in_unCsr) { asm volatile("ldmxcsr %0" : : "m"(in_un
 
 void RaiseDenormalFlag() { WriteMxcsr(ReadMxcsr() | kMxDenormal); }
 
+// The exception masks of MXCSR, read and written in the library's flag values.
+ulong unReadMasks() { return FromMx((ReadMxcsr() >> kMaskShift) & kMxFlags); }
+
+void WriteMasks(ulong in_unMasks) {
+  const ulong unCsr = ReadMxcsr() & ~(kMxFlags << kMaskShift);
+  WriteMxcsr(unCsr | (ToMx(in_unMasks & kFpAllFlags) << kMaskShift));
+}
+
+// The bit layout of an IEEE binary format, for the tests of wild values.
+template <class T>
+struct SIeeeBits;
+template <>
+struct SIeeeBits<float> {
+  using U = std::uint32_t;
+  static constexpr U kExponent = 0x7F800000, kFraction = 0x7FFFFF;
+};
+template <>
+struct SIeeeBits<double> {
+  using U = uint64;
+  static constexpr U kExponent = 0x7FF0000000000000ull, kFraction = 0xFFFFFFFFFFFFFull;
+};
+
+template <class T>
+bool bIsDenormal(T in_v) {
+  using B = SIeeeBits<T>;
+  const auto unBits = std::bit_cast<typename B::U>(in_v);
+  return (unBits & B::kExponent) == 0 && (unBits & B::kFraction) != 0;
+}
+
+// Infinity, NaN or denormal.
+template <class T>
+bool bIsWild(T in_v) {
+  using B = SIeeeBits<T>;
+  return (std::bit_cast<typename B::U>(in_v) & B::kExponent) == B::kExponent || bIsDenormal(in_v);
+}
+
+template <class T>
+bool bHasWild(const T* in_pValues, uint64 in_unCount) {
+  for (uint64 i = 0; i < in_unCount; ++i)
+    if (bIsWild(in_pValues[i])) return true;
+  return false;
+}
+
+// Keeps the value in a register at this point of the program, then shows a denormal as the
+// denormal flag.
+template <class T>
+T PassValue(T in_v) {
+  asm volatile("" : "+x"(in_v));
+  if (bIsDenormal(in_v)) RaiseDenormalFlag();
+  return in_v;
+}
+
 // Operands of the flag-raising operations live in memory the compiler may not read ahead of time,
 // so the divisions happen at run time.
-volatile double vdSmallestNormal = 2.2250738585072014e-308;
-volatile double vdThree = 3.0;
-volatile double vdLargest = 1.7976931348623157e+308;
-volatile double vdPointThree = 0.3;
-volatile double vdOne = 1.0;
-volatile double vdZero = 0.0;
-volatile double vdSink = 0.0;
+constinit volatile double vdSmallestNormal = 2.2250738585072014e-308;
+constinit volatile double vdThree = 3.0;
+constinit volatile double vdLargest = 1.7976931348623157e+308;
+constinit volatile double vdPointThree = 0.3;
+constinit volatile double vdOne = 1.0;
+constinit volatile double vdZero = 0.0;
+constinit volatile double vdSink = 0.0;
 
 }  // namespace
 
@@ -89,25 +141,20 @@ double dMakeFpException(int in_iKind) {
 void RaiseFpException(int in_iKind) { vdSink = dMakeFpException(in_iKind); }
 
 void MaskFpExceptions(ulong in_unBits) {
-  const ulong unMasks = (unWorkingFpControl | in_unBits) & kFpAllFlags;
-  const ulong unCsr = ReadMxcsr() & ~(kMxFlags << kMaskShift);
-  WriteMxcsr(unCsr | (ToMx(unMasks) << kMaskShift));
+  WriteMasks(unWorkingFpControl | in_unBits);
   SaveWorkingFpControlWord();
 }
 
 void RestoreFpControlWord() {
-  const ulong unCsr = ReadMxcsr() & ~(kMxFlags << kMaskShift);
-  WriteMxcsr(unCsr | (ToMx(unSavedFpControl & kFpAllFlags) << kMaskShift));
+  WriteMasks(unSavedFpControl);
   SaveWorkingFpControlWord();
 }
 
-void SaveFpControlWord() { unSavedFpControl = FromMx((ReadMxcsr() >> kMaskShift) & kMxFlags); }
+void SaveFpControlWord() { unSavedFpControl = unReadMasks(); }
 
-void SaveWorkingFpControlWord() {
-  unWorkingFpControl = FromMx((ReadMxcsr() >> kMaskShift) & kMxFlags);
-}
+void SaveWorkingFpControlWord() { unWorkingFpControl = unReadMasks(); }
 
-void ReadFpStatusAtStartup() { unLastFpStatus = uiClearFpStatus(); }
+void ReadFpStatusAtStartup() { ReadFpStatus(); }
 
 void ReadFpStatus() { unLastFpStatus = uiClearFpStatus(); }
 
@@ -118,43 +165,20 @@ int iDecodeFpStatus(ulong in_unStatus) {
   return 0;
 }
 
-bool bIsWildFloat(const float* in_pfWildFloat) {
-  const std::uint32_t unBits = std::bit_cast<std::uint32_t>(*in_pfWildFloat);
-  const std::uint32_t unExponent = (unBits >> 23) & 0xFF;
-  return unExponent == 0xFF || (unExponent == 0 && (unBits & 0x7FFFFF) != 0);
-}
+bool bIsWildFloat(const float* in_pfWildFloat) { return bIsWild(*in_pfWildFloat); }
 
-bool bIsWildDouble(const double* in_pdWildDouble) {
-  const uint64 unBits = std::bit_cast<uint64>(*in_pdWildDouble);
-  const uint64 unExponent = (unBits >> 52) & 0x7FF;
-  return unExponent == 0x7FF || (unExponent == 0 && (unBits & 0xFFFFFFFFFFFFFull) != 0);
-}
+bool bIsWildDouble(const double* in_pdWildDouble) { return bIsWild(*in_pdWildDouble); }
 
 bool bHasWildFloat(const float* in_pfValues, uint64 in_unCount) {
-  for (uint64 i = 0; i < in_unCount; ++i)
-    if (bIsWildFloat(in_pfValues + i)) return true;
-  return false;
+  return bHasWild(in_pfValues, in_unCount);
 }
 
 bool bHasWildDouble(const double* in_pdValues, uint64 in_unCount) {
-  for (uint64 i = 0; i < in_unCount; ++i)
-    if (bIsWildDouble(in_pdValues + i)) return true;
-  return false;
+  return bHasWild(in_pdValues, in_unCount);
 }
 
-float fPassFloat(float in_fValue) {
-  asm volatile("" : "+x"(in_fValue));
-  const std::uint32_t unBits = std::bit_cast<std::uint32_t>(in_fValue);
-  if ((unBits & 0x7F800000) == 0 && (unBits & 0x7FFFFF) != 0) RaiseDenormalFlag();
-  return in_fValue;
-}
+float fPassFloat(float in_fValue) { return PassValue(in_fValue); }
 
-double dPassDouble(double in_dValue) {
-  asm volatile("" : "+x"(in_dValue));
-  const uint64 unBits = std::bit_cast<uint64>(in_dValue);
-  if ((unBits & 0x7FF0000000000000ull) == 0 && (unBits & 0xFFFFFFFFFFFFFull) != 0)
-    RaiseDenormalFlag();
-  return in_dValue;
-}
+double dPassDouble(double in_dValue) { return PassValue(in_dValue); }
 
 }  // namespace velmora

@@ -230,6 +230,19 @@ TEST(Session, MaskIgnoresCodesWithoutABit) {
   });
 }
 
+// With no log open the line has nowhere to go, yet the code is kept as the last error.
+TEST(Session, FailureBeforeTheStartIsRecordedButNotLogged) {
+  ExpectInOwnProcess([] {
+    std::int32_t iForged = 777;
+    EXPECT_EQ(iDestroy(iForged), 1);
+    EXPECT_EQ(iForged, 777);
+    EXPECT_EQ(iLastError(), 101);
+    EXPECT_TRUE(FilesHere().empty());
+    EXPECT_EQ(iInit("RUN1"), 0);
+    EXPECT_EQ(sRead("RUN1.LOG"), kStart);
+  });
+}
+
 TEST(Session, LastErrorSurvivesSuccessfulCalls) {
   ExpectInOwnProcess([] {
     EXPECT_EQ(iLastError(), 0);

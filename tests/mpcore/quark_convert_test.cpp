@@ -10,6 +10,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/runtime/exception_code.h"
 
 namespace velmora::test {
 namespace {
@@ -32,15 +33,6 @@ TEST(QuarkConvert, FloatAndDoubleWords) {
   const double dz = -0.0;
   EXPECT_EQ(SQuarkM1(&fz).aunWords[1], 0u);
   EXPECT_EQ(SQuarkM2(&dz).aunWords[1], 0u);
-}
-
-int iCodeOf(void (*in_pf)()) {
-  try {
-    in_pf();
-  } catch (const zb::AException& e) {
-    return e.iCode();
-  }
-  return 0;
 }
 
 TEST(QuarkConvert, CheckingConstructorsRefuseWildValues) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "mpcore/quark_head.h"
@@ -380,23 +381,42 @@ TEST(QuarkAliasing, ResultsSharingWordsWithAnOperand) {
   }
 }
 
-}  // namespace
-}  // namespace velmora::test
 
-namespace velmora::test {
-namespace {
+// One case of a rounding table: a op= b, with the expected words (empty: zero) and flags.
+struct SRoundingRow {
+  const char* zWhat;
+  int iOp;  // 0 add, 1 subtract, 2 multiply, 3 divide, 4 assign
+  CQuarkValue a, b;
+  std::vector<ulong> want;
+  ulong unFlags;
+};
+
+void CheckRoundingRows(std::span<const SRoundingRow> in_rows) {
+  for (const SRoundingRow& row : in_rows) {
+    CQuarkValue r = row.a, b = row.b;
+    SQuark v = r.View();
+    const ulong unFlags = unFlagsOf([&] {
+      switch (row.iOp) {
+        case 0: v.roAddUpdate(b.View()); break;
+        case 1: v.roSubtrUpdate(b.View()); break;
+        case 2: v.roMultUpdate(b.View()); break;
+        case 3: v.roDivUpdate(b.View()); break;
+        default: v.roAssign(b.View()); break;
+      }
+    });
+    EXPECT_EQ(unFlags, row.unFlags) << row.zWhat;
+    if (row.want.empty()) {
+      EXPECT_TRUE(r.bIsZero()) << row.zWhat << ": " << Describe(r);
+    } else {
+      EXPECT_EQ(Describe(r.vWords), Describe(row.want)) << row.zWhat;
+    }
+  }
+}
 
 // Ties built on purpose (rounded away from zero), carries into the next power of two, and the
 // exponent-range edges of the signed additions and the product, with their flags.
 TEST(QuarkRounding, TiesCarriesAndRangeEdges) {
-  struct Row {
-    const char* zWhat;
-    int iOp;  // 0 add, 1 subtract, 2 multiply
-    CQuarkValue a, b;
-    std::vector<ulong> want;  // empty: zero
-    ulong unFlags;
-  };
-  const Row rows[] = {
+  const SRoundingRow rows[] = {
       // 1 + 2^-31: half a unit of {1,1} at 1, rounded up; the same negated rounds down.
       {"1 + half unit", 0, V(1, 1, {0x80000001, 0xC0000000}),
        V(1, 1, {0x80000001u - 30, 0xC0000000}), W({0x80000001, 0xC0000001}), 0},
@@ -429,40 +449,14 @@ TEST(QuarkRounding, TiesCarriesAndRangeEdges) {
       {"product on the smallest", 2, V(1, 1, {0x00000001, 0xC0000000}),
        V(1, 1, {0x80000000, 0xC0000000}), W({0x00000000, 0xC0000000}), 0},
   };
-  for (const Row& row : rows) {
-    CQuarkValue r = row.a, b = row.b;
-    SQuark v = r.View();
-    const ulong unFlags = unFlagsOf([&] {
-      if (row.iOp == 0) v.roAddUpdate(b.View());
-      if (row.iOp == 1) v.roSubtrUpdate(b.View());
-      if (row.iOp == 2) v.roMultUpdate(b.View());
-    });
-    EXPECT_EQ(unFlags, row.unFlags) << row.zWhat;
-    if (row.want.empty()) {
-      EXPECT_TRUE(r.bIsZero()) << row.zWhat << ": " << Describe(r);
-    } else {
-      EXPECT_EQ(Describe(r.vWords), Describe(row.want)) << row.zWhat;
-    }
-  }
+  CheckRoundingRows(rows);
 }
 
-}  // namespace
-}  // namespace velmora::test
-
-namespace velmora::test {
-namespace {
 
 // The generic path at the ends of four- and five-word exponent ranges.
 TEST(QuarkRounding, WideExponentRangeEdges) {
   const ulong F = 0xFFFFFFFFu;
-  struct Row {
-    const char* zWhat;
-    int iOp;  // 0 add, 1 subtract, 2 multiply, 3 divide, 4 assign
-    CQuarkValue a, b;
-    std::vector<ulong> want;  // empty: zero
-    ulong unFlags;
-  };
-  const Row rows[] = {
+  const SRoundingRow rows[] = {
       {"largest * 2", 2, V(4, 1, {F, F, F, F, 0xC0000000}), V(1, 1, {0x80000002, 0xC0000000}),
        W({}), kFpOverflow},
       {"largest * 1", 2, V(4, 1, {F, F, F, F, 0xC0000000}), V(1, 1, {0x80000001, 0xC0000000}),
@@ -482,23 +476,7 @@ TEST(QuarkRounding, WideExponentRangeEdges) {
       {"narrowing, too large", 4, V(1, 1, {0, 0}),
        V(4, 1, {0x80000000, 0, 0, 0x80000000, 0x40000000}), W({}), kFpOverflow},
   };
-  for (const Row& row : rows) {
-    CQuarkValue r = row.a, b = row.b;
-    SQuark v = r.View();
-    const ulong unFlags = unFlagsOf([&] {
-      if (row.iOp == 0) v.roAddUpdate(b.View());
-      if (row.iOp == 1) v.roSubtrUpdate(b.View());
-      if (row.iOp == 2) v.roMultUpdate(b.View());
-      if (row.iOp == 3) v.roDivUpdate(b.View());
-      if (row.iOp == 4) v.roAssign(b.View());
-    });
-    EXPECT_EQ(unFlags, row.unFlags) << row.zWhat;
-    if (row.want.empty()) {
-      EXPECT_TRUE(r.bIsZero()) << row.zWhat << ": " << Describe(r);
-    } else {
-      EXPECT_EQ(Describe(r.vWords), Describe(row.want)) << row.zWhat;
-    }
-  }
+  CheckRoundingRows(rows);
   // Narrowing a value just below the one-word range.
   CQuarkValue r(1, 1), b = V(4, 1, {0x7FFFFFFF, F, F, 0x7FFFFFFF, 0x40000000});
   SQuark v = r.View();

@@ -8,31 +8,12 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
+#include "tests/mpcore/quark_testkit.h"
 
 namespace velmora::test {
 
-__extension__ typedef __int128 s128;
-
-// A real or complex value with its own layout and words (a complex one holds two parts).
-struct CValue {
-  CValue(ulong in_unE, ulong in_unM, int in_iParts = 1)
-      : head(in_unE, in_unM), vWords(in_iParts * (in_unE + in_unM), 0) {}
-  CValue(const CValue& in_r) : head(in_r.head), vWords(in_r.vWords) {}
-  CValue& operator=(const CValue& in_r) {
-    head = in_r.head;
-    vWords = in_r.vWords;
-    return *this;
-  }
-  SQuark View() { return SQuark(head, vWords.data()); }
-  SQuark Part(bool in_bReal) {
-    SQuark whole = View(), part;
-    part.roSetPartView(whole, in_bReal);
-    return part;
-  }
-
-  UQuarkHead head;
-  std::vector<ulong> vWords;
-};
+// The same value under the shorter name of the conversion, complex and writer tests.
+using CValue = CQuarkValue;
 
 // The exact value of a view of one or two exponent words (precision 32·M bits; the exponent must
 // lie within MPFR's range).
@@ -49,8 +30,7 @@ inline void ToMpfr(const SQuark& in_r, mpfr_t out_v) {
     mpz_mul_2exp(z, z, 32);
     mpz_add_ui(z, z, k == 0 ? (in_r.puMantissa()[0] & 0x7FFFFFFFu) : in_r.puMantissa()[k]);
   }
-  const sint64 x = unE == 1 ? s128(sint64(in_r.puWords[0]) - 0x80000000LL)
-               : s128(sint64(((uint64(in_r.puWords[1]) << 32) | in_r.puWords[0]) ^ 0x8000000000000000ull));
+  const sint64 x = sint64(sGetExponent(in_r.puWords, unE));
   mpfr_set_z_2exp(out_v, z, long(x) - long(32 * unM - 1), MPFR_RNDN);
   if (!in_r.bIsPositive()) mpfr_neg(out_v, out_v, MPFR_RNDN);
   mpz_clear(z);
@@ -79,13 +59,7 @@ inline void FromMpfr(mpfr_srcptr in_v, SQuark& out_r) {
     mpz_tdiv_q_2exp(z, z, 32);
   }
   if (!bNegative) out_r.puMantissa()[0] |= 0x80000000u;
-  if (unE == 1) {
-    out_r.puWords[0] = ulong(x + 0x80000000LL);
-  } else {
-    const uint64 u = uint64(x) ^ 0x8000000000000000ull;
-    out_r.puWords[0] = ulong(u);
-    out_r.puWords[1] = ulong(u >> 32);
-  }
+  SetExponent(out_r.puWords, unE, x);
   mpz_clear(z);
 }
 
@@ -98,13 +72,7 @@ inline void Randomise(std::mt19937_64& io_rng, SQuark& io_r, sint64 in_lo, sint6
   }
   io_r.puMantissa()[0] = (io_r.puMantissa()[0] & 0xBFFFFFFFu) | 0x40000000u;
   const sint64 x = in_lo + sint64(io_rng() % uint64(in_hi - in_lo + 1));
-  if (unE == 1) {
-    io_r.puWords[0] = ulong(x + 0x80000000LL);
-  } else {
-    const uint64 u = uint64(x) ^ 0x8000000000000000ull;
-    io_r.puWords[0] = ulong(u);
-    io_r.puWords[1] = ulong(u >> 32);
-  }
+  SetExponent(io_r.puWords, unE, x);
 }
 
 // The library needs a pool for the writer's blocks; tests share one per process.

@@ -4,24 +4,22 @@
 
 namespace velmora::test {
 
-s128 sGetExponent(const CQuarkValue& in_r) {
-  const ulong unE = in_r.E();
-  std::vector<ulong> v(in_r.vWords.begin(), in_r.vWords.begin() + unE);
-  v[unE - 1] ^= 0x80000000u;
-  const bool bNegative = (v[unE - 1] & 0x80000000u) != 0;
+s128 sGetExponent(const ulong* in_pu, ulong in_unE) {
+  const bool bNegative = (in_pu[in_unE - 1] & 0x80000000u) == 0;
   s128 x = bNegative ? -1 : 0;
-  for (ulong i = unE < 4 ? unE : 4; i-- > 0;)
-    x = static_cast<s128>((static_cast<unsigned __int128>(x) << 32) | v[i]);
+  for (ulong i = in_unE < 4 ? in_unE : 4; i-- > 0;) {
+    const ulong w = i + 1 == in_unE ? in_pu[i] ^ 0x80000000u : in_pu[i];
+    x = static_cast<s128>((static_cast<unsigned __int128>(x) << 32) | w);
+  }
   return x;
 }
 
-void SetExponent(CQuarkValue& io_r, s128 in_sX) {
-  const ulong unE = io_r.E();
-  for (ulong i = 0; i < unE; ++i) {
-    io_r.vWords[i] = i < 4 ? static_cast<ulong>(static_cast<unsigned __int128>(in_sX) >> (32 * i))
-                           : (in_sX < 0 ? 0xFFFFFFFFu : 0u);
+void SetExponent(ulong* out_pu, ulong in_unE, s128 in_sX) {
+  for (ulong i = 0; i < in_unE; ++i) {
+    out_pu[i] = i < 4 ? static_cast<ulong>(static_cast<unsigned __int128>(in_sX) >> (32 * i))
+                      : (in_sX < 0 ? 0xFFFFFFFFu : 0u);
   }
-  io_r.vWords[unE - 1] ^= 0x80000000u;
+  out_pu[in_unE - 1] ^= 0x80000000u;
 }
 
 void GetMantissa(const CQuarkValue& in_r, mpfr_t out_f) {

@@ -16,10 +16,11 @@ namespace velmora::test {
 
 __extension__ typedef __int128 s128;
 
-// A value with its own layout and words.
+// A real or complex value with its own layout and words (a complex one holds two parts).
 class CQuarkValue {
  public:
-  CQuarkValue(ulong in_unE, ulong in_unM) : head(in_unE, in_unM), vWords(in_unE + in_unM, 0) {}
+  CQuarkValue(ulong in_unE, ulong in_unM, int in_iParts = 1)
+      : head(in_unE, in_unM), vWords(std::size_t(in_iParts) * (in_unE + in_unM), 0) {}
   CQuarkValue(const CQuarkValue& in_r) : head(in_r.head), vWords(in_r.vWords) {}
   CQuarkValue& operator=(const CQuarkValue& in_r) {
     head = in_r.head;
@@ -27,6 +28,11 @@ class CQuarkValue {
     return *this;
   }
   SQuark View() { return SQuark(head, vWords.data()); }
+  SQuark Part(bool in_bReal) {
+    SQuark whole = View(), part;
+    part.roSetPartView(whole, in_bReal);
+    return part;
+  }
   ulong E() const { return head.unExponentWords; }
   ulong M() const { return head.unMantissaWords; }
   std::vector<ulong>& Words() { return vWords; }
@@ -46,8 +52,15 @@ inline s128 sDrawLimit(ulong in_unE) {
   return in_unE >= 4 ? (s128(1) << 100) : sMaxExponent(in_unE);
 }
 
-s128 sGetExponent(const CQuarkValue& in_r);
-void SetExponent(CQuarkValue& io_r, s128 in_sX);  // in range
+// The exponent of E stored words (its low 128 bits), and an exponent in range written into them.
+s128 sGetExponent(const ulong* in_pu, ulong in_unE);
+void SetExponent(ulong* out_pu, ulong in_unE, s128 in_sX);
+inline s128 sGetExponent(const CQuarkValue& in_r) {
+  return sGetExponent(in_r.vWords.data(), in_r.E());
+}
+inline void SetExponent(CQuarkValue& io_r, s128 in_sX) {
+  SetExponent(io_r.vWords.data(), io_r.E(), in_sX);
+}
 
 // The mantissa as f in [1/2, 1) (exactly, sign included) into an MPFR number of enough precision.
 void GetMantissa(const CQuarkValue& in_r, mpfr_t out_f);

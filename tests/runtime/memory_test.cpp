@@ -10,11 +10,13 @@
 #include "runtime/fp_status.h"
 #include "runtime/memory_fault.h"
 #include "runtime/word_buffer.h"
+#include "tests/runtime/exception_code.h"
 #include "tests/runtime/fresh_process.h"
 
 namespace velmora {
 namespace {
 
+using test::iCodeOf;
 using test::RunInFreshProcess;
 using Slot = CMemory::Slot;
 
@@ -32,17 +34,6 @@ std::vector<Slot*> LiveSlots() {
     p = p->pPrev;
   }
   return slots;
-}
-
-// The code of the library exception a call throws, or 0.
-template <class F>
-int iCodeOf(F in_Call) {
-  try {
-    in_Call();
-  } catch (const zb::AException& e) {
-    return e.iCode();
-  }
-  return 0;
 }
 
 TEST(Memory, StartUpBuildsTheStaticSegmentAndMasksExceptions) {

@@ -11,11 +11,13 @@
 #include "runtime/pool_guards.h"
 #include "runtime/pool_ref.h"
 #include "runtime/word_buffer.h"
+#include "tests/runtime/exception_code.h"
 #include "tests/runtime/fresh_process.h"
 
 namespace velmora {
 namespace {
 
+using test::iCodeOf;
 using test::RunInFreshProcess;
 
 // Whether a block is still live: its handle resolves only while it is.
@@ -30,16 +32,6 @@ bool bIsLive(ulong in_unHandle) {
 
 ulong unMake(CPoolRef& in_Ref, uint64 in_unLength = 16) {
   return CMemory::unExportHandle(pvPoolAlloc(in_Ref, in_unLength));
-}
-
-template <class F>
-int iCodeOf(F in_Call) {
-  try {
-    in_Call();
-  } catch (const zb::AException& e) {
-    return e.iCode();
-  }
-  return 0;
 }
 
 TEST(Pool, DefaultPoolAndCurrentReference) {

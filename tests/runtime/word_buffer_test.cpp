@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/exceptions.h"
 #include "runtime/memory.h"
+#include "tests/runtime/exception_code.h"
 #include "tests/runtime/fresh_process.h"
 
 namespace velmora {
 namespace {
 
+using test::iCodeOf;
 using test::RunInFreshProcess;
 
 TEST(WordBuffer, GrowsExactlyFirstThenToTheLargerOfDoubleAndNeed) {
@@ -73,12 +74,8 @@ TEST(WordBuffer, GrowthBeyondTheLimitFailsAndKeepsTheWords) {
     ulong* const pu = buffer.puGetWords(4);
     pu[3] = 7;
     CMemory::unHeapLimit = 8 + 4 * 4 + 4;
-    try {
-      buffer.puGetWords(5);  // doubles to 8 words: beyond the limit
-      ADD_FAILURE();
-    } catch (const zb::AException& e) {
-      EXPECT_EQ(e.iCode(), 2);
-    }
+    // Doubles to 8 words: beyond the limit.
+    EXPECT_EQ(iCodeOf([] { buffer.puGetWords(5); }), 2);
     EXPECT_EQ(buffer.puGetData(), pu);
     EXPECT_EQ(buffer.unGetCapacity(), 4u);
     EXPECT_EQ(pu[3], 7u);

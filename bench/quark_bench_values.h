@@ -1,0 +1,60 @@
+#pragma once
+// Random values of layout {1,M} for the multi-precision core's benchmarks, and the same values in
+// GNU MPFR at the same precision (32 M - 1 bits), so that both run side by side on equal operands.
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <chrono>
+#include <cstddef>
+#include <random>
+#include <vector>
+
+#include "mpcore/quark_head.h"
+
+namespace velmora::bench {
+
+using Word = ulong;
+
+struct SQuarkValues {
+  // in_iCount values with exponents from -in_unSpan / 2 on (in_unSpan of them), random signs unless
+  // in_bPositive.
+  SQuarkValues(Word M, int in_iCount, uint64 in_unSeed, Word in_unSpan, bool in_bPositive)
+      : head(1, M), vWords(std::size_t(in_iCount) * (1 + M)), vMpfr(std::size_t(in_iCount)) {
+    std::mt19937_64 rng(in_unSeed);
+    for (std::size_t i = 0; i < vMpfr.size(); ++i) {
+      Word* pu = &vWords[i * (1 + M)];
+      pu[0] = 0x80000000u + Word(rng() % in_unSpan) - in_unSpan / 2;
+      for (Word k = 1; k <= M; ++k) pu[k] = Word(rng());
+      // The leading one always; the sign bit (set for positive values) at random or set.
+      pu[1] = in_bPositive ? pu[1] | 0xC0000000u : (pu[1] & 0xBFFFFFFFu) | 0x40000000u;
+      mpz_t n;
+      mpz_init(n);
+      for (Word k = 1; k <= M; ++k) {
+        mpz_mul_2exp(n, n, 32);
+        mpz_add_ui(n, n, k == 1 ? (pu[1] & 0x7FFFFFFFu) : pu[k]);
+      }
+      mpfr_init2(&vMpfr[i], mpfr_prec_t(32 * M - 1));
+      mpfr_set_z_2exp(&vMpfr[i], n, long(pu[0]) - 0x80000000L - long(32 * M - 1), MPFR_RNDN);
+      if (!(pu[1] & 0x80000000u)) mpfr_neg(&vMpfr[i], &vMpfr[i], MPFR_RNDN);
+      mpz_clear(n);
+    }
+  }
+  ~SQuarkValues() {
+    for (auto& v : vMpfr) mpfr_clear(&v);
+  }
+  SQuarkValues(const SQuarkValues&) = delete;
+  SQuarkValues& operator=(const SQuarkValues&) = delete;
+
+  SQuark Q(int i) { return SQuark(head, &vWords[std::size_t(i) * (1 + head.unMantissaWords)]); }
+  mpfr_srcptr Mpfr(int i) const { return &vMpfr[std::size_t(i)]; }
+
+  UQuarkHead head;
+  std::vector<Word> vWords;
+  std::vector<__mpfr_struct> vMpfr;
+};
+
+inline double dSecondsSince(std::chrono::steady_clock::time_point in_Start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_Start).count();
+}
+
+}  // namespace velmora::bench
