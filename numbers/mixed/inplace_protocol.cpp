@@ -1,6 +1,5 @@
 #include "numbers/mixed/inplace_protocol.h"
 
-
 namespace velmora {
 
 // The core's conversions keep the single bit layout of the format in one place.
