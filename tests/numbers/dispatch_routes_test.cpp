@@ -165,7 +165,7 @@ struct SRoute {
   std::vector<std::string> expected;
 };
 
-TEST(DispatchRoutes, EachOperandPairReachesTheSpecifiedOperation) {
+TEST(DispatchRoutes, EachOperandPairReachesItsSecondStage) {
   SExactOperands exact;
   CFInteger4 three(3), five(5);
   CFReal4 r4(1.5f);
