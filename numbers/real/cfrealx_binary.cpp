@@ -158,7 +158,8 @@ ANumber& CFRealX::roIm() {
   return r;
 }
 
-// Equality, without allocation or status.
+// Equality reads no status and allocates nothing, but for an exact operand of the same binary
+// order: the core makes it a temporary and releases it at once.
 bool CFRealX::operator==(ulong in_n) { return SQuarkOfX(*this).bIsEqual(SQuarkOfInteger(in_n)); }
 bool CFRealX::operator==(slong in_n) { return SQuarkOfX(*this).bIsEqual(SQuarkOfInteger(in_n)); }
 bool CFRealX::bHelpEqual(CFComplexX& in_x) {
