@@ -5,6 +5,7 @@
 #include "mpcore/quark_head.h"
 #include "numbers/cffractional.h"
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 
 namespace velmora {
 namespace {
@@ -101,7 +102,7 @@ void IntoMultiPart(const CFFractional& in_rFraction, SQuark& io_rPart, EInPlaceO
     return;
   }
   const ulong unM = io_rPart.unMantissaWords();
-  SScratchView f(io_rPart.unExponentWords(), bIsAdditive(in_eOp) ? 2 * unM : unM + 1);
+  SQuarkScratch f(UQuarkHead(io_rPart.unExponentWords(), bIsAdditive(in_eOp) ? 2 * unM : unM + 1));
   f.roAssign(in_rFraction);
   ApplyInPlace(io_rPart, f, in_eOp);
 }
@@ -134,7 +135,7 @@ ANumber& rIntoComplexX(const CFFractional& in_rFraction, CFComplexX& io_rTarget,
     return io_rTarget;
   }
   if (in_eOp == EInPlaceOp::kMult || in_eOp == EInPlaceOp::kDiv) {
-    SScratchView f(unE, unM + 1);
+    SQuarkScratch f(UQuarkHead(unE, unM + 1));
     f.roAssign(in_rFraction);
     ApplyInPlace(im, f, in_eOp);
     ApplyInPlace(re, f, in_eOp);

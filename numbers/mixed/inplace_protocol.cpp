@@ -15,12 +15,4 @@ void SMachineView::Set(double in_d) {
   for (int i = 0; i < 3; ++i) aunWords[i] = w.aunWords[i];
 }
 
-constinit CWordBuffer theQuarkOperandScratch(0);
-
-SScratchView::SScratchView(ulong in_unE, ulong in_unM) : head(in_unE, in_unM) {
-  pHead = &head;
-  puWords = theQuarkOperandScratch.puGetWords(head.unGetWords());
-  for (ulong i = 0; i < head.unGetWords(); ++i) puWords[i] = 0;
-}
-
 }  // namespace velmora

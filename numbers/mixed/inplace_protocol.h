@@ -89,22 +89,6 @@ class SOwnView : public SQuark {
   UQuarkHead head;
 };
 
-// The operand words of the in-place operations into multi-precision targets: not the buffers
-// that the kernels use inside, so a kernel never overwrites the operand it works with.
-extern constinit CWordBuffer theQuarkOperandScratch;
-
-// A working value of a given layout over the operand scratch words (for layouts that follow a
-// multi-precision target). One lives at a time; its words stay valid until the next request.
-class SScratchView : public SQuark {
- public:
-  SScratchView(ulong in_unE, ulong in_unM);
-  SScratchView(const SScratchView&) = delete;
-  SScratchView& operator=(const SScratchView&) = delete;
-
- private:
-  UQuarkHead head;
-};
-
 }  // namespace velmora
 
 namespace velmora {

@@ -8,6 +8,7 @@
 #include "numbers/cfintegerx.h"
 #include "numbers/infinity_results.h"
 #include "numbers/real/real_ladder.h"
+#include "numbers/real/realx_support.h"
 #include "runtime/pool_ref.h"
 
 namespace velmora {
@@ -95,7 +96,7 @@ void ExactRung(SQuark& io_rWork, const Exact& in_rX, const SQuark& in_rY, EBinar
   } else {
     // x / y: in a layout wide enough for both, then rounded into the working layout.
     const UQuarkHead wide(in_rExactHead, *in_rY.pHead);
-    SScratchView t(wide.unExponentWords, wide.unMantissaWords);
+    SQuarkScratch t(wide);
     t.roAssign(x);
     t.roDivUpdate(in_rY);
     io_rWork.roAssign(t);
