@@ -108,7 +108,7 @@ void IntoMultiPart(const CFFractional& in_rFraction, SQuark& io_rPart, EInPlaceO
 }
 
 ANumber& rIntoRealX(const CFFractional& in_rFraction, CFRealX& io_rTarget, EInPlaceOp in_eOp) {
-  SOwnView t(io_rTarget);
+  SQuarkOfX t(io_rTarget);
   IntoMultiPart(in_rFraction, t, in_eOp);
   if (in_eOp != EInPlaceOp::kAssign)
     CheckInPlaceStatus("CFFractional::", zInPlaceOpName(in_eOp), "(CFRealX&)");
@@ -119,8 +119,8 @@ ANumber& rIntoComplexX(const CFFractional& in_rFraction, CFComplexX& io_rTarget,
                        EInPlaceOp in_eOp, EPart in_ePart, const char* in_zName) {
   const ulong unE = io_rTarget.oHead.unExponentWords;
   const ulong unM = io_rTarget.oHead.unMantissaWords;
-  SOwnView re(unE, unM, io_rTarget.puRe());
-  SOwnView im(unE, unM, io_rTarget.puIm());
+  SQuarkOfX re(io_rTarget, true);
+  SQuarkOfX im(io_rTarget, false);
   if (in_ePart == EPart::kRe) {
     re.roAssign(in_rFraction);
     return io_rTarget;

@@ -158,14 +158,14 @@ ANumber& rWithRealX(const Real& in_rY, const CFRealX& in_rX, EBinaryOp in_eOp) {
   UQuarkHead layout = sFirstLayout<Real>(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
   CFRealX* pCopy = &CFRealX::roAllocate(layout, in_rX, ref);
   {
-    SOwnView v(*pCopy);
+    SQuarkOfX v(*pCopy);
     ApplyBinary(v, y, in_eOp);
   }
   if (!bRungTrouble()) return *pCopy;
   ref.Release(mark, 1);
   layout.unExponentWords += 1;
   pCopy = &CFRealX::roAllocate(layout, in_rX, ref);
-  SOwnView v(*pCopy);
+  SQuarkOfX v(*pCopy);
   ApplyBinary(v, y, in_eOp);
   return *pCopy;
 }
@@ -184,8 +184,8 @@ ANumber& rWithComplexX(const Real& in_rY, const CFComplexX& in_rX, EBinaryOp in_
   const bool bBoth = in_eOp == EBinaryOp::kMult || in_eOp == EBinaryOp::kDiv;
   auto attempt = [&]() -> CFComplexX& {
     CFComplexX& c = CFComplexX::roAllocate(layout, in_rX, ref);
-    SOwnView re(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puRe());
-    SOwnView im(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puIm());
+    SQuarkOfX re(c, true);
+    SQuarkOfX im(c, false);
     if (bBoth) ApplyBinary(im, y, in_eOp);
     ApplyBinary(re, y, in_eOp);
     return c;
@@ -238,8 +238,8 @@ ANumber& rWithComplex(const Real& in_rY, const Complex& in_rX, EBinaryOp in_eOp)
   if (!bRungTrouble()) return roNewComplex8(dNewRe, dNewIm, bBoth);
   CFComplexX& c = CFComplexX::roMake(theQuarkHeadM2, dRe, dIm, rCurrentPoolRef());
   const SMachineView y(SMachineReal<Real>::fValue(in_rY));
-  SOwnView re(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puRe());
-  SOwnView im(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puIm());
+  SQuarkOfX re(c, true);
+  SQuarkOfX im(c, false);
   if (bBoth) ApplyBinary(im, y, in_eOp);
   ApplyBinary(re, y, in_eOp);
   return c;
@@ -262,13 +262,13 @@ ANumber& rScaled(const Real& in_rX, slong in_sPower) {
   {
     // One exponent word: a scaled exponent beyond its range raises a flag and leaves zero.
     CFRealX& r = CFRealX::roAllocate(UQuarkHead(1, unM), x, ref);
-    SOwnView v(r);
+    SQuarkOfX v(r);
     v.roScaleUpdate(in_sPower);
     if (!bRungTrouble()) return r;
   }
   ref.Release(mark, 1);
   CFRealX& r = CFRealX::roAllocate(UQuarkHead(2, unM), x, ref);
-  SOwnView v(r);
+  SQuarkOfX v(r);
   v.roScaleUpdate(in_sPower);
   return r;
 }

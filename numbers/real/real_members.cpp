@@ -6,6 +6,7 @@
 #include "numbers/cffractional.h"
 #include "numbers/cfintegerx.h"
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 #include "numbers/real/real_ladder.h"
 
 namespace velmora {
@@ -14,14 +15,14 @@ namespace {
 template <class Real>
 bool bEqualsRealX(const Real& in_rY, const CFRealX& in_rX) {
   CFRealX& x = const_cast<CFRealX&>(in_rX);
-  SOwnView v(x);
+  SQuarkOfX v(x);
   return v.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
 }
 
 template <class Real>
 bool bEqualsComplexX(const Real& in_rY, const CFComplexX& in_rX) {
   CFComplexX& x = const_cast<CFComplexX&>(in_rX);
-  SOwnView re(x.oHead.unExponentWords, x.oHead.unMantissaWords, x.puRe());
+  SQuarkOfX re(x, true);
   return re.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY))) &&
          x.puIm()[x.oHead.unExponentWords] == 0;
 }
