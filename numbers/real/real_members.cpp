@@ -13,28 +13,19 @@ namespace velmora {
 namespace {
 
 template <class Real>
-bool bEqualsRealX(const Real& in_rY, const CFRealX& in_rX) {
-  CFRealX& x = const_cast<CFRealX&>(in_rX);
-  SQuarkOfX v(x);
-  return v.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
+bool bEqualsRealX(const Real& in_rY, CFRealX& in_rX) {
+  return SQuarkOfX(in_rX).bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
 }
 
 template <class Real>
-bool bEqualsComplexX(const Real& in_rY, const CFComplexX& in_rX) {
-  CFComplexX& x = const_cast<CFComplexX&>(in_rX);
-  SQuarkOfX re(x, true);
-  return re.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY))) &&
-         x.puIm()[x.oHead.unExponentWords] == 0;
+bool bEqualsComplexX(const Real& in_rY, CFComplexX& in_rX) {
+  return SQuarkOfX(in_rX, true).bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY))) &&
+         SQuarkOfX(in_rX, false).bIsZero();
 }
 
 // The core compares exactly and makes an exact temporary only when the binary orders meet.
-template <class Real>
-bool bEqualsExact(const Real& in_rY, CFIntegerX& in_rX) {
-  return SMachineView(SMachineReal<Real>::fValue(in_rY)).bIsEqual(in_rX);
-}
-
-template <class Real>
-bool bEqualsExact(const Real& in_rY, CFFractional& in_rX) {
+template <class Real, class Exact>
+bool bEqualsExact(const Real& in_rY, Exact& in_rX) {
   return SMachineView(SMachineReal<Real>::fValue(in_rY)).bIsEqual(in_rX);
 }
 
