@@ -49,11 +49,15 @@ SQuarkOfInteger::SQuarkOfInteger(ulong in_unValue) : SQuarkOver(1, 1, nullptr) {
 SQuarkScratch::SQuarkScratch(const UQuarkHead& in_rHead)
     : SQuarkOver(in_rHead, theRealXOperandScratch.puGetWords(in_rHead.unGetWords())) {}
 
+namespace {
+
 ulong unIntegerXBits(const CFIntegerX& in_rInteger) {
   const uint64 unLimbs = CFIntegerX::unLimbs(in_rInteger.sLimbCount);
   const ulong unTop = in_rInteger.puLimbs()[unLimbs - 1];
   return static_cast<ulong>(32 * unLimbs - unCountLeadingZeros(unTop));
 }
+
+}  // namespace
 
 ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound) {
   const ulong unExact = unIntegerXBits(in_rInteger) / 32 + 1;

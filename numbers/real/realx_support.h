@@ -70,8 +70,6 @@ class SQuarkScratch : public SQuarkOver {
   explicit SQuarkScratch(const UQuarkHead& in_rHead);
 };
 
-ulong unIntegerXBits(const CFIntegerX& in_rInteger);
-
 // The mantissa words that hold a multi-word integer exactly, bounded.
 ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound);
 
