@@ -5,6 +5,7 @@
 #include "mpcore/quark_head.h"
 #include "numbers/cffractional.h"
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 
 namespace velmora {
 namespace {
@@ -101,13 +102,13 @@ void IntoMultiPart(const CFFractional& in_rFraction, SQuark& io_rPart, EInPlaceO
     return;
   }
   const ulong unM = io_rPart.unMantissaWords();
-  SScratchView f(io_rPart.unExponentWords(), bIsAdditive(in_eOp) ? 2 * unM : unM + 1);
+  SQuarkScratch f(UQuarkHead(io_rPart.unExponentWords(), bIsAdditive(in_eOp) ? 2 * unM : unM + 1));
   f.roAssign(in_rFraction);
   ApplyInPlace(io_rPart, f, in_eOp);
 }
 
 ANumber& rIntoRealX(const CFFractional& in_rFraction, CFRealX& io_rTarget, EInPlaceOp in_eOp) {
-  SOwnView t(io_rTarget);
+  SQuarkOfX t(io_rTarget);
   IntoMultiPart(in_rFraction, t, in_eOp);
   if (in_eOp != EInPlaceOp::kAssign)
     CheckInPlaceStatus("CFFractional::", zInPlaceOpName(in_eOp), "(CFRealX&)");
@@ -118,8 +119,8 @@ ANumber& rIntoComplexX(const CFFractional& in_rFraction, CFComplexX& io_rTarget,
                        EInPlaceOp in_eOp, EPart in_ePart, const char* in_zName) {
   const ulong unE = io_rTarget.oHead.unExponentWords;
   const ulong unM = io_rTarget.oHead.unMantissaWords;
-  SOwnView re(unE, unM, io_rTarget.puRe());
-  SOwnView im(unE, unM, io_rTarget.puIm());
+  SQuarkOfX re(io_rTarget, true);
+  SQuarkOfX im(io_rTarget, false);
   if (in_ePart == EPart::kRe) {
     re.roAssign(in_rFraction);
     return io_rTarget;
@@ -134,7 +135,7 @@ ANumber& rIntoComplexX(const CFFractional& in_rFraction, CFComplexX& io_rTarget,
     return io_rTarget;
   }
   if (in_eOp == EInPlaceOp::kMult || in_eOp == EInPlaceOp::kDiv) {
-    SScratchView f(unE, unM + 1);
+    SQuarkScratch f(UQuarkHead(unE, unM + 1));
     f.roAssign(in_rFraction);
     ApplyInPlace(im, f, in_eOp);
     ApplyInPlace(re, f, in_eOp);

@@ -1,8 +1,7 @@
 #pragma once
 // What every in-place operation into a floating target shares: the status read that turns
 // trouble into 202, 201 or 203 with the running operation's location text, the zero rule of
-// single and double results, exact working values of single and double targets, and a view of a
-// multi-precision number's own words.
+// single and double results and exact working values of single and double targets.
 #include <bit>
 
 #include "mpcore/quark_head.h"
@@ -74,35 +73,6 @@ class SMachineView : public SQuark {
   void Set(float in_f);
   void Set(double in_d);
   ulong aunWords[3] = {0, 0, 0};
-};
-
-// A view of a multi-precision number's words (the real or imaginary part of a complex one).
-class SOwnView : public SQuark {
- public:
-  SOwnView(ulong in_unE, ulong in_unM, ulong* in_puWords)
-      : SQuark(head, in_puWords), head(in_unE, in_unM) {}
-  explicit SOwnView(CFRealX& in_r) : SOwnView(in_r.oHead.unExponentWords, in_r.oHead.unMantissaWords, in_r.puWords()) {}
-  SOwnView(const SOwnView&) = delete;
-  SOwnView& operator=(const SOwnView&) = delete;
-
- private:
-  UQuarkHead head;
-};
-
-// The operand words of the in-place operations into multi-precision targets: not the buffers
-// that the kernels use inside, so a kernel never overwrites the operand it works with.
-extern constinit CWordBuffer theQuarkOperandScratch;
-
-// A working value of a given layout over the operand scratch words (for layouts that follow a
-// multi-precision target). One lives at a time; its words stay valid until the next request.
-class SScratchView : public SQuark {
- public:
-  SScratchView(ulong in_unE, ulong in_unM);
-  SScratchView(const SScratchView&) = delete;
-  SScratchView& operator=(const SScratchView&) = delete;
-
- private:
-  UQuarkHead head;
 };
 
 }  // namespace velmora

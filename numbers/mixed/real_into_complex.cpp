@@ -2,6 +2,7 @@
 // real part alone, multiplication and division scale both parts; a single or double target is
 // written only after a clear status, a multi-precision one is combined in place.
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 
 namespace velmora {
 
@@ -58,8 +59,7 @@ ANumber& roAssignMachine(C& io_t, S in_y, bool in_bRe, bool in_bWhole, const cha
 template <class S>
 ANumber& roAssignX(CFComplexX& io_t, S in_y, bool in_bRe, bool in_bWhole) {
   const SMachineView v(in_y);
-  SOwnView part(io_t.oHead.unExponentWords, io_t.oHead.unMantissaWords,
-                in_bRe ? io_t.puRe() : io_t.puIm());
+  SQuarkOfX part(io_t, in_bRe);
   part.roAssign(v);
   if (in_bWhole) io_t.puIm()[io_t.oHead.unExponentWords] = 0;
   return io_t;
@@ -82,13 +82,11 @@ ANumber& roUpdateMachine(C& io_t, S in_y, EInPlaceOp in_eOp) {
 template <class S>
 ANumber& roUpdateX(CFComplexX& io_t, S in_y, EInPlaceOp in_eOp) {
   const SMachineView v(in_y);
-  const ulong unE = io_t.oHead.unExponentWords;
-  const ulong unM = io_t.oHead.unMantissaWords;
   if (in_eOp == EInPlaceOp::kMult || in_eOp == EInPlaceOp::kDiv) {
-    SOwnView im(unE, unM, io_t.puIm());
+    SQuarkOfX im(io_t, false);
     ApplyInPlace(im, v, in_eOp);
   }
-  SOwnView re(unE, unM, io_t.puRe());
+  SQuarkOfX re(io_t, true);
   ApplyInPlace(re, v, in_eOp);
   CheckInPlaceStatus(zSourceName<S>(), "::", zInPlaceOpName(in_eOp), "(CFComplexX&)");
   return io_t;

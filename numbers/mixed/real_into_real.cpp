@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 
 namespace velmora {
 namespace {
@@ -32,7 +33,7 @@ ANumber& rIntoMachine(const Source& in_rSource, Target& io_rTarget, EInPlaceOp i
 template <class Source>
 ANumber& rIntoMulti(const Source& in_rSource, CFRealX& io_rTarget, EInPlaceOp in_eOp) {
   SMachineView v(SMachineReal<Source>::fValue(in_rSource));
-  SOwnView t(io_rTarget);
+  SQuarkOfX t(io_rTarget);
   ApplyInPlace(t, v, in_eOp);
   if (in_eOp != EInPlaceOp::kAssign)
     CheckInPlaceStatus(SMachineReal<Source>::kzName, "::", zInPlaceOpName(in_eOp), "(CFRealX&)");

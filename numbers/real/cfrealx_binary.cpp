@@ -158,7 +158,8 @@ ANumber& CFRealX::roIm() {
   return r;
 }
 
-// Equality, without allocation or status.
+// Equality reads no status and allocates nothing, but for an exact operand of the same binary
+// order: the core makes it a temporary and releases it at once.
 bool CFRealX::operator==(ulong in_n) { return SQuarkOfX(*this).bIsEqual(SQuarkOfInteger(in_n)); }
 bool CFRealX::operator==(slong in_n) { return SQuarkOfX(*this).bIsEqual(SQuarkOfInteger(in_n)); }
 bool CFRealX::bHelpEqual(CFComplexX& in_x) {
@@ -178,30 +179,8 @@ bool CFRealX::bHelpEqual(CFReal8& in_x) {
 bool CFRealX::bHelpEqual(CFReal4& in_x) {
   return SQuarkOfX(*this).bIsEqual(SMachinePart<float>::SWorking(in_x.fValue));
 }
-// The integer exactly, in as many words as it needs.
-bool CFRealX::bHelpEqual(CFIntegerX& in_x) {
-  SQuarkScratch a(UQuarkHead(2, unIntegerXBits(in_x) / 32 + 1));
-  a.roAssign(in_x);
-  return SQuarkOfX(*this).bIsEqual(a);
-}
-// A dyadic value equals p / q in lowest terms only when q is a power of two, 2^k; then it is
-// p · 2^-k exactly.
-bool CFRealX::bHelpEqual(CFFractional& in_x) {
-  const SMagnitude p(in_x.rNumerator());
-  const SMagnitude q(in_x.rDenominator());
-  sint64 k = 0;
-  bool bSeen = false;
-  for (uint64 i = 0; i < q.unLimbs; ++i) {
-    const ulong w = q.puLimbs[i];
-    if (w == 0) continue;
-    if (bSeen || (w & (w - 1)) != 0) return false;
-    bSeen = true;
-    k = static_cast<sint64>(32 * i) + (31 - unCountLeadingZeros(w));
-  }
-  SQuarkScratch a(UQuarkHead(2, static_cast<ulong>(p.unLimbs) + 1));
-  AssignMagnitude(a, p.puLimbs, p.unLimbs, p.bNonNegative, -k);
-  return SQuarkOfX(*this).bIsEqual(a);
-}
+bool CFRealX::bHelpEqual(CFIntegerX& in_x) { return SQuarkOfX(*this).bIsEqual(in_x); }
+bool CFRealX::bHelpEqual(CFFractional& in_x) { return SQuarkOfX(*this).bIsEqual(in_x); }
 
 // Machine integers: this op n in this layout, n exact.
 #define VELMORA_REALX_MACHINE_OPERATOR(op, how, type)                                        \

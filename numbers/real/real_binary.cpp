@@ -8,6 +8,7 @@
 #include "numbers/cfintegerx.h"
 #include "numbers/infinity_results.h"
 #include "numbers/real/real_ladder.h"
+#include "numbers/real/realx_support.h"
 #include "runtime/pool_ref.h"
 
 namespace velmora {
@@ -95,7 +96,7 @@ void ExactRung(SQuark& io_rWork, const Exact& in_rX, const SQuark& in_rY, EBinar
   } else {
     // x / y: in a layout wide enough for both, then rounded into the working layout.
     const UQuarkHead wide(in_rExactHead, *in_rY.pHead);
-    SScratchView t(wide.unExponentWords, wide.unMantissaWords);
+    SQuarkScratch t(wide);
     t.roAssign(x);
     t.roDivUpdate(in_rY);
     io_rWork.roAssign(t);
@@ -157,14 +158,14 @@ ANumber& rWithRealX(const Real& in_rY, const CFRealX& in_rX, EBinaryOp in_eOp) {
   UQuarkHead layout = sFirstLayout<Real>(in_rX.oHead.unExponentWords, in_rX.oHead.unMantissaWords);
   CFRealX* pCopy = &CFRealX::roAllocate(layout, in_rX, ref);
   {
-    SOwnView v(*pCopy);
+    SQuarkOfX v(*pCopy);
     ApplyBinary(v, y, in_eOp);
   }
   if (!bRungTrouble()) return *pCopy;
   ref.Release(mark, 1);
   layout.unExponentWords += 1;
   pCopy = &CFRealX::roAllocate(layout, in_rX, ref);
-  SOwnView v(*pCopy);
+  SQuarkOfX v(*pCopy);
   ApplyBinary(v, y, in_eOp);
   return *pCopy;
 }
@@ -183,8 +184,8 @@ ANumber& rWithComplexX(const Real& in_rY, const CFComplexX& in_rX, EBinaryOp in_
   const bool bBoth = in_eOp == EBinaryOp::kMult || in_eOp == EBinaryOp::kDiv;
   auto attempt = [&]() -> CFComplexX& {
     CFComplexX& c = CFComplexX::roAllocate(layout, in_rX, ref);
-    SOwnView re(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puRe());
-    SOwnView im(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puIm());
+    SQuarkOfX re(c, true);
+    SQuarkOfX im(c, false);
     if (bBoth) ApplyBinary(im, y, in_eOp);
     ApplyBinary(re, y, in_eOp);
     return c;
@@ -237,8 +238,8 @@ ANumber& rWithComplex(const Real& in_rY, const Complex& in_rX, EBinaryOp in_eOp)
   if (!bRungTrouble()) return roNewComplex8(dNewRe, dNewIm, bBoth);
   CFComplexX& c = CFComplexX::roMake(theQuarkHeadM2, dRe, dIm, rCurrentPoolRef());
   const SMachineView y(SMachineReal<Real>::fValue(in_rY));
-  SOwnView re(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puRe());
-  SOwnView im(c.oHead.unExponentWords, c.oHead.unMantissaWords, c.puIm());
+  SQuarkOfX re(c, true);
+  SQuarkOfX im(c, false);
   if (bBoth) ApplyBinary(im, y, in_eOp);
   ApplyBinary(re, y, in_eOp);
   return c;
@@ -261,13 +262,13 @@ ANumber& rScaled(const Real& in_rX, slong in_sPower) {
   {
     // One exponent word: a scaled exponent beyond its range raises a flag and leaves zero.
     CFRealX& r = CFRealX::roAllocate(UQuarkHead(1, unM), x, ref);
-    SOwnView v(r);
+    SQuarkOfX v(r);
     v.roScaleUpdate(in_sPower);
     if (!bRungTrouble()) return r;
   }
   ref.Release(mark, 1);
   CFRealX& r = CFRealX::roAllocate(UQuarkHead(2, unM), x, ref);
-  SOwnView v(r);
+  SQuarkOfX v(r);
   v.roScaleUpdate(in_sPower);
   return r;
 }

@@ -8,6 +8,7 @@
 
 #include "numbers/cfinteger4.h"
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 
 namespace velmora {
 namespace {
@@ -98,7 +99,7 @@ ANumber& rAbsInto(const Source& in_rX, Target& io_rT) {
 template <class Source>
 ANumber& rAbsInto(const Source& in_rX, CFRealX& io_rT) {
   SMachineView w(SMachineReal<Source>::fValue(in_rX));
-  SOwnView t(io_rT);
+  SQuarkOfX t(io_rT);
   t.roAssign(w);
   if (!t.bIsZero()) t.puMantissa()[0] |= kQuarkSignBit;
   return io_rT;
@@ -116,11 +117,11 @@ ANumber& rRevInto(const Source& in_rX, Target& io_rT, bool in_bDivide) {
 template <class Source>
 ANumber& rRevInto(const Source& in_rX, CFRealX& io_rT, bool in_bDivide) {
   SMachineView w(SMachineReal<Source>::fValue(in_rX));
-  SOwnView t(io_rT);
+  SQuarkOfX t(io_rT);
   if (in_bDivide) {
-    SScratchView s(t.unExponentWords() > 1 ? t.unExponentWords() : 1,
-                   t.unMantissaWords() > w.unMantissaWords() ? t.unMantissaWords()
-                                                              : w.unMantissaWords());
+    SQuarkScratch s(UQuarkHead(t.unExponentWords() > 1 ? t.unExponentWords() : 1,
+                               t.unMantissaWords() > w.unMantissaWords() ? t.unMantissaWords()
+                                                                        : w.unMantissaWords()));
     s.roAssign(w);
     s.roDivUpdate(t);
     t.roAssign(s);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "numbers/object_block.h"
+#include "numbers/real/realx_support.h"
 
 namespace velmora {
 namespace {
@@ -60,7 +61,7 @@ ANumber& roMachineLadder(double in_dA, double in_dB, EBinaryOp in_eOp, bool in_b
   const double d = dPassDouble(dApply(in_dA, in_dB, in_eOp));
   if (!bRungTrouble()) return roNewReal8(d);
   CFRealX& x = CFRealX::roMake(theQuarkHeadM2, in_dA, rCurrentPoolRef());
-  SOwnView v(x);
+  SQuarkOfX v(x);
   ApplyBinary(v, SMachineView(in_dB), in_eOp);
   return x;
 }

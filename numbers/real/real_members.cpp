@@ -1,55 +1,32 @@
 // Imaginary part, negation, equality with floating operands and decimal output of single and
-// double reals. Equality is exact: a single meets a double widened, a multi-precision value
-// meets the exact view.
+// double reals. Equality is exact: a single meets a double widened, a multi-precision or exact
+// value meets the exact view.
 #include <ostream>
 
 #include "numbers/cffractional.h"
 #include "numbers/cfintegerx.h"
 #include "numbers/mixed/inplace_protocol.h"
+#include "numbers/real/realx_support.h"
 #include "numbers/real/real_ladder.h"
 
 namespace velmora {
 namespace {
 
 template <class Real>
-bool bEqualsRealX(const Real& in_rY, const CFRealX& in_rX) {
-  CFRealX& x = const_cast<CFRealX&>(in_rX);
-  SOwnView v(x);
-  return v.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
+bool bEqualsRealX(const Real& in_rY, CFRealX& in_rX) {
+  return SQuarkOfX(in_rX).bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
 }
 
 template <class Real>
-bool bEqualsComplexX(const Real& in_rY, const CFComplexX& in_rX) {
-  CFComplexX& x = const_cast<CFComplexX&>(in_rX);
-  SOwnView re(x.oHead.unExponentWords, x.oHead.unMantissaWords, x.puRe());
-  return re.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY))) &&
-         x.puIm()[x.oHead.unExponentWords] == 0;
+bool bEqualsComplexX(const Real& in_rY, CFComplexX& in_rX) {
+  return SQuarkOfX(in_rX, true).bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY))) &&
+         SQuarkOfX(in_rX, false).bIsZero();
 }
 
-// An exact number equals a single or double only when it is dyadic: an integer, or a fraction
-// whose denominator is a power of two. Its value then fits exactly in a layout one word longer
-// than its numerator, where the exact view meets it.
-template <class Real>
-bool bEqualsExact(const Real& in_rY, const SQuark& in_rX) {
-  return in_rX.bIsEqual(SMachineView(SMachineReal<Real>::fValue(in_rY)));
-}
-
-template <class Real>
-bool bEqualsInteger(const Real& in_rY, CFIntegerX& in_rX) {
-  const ulong unWords = static_cast<ulong>(in_rX.unBitLength() / 32 + 2);
-  SScratchView x(1, unWords);
-  x.roAssign(in_rX);
-  return bEqualsExact(in_rY, x);
-}
-
-template <class Real>
-bool bEqualsFraction(const Real& in_rY, CFFractional& in_rX) {
-  AFInteger& rDen = in_rX.roDenominator();
-  if (uint64{rDen.unTrailingZeros()} + 1 != rDen.unBitLength()) return false;
-  const ulong unWords = static_cast<ulong>(in_rX.roNumerator().unBitLength() / 32 + 2);
-  SScratchView x(1, unWords);
-  x.roAssign(in_rX);
-  return bEqualsExact(in_rY, x);
+// The core compares exactly and makes an exact temporary only when the binary orders meet.
+template <class Real, class Exact>
+bool bEqualsExact(const Real& in_rY, Exact& in_rX) {
+  return SMachineView(SMachineReal<Real>::fValue(in_rY)).bIsEqual(in_rX);
 }
 
 }  // namespace
@@ -77,8 +54,8 @@ bool bEqualsFraction(const Real& in_rY, CFFractional& in_rX) {
   bool Class::bHelpEqual(CFRealX& in_r) { return bEqualsRealX(*this, in_r); }                         \
   bool Class::bHelpEqual(CFReal8& in_r) { return in_r.dValue == dWidenedValue(*this); }                         \
   bool Class::bHelpEqual(CFReal4& in_r) { return double(in_r.fValue) == dWidenedValue(*this); }         \
-  bool Class::bHelpEqual(CFFractional& in_r) { return bEqualsFraction(*this, in_r); }         \
-  bool Class::bHelpEqual(CFIntegerX& in_r) { return bEqualsInteger(*this, in_r); }
+  bool Class::bHelpEqual(CFFractional& in_r) { return bEqualsExact(*this, in_r); }         \
+  bool Class::bHelpEqual(CFIntegerX& in_r) { return bEqualsExact(*this, in_r); }
 
 VELMORA_REAL_MEMBERS(CFReal4, 14, 8, 2)
 VELMORA_REAL_MEMBERS(CFReal8, 24, 17, 3)

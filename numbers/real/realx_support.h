@@ -70,25 +70,8 @@ class SQuarkScratch : public SQuarkOver {
   explicit SQuarkScratch(const UQuarkHead& in_rHead);
 };
 
-ulong unIntegerXBits(const CFIntegerX& in_rInteger);
-
 // The mantissa words that hold a multi-word integer exactly, bounded.
 ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound);
-
-// A magnitude of limbs (least significant first) times 2^scale, rounded into the view on the
-// first dropped bit (magnitude up); an exponent beyond the view raises a flag and leaves zero.
-void AssignMagnitude(SQuark& io_rTarget, const ulong* in_puLimbs, uint64 in_unLimbs,
-                     bool in_bNonNegative, sint64 in_sScale);
-
-// The magnitude and sign of an integer of either class as limbs.
-struct SMagnitude {
-  explicit SMagnitude(const AFInteger& in_rInteger);
-  SMagnitude(const SMagnitude&) = delete;
-  const ulong* puLimbs;
-  uint64 unLimbs;
-  bool bNonNegative;
-  ulong unShort = 0;
-};
 
 // A new multi-precision real of the layout from the pool reference, value not yet written.
 CFRealX& roAllocateRealX(CPoolRef& in_rPoolRef, const UQuarkHead& in_rHead);

@@ -17,7 +17,10 @@
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"
+#include "numbers/type_codes.h"
 #include "runtime/exceptions.h"
+#include "runtime/pool.h"
+#include "runtime/pool_ref.h"
 
 namespace velmora {
 namespace {
@@ -162,7 +165,7 @@ struct SRoute {
   std::vector<std::string> expected;
 };
 
-TEST(DispatchRoutes, EachOperandPairReachesTheSpecifiedOperation) {
+TEST(DispatchRoutes, EachOperandPairReachesItsSecondStage) {
   SExactOperands exact;
   CFInteger4 three(3), five(5);
   CFReal4 r4(1.5f);
@@ -219,6 +222,62 @@ TEST(DispatchRoutes, EachOperandPairReachesTheSpecifiedOperation) {
     g_log.clear();
     route.call();
     EXPECT_EQ(g_log, route.expected) << route.zCase;
+  }
+}
+
+// The same routes with the concrete classes at the end: the value shows which operand was taken
+// from which (a route that computes y - 3 or y / 3 instead of 3 - y or 3 / y gives a wrong
+// value), the class shows that the floating operand decides the result.
+struct SRealRoute {
+  const char* zCase;
+  std::function<ANumber&()> call;
+  EClass eClass;
+  double dValue;
+};
+
+TEST(DispatchRoutes, RealClassesGiveValueAndClassOfEachRoute) {
+  if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+  CPoolRef& rPool = *CPoolRef::pCurrent;
+  CFInteger4 three(3);
+  CFReal4 y4(2.0f);
+  CFReal8 y8(2.0);
+  CFRealX& yx = CFRealX::roMake(UQuarkHead(1, 2), 2.0, rPool);
+  // Left operands for the exact right operands: 2^33 against n = 2^32 and 2 against q = 1/4 keep
+  // every result exact at single precision.
+  CFReal4 big4(8589934592.0f), two4(2.0f);
+  CFReal8 big8(8589934592.0), two8(2.0);
+  CFRealX& bigx = CFRealX::roMake(UQuarkHead(1, 2), 8589934592.0, rPool);
+  CFRealX& twox = CFRealX::roMake(UQuarkHead(1, 2), 2.0, rPool);
+  ANumber& n = AFRealExact::roMake(uint64{1} << 32, uint64{1}, true, rPool);
+  ANumber& q = AFRealExact::roMake(uint64{1}, uint64{4}, true, rPool);
+  ASSERT_EQ(n.unTypeCode(), rClassInfo(EClass::CFIntegerX).unTypeCode);
+  ASSERT_EQ(q.unTypeCode(), rClassInfo(EClass::CFFractional).unTypeCode);
+
+  const SRealRoute routes[] = {
+      {"3 - y4", [&]() -> ANumber& { return three - y4; }, EClass::CFReal4, 1.0},
+      {"3 / y4", [&]() -> ANumber& { return three / y4; }, EClass::CFReal4, 1.5},
+      {"3 - y8", [&]() -> ANumber& { return three - y8; }, EClass::CFReal8, 1.0},
+      {"3 / y8", [&]() -> ANumber& { return three / y8; }, EClass::CFReal8, 1.5},
+      {"3 - yx", [&]() -> ANumber& { return three - yx; }, EClass::CFRealX, 1.0},
+      {"3 / yx", [&]() -> ANumber& { return three / yx; }, EClass::CFRealX, 1.5},
+      {"x4 - n", [&]() -> ANumber& { return big4 - n; }, EClass::CFReal4, 4294967296.0},
+      {"x4 / n", [&]() -> ANumber& { return big4 / n; }, EClass::CFReal4, 2.0},
+      {"x4 - q", [&]() -> ANumber& { return two4 - q; }, EClass::CFReal4, 1.75},
+      {"x4 / q", [&]() -> ANumber& { return two4 / q; }, EClass::CFReal4, 8.0},
+      {"x8 - n", [&]() -> ANumber& { return big8 - n; }, EClass::CFReal8, 4294967296.0},
+      {"x8 / n", [&]() -> ANumber& { return big8 / n; }, EClass::CFReal8, 2.0},
+      {"x8 - q", [&]() -> ANumber& { return two8 - q; }, EClass::CFReal8, 1.75},
+      {"x8 / q", [&]() -> ANumber& { return two8 / q; }, EClass::CFReal8, 8.0},
+      {"xx - n", [&]() -> ANumber& { return bigx - n; }, EClass::CFRealX, 4294967296.0},
+      {"xx / n", [&]() -> ANumber& { return bigx / n; }, EClass::CFRealX, 2.0},
+      {"xx - q", [&]() -> ANumber& { return twox - q; }, EClass::CFRealX, 1.75},
+      {"xx / q", [&]() -> ANumber& { return twox / q; }, EClass::CFRealX, 8.0},
+  };
+  for (const SRealRoute& route : routes) {
+    ANumber& r = route.call();
+    EXPECT_EQ(r.unTypeCode(), rClassInfo(route.eClass).unTypeCode)
+        << route.zCase << ": expected " << rClassInfo(route.eClass).zName;
+    EXPECT_TRUE(r == route.dValue) << route.zCase << " should be " << route.dValue;
   }
 }
 
