@@ -86,21 +86,6 @@ std::vector<CValue> vCandidates(std::mt19937_64& io_rng, mpq_srcptr in_q, ulong 
   return v;
 }
 
-// The exact integer or quotient rounded into M words by its first dropped bit (ties away from
-// zero).
-void ExpectedRounding(mpq_srcptr in_q, ulong in_unM, mpfr_t out_v) {
-  mpfr_t t;
-  mpfr_init2(t, static_cast<mpfr_prec_t>(32 * in_unM));
-  mpfr_set_q(t, in_q, MPFR_RNDZ);
-  mpz_t m;
-  mpz_init(m);
-  mpfr_get_z_2exp(m, t);
-  const bool bDroppedOne = mpz_tstbit(m, 0) != 0 && mpz_sizeinbase(m, 2) == 32 * in_unM;
-  mpfr_set_prec(out_v, static_cast<mpfr_prec_t>(32 * in_unM - 1));
-  mpfr_set(out_v, t, bDroppedOne ? MPFR_RNDA : MPFR_RNDZ);
-  mpz_clear(m);
-  mpfr_clear(t);
-}
 
 // Each exact number is also assigned into every layout and checked against MPFR's rounding.
 TEST_F(QuarkExactHooks, ComparisonsAndAssignmentAgreeWithMpfrOnManyLimbs) {
@@ -146,7 +131,7 @@ TEST_F(QuarkExactHooks, ComparisonsAndAssignmentAgreeWithMpfrOnManyLimbs) {
       else
         a.roAssign(static_cast<CFFractional&>(*pExact));
       test::ToMpfr(a, x);
-      ExpectedRounding(q, unM, want);
+      test::ExpectedExactRounding(q, unM, want);
       EXPECT_TRUE(mpfr_equal_p(x, want)) << "assignment, case " << iCase << " M=" << unM;
       for (CValue& c : vCandidates(rng, q, unM)) {
         const SQuark s = c.View();

@@ -78,4 +78,20 @@ inline void Randomise(std::mt19937_64& io_rng, SQuark& io_r, sint64 in_lo, sint6
 // The library needs a pool for the writer's blocks; tests share one per process.
 void EnsurePool();
 
+// An exact integer or quotient rounded into M mantissa words by its first dropped bit (ties away
+// from zero), as the core rounds exact numbers; from MPFR.
+inline void ExpectedExactRounding(mpq_srcptr in_q, ulong in_unM, mpfr_t out_v) {
+  mpfr_t t;
+  mpfr_init2(t, static_cast<mpfr_prec_t>(32 * in_unM));
+  mpfr_set_q(t, in_q, MPFR_RNDZ);
+  mpz_t m;
+  mpz_init(m);
+  mpfr_get_z_2exp(m, t);
+  const bool bDroppedOne = mpz_tstbit(m, 0) != 0 && mpz_sizeinbase(m, 2) == 32 * in_unM;
+  mpfr_set_prec(out_v, static_cast<mpfr_prec_t>(32 * in_unM - 1));
+  mpfr_set(out_v, t, bDroppedOne ? MPFR_RNDA : MPFR_RNDZ);
+  mpz_clear(m);
+  mpfr_clear(t);
+}
+
 }  // namespace velmora::test

@@ -201,20 +201,6 @@ TEST_F(FloatConstruction, ExponentMagnitude) {
   }
 }
 
-// The exact integer or quotient rounded into M words by the first dropped bit, from MPFR.
-void ExpectedRounding(mpq_srcptr in_q, ulong in_unM, mpfr_t out_v) {
-  mpfr_t t;
-  mpfr_init2(t, static_cast<mpfr_prec_t>(32 * in_unM));
-  mpfr_set_q(t, in_q, MPFR_RNDZ);
-  mpz_t m;
-  mpz_init(m);
-  mpfr_get_z_2exp(m, t);
-  const bool bDroppedOne = mpz_tstbit(m, 0) != 0 && mpz_sizeinbase(m, 2) == 32 * in_unM;
-  mpfr_set_prec(out_v, static_cast<mpfr_prec_t>(32 * in_unM - 1));
-  mpfr_set(out_v, t, bDroppedOne ? MPFR_RNDA : MPFR_RNDZ);
-  mpz_clear(m);
-  mpfr_clear(t);
-}
 
 AFInteger& rIntegerOf(mpz_srcptr in_z, CPoolRef& in_rRef) {
   std::vector<ulong> limbs(mpz_sizeinbase(in_z, 2) / 32 + 1);
@@ -269,7 +255,7 @@ TEST_F(FloatConstruction, ExactNumbersRoundOnceLikeMpfr) {
     }
     CRealXView view(*pResult);
     test::ToMpfr(*view, got);
-    ExpectedRounding(q, unM, want);
+    test::ExpectedExactRounding(q, unM, want);
     EXPECT_TRUE(mpfr_equal_p(got, want)) << "case " << i << " M=" << unM << " fraction=" << bFraction;
     ref->Release(mark, 1);
   }
