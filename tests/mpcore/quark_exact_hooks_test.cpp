@@ -86,7 +86,6 @@ std::vector<CValue> vCandidates(std::mt19937_64& io_rng, mpq_srcptr in_q, ulong 
   return v;
 }
 
-
 // Each exact number is also assigned into every layout and checked against MPFR's rounding.
 TEST_F(QuarkExactHooks, ComparisonsAndAssignmentAgreeWithMpfrOnManyLimbs) {
   std::mt19937_64 rng(8);

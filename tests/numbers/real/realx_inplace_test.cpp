@@ -29,17 +29,8 @@ using test::CValue;
 
 enum class EOp { kAssign, kAdd, kSubtr, kMult, kDiv };
 
-ANumber& rSecondStage(CFRealX& y, CFReal4& t, EOp op) {
-  switch (op) {
-    case EOp::kAssign: return y.roHelpAssign(t);
-    case EOp::kAdd: return y.roHelpAddUpdate(t);
-    case EOp::kSubtr: return y.roHelpSubtrUpdate(t);
-    case EOp::kMult: return y.roHelpMultUpdate(t);
-    case EOp::kDiv: return y.roHelpDivUpdate(t);
-  }
-  return t;
-}
-ANumber& rSecondStage(CFRealX& y, CFReal8& t, EOp op) {
+template <class Target>
+ANumber& rSecondStage(CFRealX& y, Target& t, EOp op) {
   switch (op) {
     case EOp::kAssign: return y.roHelpAssign(t);
     case EOp::kAdd: return y.roHelpAddUpdate(t);
@@ -69,6 +60,27 @@ double dNarrowByMpfr(const SQuark& in_w, int in_iBits, int in_iMaxExp, int in_iM
   return d;
 }
 
+// The single and double targets: working layout, exact widening of the target's value, and the
+// range of the narrowing.
+struct SSingleTarget {
+  using Target = CFReal4;
+  static constexpr ulong kM = 1;
+  static constexpr int kBits = 24, kMaxExp = 128, kMinExp = -126;
+  static void Widen(SQuark& out_w, float in_f) {
+    SQuarkM1 v;
+    v.roSetFloat(&in_f);
+    out_w.roAssign(v);
+  }
+  static double dValue(const CFReal4& in_t) { return in_t.fValue; }
+};
+struct SDoubleTarget {
+  using Target = CFReal8;
+  static constexpr ulong kM = 2;
+  static constexpr int kBits = 53, kMaxExp = 1024, kMinExp = -1022;
+  static void Widen(SQuark& out_w, double in_d) { out_w.roAssign(SQuarkM2(in_d)); }
+  static double dValue(const CFReal8& in_t) { return in_t.dValue; }
+};
+
 class RealXInPlace : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,6 +107,36 @@ class RealXInPlace : public ::testing::Test {
     }
     return 0;
   }
+  // t op= y replayed: t widened exactly, combined by the core in the working layout, narrowed by
+  // MPFR. A flag of the core's own step must make the operation fail; otherwise the code and the
+  // value (kept on failure) must match the replay.
+  template <class P, class V>
+  void CheckIntoMachineTarget(CFRealX& y, V in_value, EOp op) {
+    CValue wv(1, P::kM);
+    SQuark wq = wv.View();
+    if (op == EOp::kAssign) {
+      wq.roAssign(SQuarkOfX(y));
+    } else {
+      P::Widen(wq, in_value);
+      if (op == EOp::kAdd) wq.roAddUpdate(SQuarkOfX(y));
+      if (op == EOp::kSubtr) wq.roSubtrUpdate(SQuarkOfX(y));
+      if (op == EOp::kMult) wq.roMultUpdate(SQuarkOfX(y));
+      if (op == EOp::kDiv) wq.roDivUpdate(SQuarkOfX(y));
+    }
+    const bool bKernelFlag = uiClearFpStatus() != 0;
+    int iFlag = 0;
+    const double dExpected =
+        op == EOp::kAssign ? dNarrowByMpfr(SQuarkOfX(y), P::kBits, P::kMaxExp, P::kMinExp, iFlag)
+                           : dNarrowByMpfr(wq, P::kBits, P::kMaxExp, P::kMinExp, iFlag);
+    typename P::Target t(in_value);
+    const int iCode = iCodeOf([&] { rSecondStage(y, t, op); });
+    if (bKernelFlag) {
+      EXPECT_NE(iCode, 0) << int(op);
+    } else {
+      EXPECT_EQ(iCode, iFlag) << int(op);
+      EXPECT_EQ(P::dValue(t), iCode == 0 ? dExpected : double(in_value)) << int(op);
+    }
+  }
   std::mt19937_64 rng{1214};
 };
 
@@ -107,59 +149,10 @@ TEST_F(RealXInPlace, IntoSingleAndDoubleAgainstMpfrNarrowing) {
         CFRealX& y = rRandom(E, M, -140, 140);
         const float f = std::ldexp(float(rng() % 0xFFFFFF + 1), int(rng() % 120) - 80);
         const double d = std::ldexp(double(rng() >> 11), int(rng() % 400) - 250);
+        SCOPED_TRACE(testing::Message() << "E " << E << " M " << M);
         for (EOp op : {EOp::kAssign, EOp::kAdd, EOp::kSubtr, EOp::kMult, EOp::kDiv}) {
-          {
-            SQuarkM1 w;
-            if (op == EOp::kAssign) w.roAssign(SQuarkOfX(y));
-            w.roSetFloat(&f);
-            CValue wv(1, 1);
-            SQuark wq = wv.View();
-            if (op == EOp::kAssign) wq.roAssign(SQuarkOfX(y));  // narrowed straight from y
-            else {
-              wq.roAssign(w);
-              if (op == EOp::kAdd) wq.roAddUpdate(SQuarkOfX(y));
-              if (op == EOp::kSubtr) wq.roSubtrUpdate(SQuarkOfX(y));
-              if (op == EOp::kMult) wq.roMultUpdate(SQuarkOfX(y));
-              if (op == EOp::kDiv) wq.roDivUpdate(SQuarkOfX(y));
-            }
-            const bool bKernelFlag = uiClearFpStatus() != 0;
-            int iFlag = 0;
-            const double dExpected =
-                op == EOp::kAssign ? dNarrowByMpfr(SQuarkOfX(y), 24, 128, -126, iFlag)
-                                   : dNarrowByMpfr(wq, 24, 128, -126, iFlag);
-            CFReal4 t(f);
-            const int iCode = iCodeOf([&] { rSecondStage(y, t, op); });
-            if (bKernelFlag) {
-              EXPECT_NE(iCode, 0);
-            } else {
-              EXPECT_EQ(iCode, iFlag) << int(op);
-              EXPECT_EQ(double(t.fValue), iCode == 0 ? dExpected : double(f)) << int(op) << " M " << M;
-            }
-          }
-          {
-            CValue wv(1, 2);
-            SQuark wq = wv.View();
-            if (op == EOp::kAssign) wq.roAssign(SQuarkOfX(y));
-            else {
-              const SQuarkM2 w(d);
-              wq.roAssign(w);
-              if (op == EOp::kAdd) wq.roAddUpdate(SQuarkOfX(y));
-              if (op == EOp::kSubtr) wq.roSubtrUpdate(SQuarkOfX(y));
-              if (op == EOp::kMult) wq.roMultUpdate(SQuarkOfX(y));
-              if (op == EOp::kDiv) wq.roDivUpdate(SQuarkOfX(y));
-            }
-            const bool bKernelFlag = uiClearFpStatus() != 0;
-            int iFlag = 0;
-            const double dExpected =
-                op == EOp::kAssign ? dNarrowByMpfr(SQuarkOfX(y), 53, 1024, -1022, iFlag)
-                                   : dNarrowByMpfr(wq, 53, 1024, -1022, iFlag);
-            CFReal8 t(d);
-            const int iCode = iCodeOf([&] { rSecondStage(y, t, op); });
-            if (!bKernelFlag) {
-              EXPECT_EQ(iCode, iFlag) << int(op);
-              EXPECT_EQ(t.dValue, iCode == 0 ? dExpected : d) << int(op) << " M " << M;
-            }
-          }
+          CheckIntoMachineTarget<SSingleTarget>(y, f, op);
+          CheckIntoMachineTarget<SDoubleTarget>(y, d, op);
         }
       }
 }
