@@ -17,6 +17,23 @@ namespace {
 // holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every
 // operand word is read before the first word of dst is written.
 
+// S >> a (a below the mantissa width) as the kept high part and one 64-bit limb of the bits shifted
+// out, most significant first; bits beyond that limb are dropped (they lie below the guard word).
+template <class U>
+[[gnu::always_inline]] inline void AlignRight(U S, unsigned a, U& out_uHigh, uint64& out_unLow) {
+  if constexpr (sizeof(U) == 8) {
+    out_uHigh = S >> a;
+    out_unLow = (S << 1) << (63 - a);  // empty for a = 0
+  } else {
+    const uint64 s1 = uint64(S >> 64), s0 = uint64(S);
+    const unsigned b = a & 63;
+    const uint64 x2 = s1 >> b, x1 = (s0 >> b) | ((s1 << 1) << (63 - b)), x0 = (s0 << 1) << (63 - b);
+    const bool w = a >= 64;
+    out_uHigh = (U(w ? 0 : x2) << 64) | (w ? x2 : x1);
+    out_unLow = w ? x1 : x0;
+  }
+}
+
 template <unsigned M>
 [[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
                                                bool in_bSubtract) {
@@ -27,74 +44,92 @@ template <unsigned M>
   const ulong* py = y.puWords;
   const ulong unSign = px[1] & kQuarkSignBit;
   const U A = F::Load(px + 1), B = F::Load(py + 1);
+  // Branches, not masks: on data with any regularity they are predicted, and a predicted branch
+  // takes the operand choice off the dependency chain.
   const bool bOtherLarger = py[0] > px[0];
   const U L = bOtherLarger ? B : A, S = bOtherLarger ? A : B;
   const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
   sint64 e = bOtherLarger ? py[0] : px[0];
-  ulong* pd = dst.puWords;
   U m;
   ulong unResultSign = unSign;
+  bool bRound = false;
   if (a >= 32 * M) {
-    // The smaller operand lies wholly below the guard word.
-    m = L;
+    m = L;  // the smaller operand lies wholly below the guard word
     if (in_bSubtract && bOtherLarger) unResultSign ^= kQuarkSignBit;
   } else if (!in_bSubtract) {
-    U T = L;
-    bool bRound = false;
-    if (a == 0) {
-      T += S;
-    } else if (a <= kBits) {
-      T += S >> a;
-      bRound = ((S >> (a - 1)) & 1) != 0;
-    }
-    // A sum that reached 1 is shifted right, and its own last bit becomes the rounding bit.
-    const unsigned ov = unsigned(T >> kBits);
-    m = (T >> ov) + ((ov & unsigned(T)) | (!ov & bRound));
+    U Sh;
+    uint64 unLow;
+    AlignRight(S, unsigned(a), Sh, unLow);
+    // A carry out of the sum shifts one bit right, and the sum's last bit becomes the rounding bit.
+    const U T = L + Sh;
+    const bool ov = (T >> kBits) != 0;
+    m = ov ? T >> 1 : T;
+    bRound = ov ? (unsigned(T) & 1) != 0 : (unLow >> 63) != 0;
     e += ov;
-    if (m >> kBits) {
-      m = U(1) << (kBits - 1);
-      ++e;
-    }
-    if (e > sint64(0xFFFFFFFFu)) return RaiseRange(1, dst);
   } else {
     bool bFlip = bOtherLarger;
     U T;
-    ulong g = 0;
+    uint64 g = 0;
     if (a == 0) {
       if (A == B) return dst.SetZero();
       bFlip = B > A;
       T = bFlip ? B - A : A - B;
     } else {
-      // The smaller operand aligned and cut below the guard word: Sh above it, Sl in it.
-      const U Sh = a <= kBits ? S >> a : U(0);
-      const ulong Sl = a <= 32 ? ulong(S << (32 - a)) : ulong(S >> (a - 32));
-      T = L - Sh - (Sl != 0);
-      g = 0u - Sl;
+      U Sh;
+      uint64 unLow;
+      AlignRight(S, unsigned(a), Sh, unLow);
+      // The guard word takes the first 32 bits shifted out; those below it are not formed.
+      const uint64 G = unLow & 0xFFFFFFFF00000000ull;
+      T = L - Sh - U(G != 0);
+      g = 0 - G;
     }
-    if (T == 0 && g == 0) return dst.SetZero();
-    const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g);
-    const int k = int(kBits) + 31 - iMsb;
-    bool bRound;
-    if (k < 32) {
-      const uint64 unGuard = uint64(g)
-                             << k;  // the guard word's bits shifted in, then the rounding bit
-      m = (T << k) | U(unGuard >> 32);
-      bRound = ((unGuard >> 31) & 1) != 0;
+    if ((T >> (kBits - 2)) != 0) [[likely]] {
+      // At most one bit cancelled: a shift left by k <= 1 (a doubling) brings in the guard
+      // word's top bit, and the bit after it rounds.
+      const unsigned k = unsigned(T >> (kBits - 1)) ^ 1;
+      const U uK = U(0) - U(k);
+      m = T + (T & uK) + (uK & U(g >> 63));
+      bRound = ((g >> (63 - k)) & 1) != 0;
+      e -= k;
     } else {
-      m = ((T << 32) | g) << (k - 32);
-      bRound = false;
+      // Deep cancellation (exponents at most one apart): shift by the leading bit.
+      const ulong g32 = ulong(g >> 32);
+      if (T == 0 && g32 == 0) return dst.SetZero();
+      const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g32);
+      const int k = int(kBits) + 31 - iMsb;
+      if (k < 32) {
+        const uint64 unGuard = uint64(g32) << k;
+        m = (T << k) | U(unGuard >> 32);
+        bRound = ((unGuard >> 31) & 1) != 0;
+      } else {
+        m = ((T << 32) | g32) << (k - 32);
+      }
+      e -= k;
     }
-    e -= k;
     if (e < 0) return RaiseRange(-1, dst);
-    m += bRound;
-    if (m >> kBits) {
-      m = U(1) << (kBits - 1);
-      if (++e > sint64(0xFFFFFFFFu)) return RaiseRange(1, dst);
-    }
     if (bFlip) unResultSign ^= kQuarkSignBit;
   }
-  pd[0] = ulong(e);
-  F::Store(pd + 1, m, unResultSign);
+  m += bRound;
+  if (m >> kBits) [[unlikely]] {
+    m = U(1) << (kBits - 1);
+    ++e;
+  }
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
+  dst.puWords[0] = ulong(e);
+  F::Store(dst.puWords + 1, m, unResultSign);
+}
+
+// x + y for the layout {1, M}; dst may share words with x. Out of line, so that the entries that
+// dispatch to it stay small.
+template <unsigned M>
+[[gnu::noinline]] void SumFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong wa = x.puWords[1], wb = y.puWords[1];
+  if (wa == 0) return void(dst.roAssign(y));
+  if (wb == 0) {
+    if (dst.puWords != x.puWords) dst.roAssign(x);
+    return;
+  }
+  AddSubFixed<M>(dst, x, y, ((wa ^ wb) & kQuarkSignBit) != 0);
 }
 
 }  // namespace
@@ -214,12 +249,7 @@ SQuark& SQuark::roSubtrMagnitudeUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
   if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
-        const ulong wa = puWords[1], wb = in_rOther.puWords[1];
-        if (wa == 0 || wb == 0) {
-          if (wa == 0) roAssign(in_rOther);
-        } else {
-          AddSubFixed<M>(*this, *this, in_rOther, ((wa ^ wb) & kQuarkSignBit) != 0);
-        }
+        SumFixed<M>(*this, *this, in_rOther);
       }))
     return *this;
   if (bIsZero()) return roAssign(in_rOther);
@@ -241,14 +271,8 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() {
-        const ulong wa = in_rFirst.puWords[1], wb = in_rSecond.puWords[1];
-        if (wa == 0 || wb == 0) {
-          roAssign(wa == 0 ? in_rSecond : in_rFirst);
-        } else {
-          AddSubFixed<M>(*this, in_rFirst, in_rSecond, ((wa ^ wb) & kQuarkSignBit) != 0);
-        }
-      }))
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
+                     [&]<unsigned M>() { SumFixed<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);

@@ -117,6 +117,13 @@ template <unsigned M>
   F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
+// x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
+template <unsigned M>
+[[gnu::noinline]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if (x.puWords[1] == 0 || y.puWords[1] == 0) return dst.SetZero();
+  MultFixed<M>(dst, x, y);
+}
+
 }  // namespace
 
 namespace quark {
@@ -158,13 +165,8 @@ SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond, [&]<unsigned M>() {
-        if (in_rFirst.puWords[1] == 0 || in_rSecond.puWords[1] == 0) {
-          puWords[1] = 0;
-        } else {
-          MultFixed<M>(*this, in_rFirst, in_rSecond);
-        }
-      }))
+  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
+                     [&]<unsigned M>() { ProductFixed<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();
