@@ -43,7 +43,6 @@ template <unsigned M>
 [[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
-  constexpr unsigned kBits = F::kBits;
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
   const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
@@ -60,8 +59,9 @@ template <unsigned M>
   } else if constexpr (M == 2) {
     const u128 P = u128(F::Load(px + 1)) * F::Load(py + 1);
     const unsigned hb = unsigned(P >> 125);
-    m = uint64(P >> (62 + hb));
-    bRound = (uint64(P >> (61 + hb)) & 1) != 0;
+    const uint64 hi = uint64(P >> 64), lo = uint64(P);
+    m = (hi << (2 - hb)) | (lo >> (62 + hb));
+    bRound = ((lo >> (61 + hb)) & 1) != 0;
     e -= 1 - hb;
   } else {
     // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
@@ -70,46 +70,36 @@ template <unsigned M>
     // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
     const U A = F::Load(px + 1), B = F::Load(py + 1);
     const uint64 a1 = uint64(A >> 64), a0 = uint64(A), b1 = uint64(B >> 64), b0 = uint64(B);
+    // Summed by columns of 64-bit limbs, each column's carry passed up once.
+    const u128 X = u128(a1) * b0, Y = u128(a0) * b1, Z = u128(a1) * b1;
     uint64 p0, p1, p2;
-    const auto Add = [&](u128 in_v, int in_iLimb) {
-      // Adds in_v at limb in_iLimb (0 or 1) with carry.
-      if (in_iLimb == 0) {
-        const u128 t = u128(p0) + uint64(in_v);
-        p0 = uint64(t);
-        in_v = (in_v >> 64) + (t >> 64);
-      }
-      const u128 t1 = u128(p1) + uint64(in_v);
-      p1 = uint64(t1);
-      p2 += uint64(in_v >> 64) + uint64(t1 >> 64);
-    };
     if constexpr (M == 3) {
-      const u128 low = u128(a0) * b0, high = u128(a1) * b1;
+      const u128 low = u128(a0) * b0;
+      const u128 s1 = (low >> 64) + uint64(X) + uint64(Y);
       p0 = uint64(low);
-      p1 = uint64(low >> 64);
-      p2 = uint64(high);
-      Add(u128(a1) * b0, 1);
-      Add(u128(a0) * b1, 1);
+      p1 = uint64(s1);
+      p2 = uint64(Z) + uint64(X >> 64) + uint64(Y >> 64) + uint64(s1 >> 64);
     } else {
-      const u128 high = u128(a1) * b1;
-      p1 = uint64(high);
-      p2 = uint64(high >> 64);
-      p0 = 0;
-      Add(u128(a1) * b0, 0);
-      Add(u128(a0) * b1, 0);
       const uint64 a2 = a0 >> 32, a3 = a0 & 0xFFFFFFFFu, b2 = b0 >> 32, b3 = b0 & 0xFFFFFFFFu;
       // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64: no carry is lost.
-      Add(u128(a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32)), 0);
+      const uint64 unLow = a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32);
+      const u128 s0 = u128(uint64(X)) + uint64(Y) + unLow;
+      const u128 s1 = (X >> 64) + (Y >> 64) + uint64(Z) + (s0 >> 64);
+      p0 = uint64(s0);
+      p1 = uint64(s1);
+      p2 = uint64(Z >> 64) + uint64(s1 >> 64);
     }
     const unsigned hb = unsigned(p2 >> 61) & 1;  // leading one at bit 189
     const unsigned sh = 62 + hb;
-    const u128 top = (u128(p2) << 64) | p1;
     // The mantissa is bits [sh, sh + kBits) of the 192-bit value (for M = 3 the value is the full
     // product, whose leading one is at bit 189 or 188 as well, and sh grows by a word).
     if constexpr (M == 3) {
-      m = (top >> (sh + 32 - 64)) & ((U(1) << kBits) - 1);
-      bRound = ((top >> (sh + 31 - 64)) & 1) != 0;
+      const unsigned dn = sh - 32;  // 30 or 31
+      m = (u128(p2 >> dn) << 64) | (p2 << (64 - dn)) | (p1 >> dn);
+      bRound = ((p1 >> (dn - 1)) & 1) != 0;
     } else {
-      m = (top << (64 - sh)) | (p0 >> sh);
+      const unsigned up = 64 - sh;  // 1 or 2: the shift on 64-bit limbs, no wider
+      m = (u128((p2 << up) | (p1 >> sh)) << 64) | ((p1 << up) | (p0 >> sh));
       bRound = ((p0 >> (sh - 1)) & 1) != 0;
     }
     e -= 1 - hb;
