@@ -1,12 +1,11 @@
 // The multi-precision core beside GNU MPFR at the same precision (32 M - 1 bits), E = 1:
 // add, multiply, divide and a multiply-add step on the same random operands. Each velmora row also
-// reports mpfr_ratio = (MPFR time) / (velmora time) measured on the same operands in the same run:
-// above 1 means velmora is faster.
+// reports mpfr_ratio = (MPFR time) / (velmora time) on the same operands in the same run, the median
+// over alternating blocks of both: above 1 means velmora is faster.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <mpfr.h>
 
-#include <chrono>
 #include <vector>
 
 #include "bench/quark_bench_values.h"
@@ -17,7 +16,7 @@ namespace {
 using velmora::SQuark;
 using velmora::theQuarkOne;
 using velmora::UQuarkHead;
-using velmora::bench::dSecondsSince;
+using velmora::bench::dPairedRatio;
 using velmora::bench::Word;
 
 constexpr int kOperands = 256;
@@ -67,21 +66,6 @@ void RunMpfr(SOperands& o, EOp op, int i, mpfr_t r, mpfr_t t) {
   }
 }
 
-double MpfrSecondsFor(SOperands& o, EOp op, std::int64_t n) {
-  mpfr_t r, t;
-  mpfr_inits2(static_cast<mpfr_prec_t>(32 * o.head.unMantissaWords - 1), r, t,
-              static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_ui(r, 1, MPFR_RNDN);
-  const auto start = std::chrono::steady_clock::now();
-  for (std::int64_t i = 0; i < n; ++i) {
-    RunMpfr(o, op, static_cast<int>(i & 0xFFFF), r, t);
-    benchmark::DoNotOptimize(r);
-  }
-  const double s = dSecondsSince(start);
-  mpfr_clears(r, t, static_cast<mpfr_ptr>(nullptr));
-  return s;
-}
-
 void BM_Velmora(benchmark::State& state, EOp op) {
   const Word M = static_cast<Word>(state.range(0));
   SOperands o(M);
@@ -89,14 +73,23 @@ void BM_Velmora(benchmark::State& state, EOp op) {
   SQuark r(o.head, rw.data()), t(o.head, tw.data());
   r.roAssign(theQuarkOne);
   int i = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     RunVelmora(o, op, i++ & 0xFFFF, r, t);
     benchmark::DoNotOptimize(rw.data());
   }
-  const double s = dSecondsSince(start);
-  state.counters["mpfr_ratio"] =
-      MpfrSecondsFor(o, op, static_cast<std::int64_t>(state.iterations())) / s;
+  mpfr_t mr, mt;
+  mpfr_inits2(static_cast<mpfr_prec_t>(32 * M - 1), mr, mt, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_ui(mr, 1, MPFR_RNDN);
+  state.counters["mpfr_ratio"] = dPairedRatio(
+      [&](int k) {
+        RunVelmora(o, op, k, r, t);
+        benchmark::DoNotOptimize(rw.data());
+      },
+      [&](int k) {
+        RunMpfr(o, op, k, mr, mt);
+        benchmark::DoNotOptimize(mr);
+      });
+  mpfr_clears(mr, mt, static_cast<mpfr_ptr>(nullptr));
 }
 
 void BM_Mpfr(benchmark::State& state, EOp op) {

@@ -4,6 +4,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <random>
@@ -55,6 +56,26 @@ struct SQuarkValues {
 
 inline double dSecondsSince(std::chrono::steady_clock::time_point in_Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_Start).count();
+}
+
+// Time of in_fOther over time of in_fThis, each run in_iOps times per block, over in_iBlocks
+// alternating blocks: the median of the blocks' ratios, so that a burst of load on a shared machine
+// slows both sides of a pair instead of one side of the whole comparison.
+template <class FThis, class FOther>
+double dPairedRatio(FThis&& in_fThis, FOther&& in_fOther, int in_iBlocks = 101,
+                    int in_iOps = 20000) {
+  std::vector<double> vRatios;
+  vRatios.reserve(std::size_t(in_iBlocks));
+  for (int k = 0; k < in_iBlocks; ++k) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < in_iOps; ++i) in_fThis(i);
+    const double dThis = dSecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < in_iOps; ++i) in_fOther(i);
+    vRatios.push_back(dSecondsSince(start) / dThis);
+  }
+  std::nth_element(vRatios.begin(), vRatios.begin() + in_iBlocks / 2, vRatios.end());
+  return vRatios[std::size_t(in_iBlocks / 2)];
 }
 
 }  // namespace velmora::bench

@@ -118,7 +118,7 @@ void FormQuotient(const SQuark& x, const SQuark& y, ulong* out_puQ, ulong* un, u
 }
 
 template <unsigned M>
-void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline]] void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   constexpr unsigned kBits = F::kBits;
@@ -130,42 +130,31 @@ void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   bool bRound;
   const U A = F::Load(px + 1), B = F::Load(py + 1);
   if constexpr (M == 1) {
+    // A quotient of 2 or more (A >= B) is taken one bit further right.
     const uint64 q = (A << 32) / B;
-    if (q >> 32) {
-      m = q >> 2;
-      bRound = ((q >> 1) & 1) != 0;
-      ++e;
-    } else {
-      m = q >> 1;
-      bRound = (q & 1) != 0;
-    }
+    const unsigned hb = unsigned(q >> 32);
+    m = q >> (1 + hb);
+    bRound = ((q >> hb) & 1) != 0;
+    e += hb;
   } else if constexpr (M == 2) {
     // q = floor(A * 2^64 / B) = 2^64 [A >= B] + floor(R * 2^64 / B), R the remainder below B.
     const bool bTop = A >= B;
     uint64 unRem;
     const uint64 f = unDivide128(bTop ? A - B : A, 0, B, unRem);
-    if (bTop) {
-      m = (uint64(1) << 62) | (f >> 2);
-      bRound = ((f >> 1) & 1) != 0;
-      ++e;
-    } else {
-      m = f >> 1;
-      bRound = (f & 1) != 0;
-    }
+    const unsigned hb = bTop;
+    m = (uint64(hb) << 62) | (f >> (1 + hb));
+    bRound = ((f >> hb) & 1) != 0;
+    e += hb;
   } else {
     // The same with 127-bit operands: a 95-bit mantissa is moved up by one word.
     constexpr unsigned s0 = 128 - kBits;
     const u128 An = A << (s0 - 1), Bn = B << (s0 - 1);
     const bool bTop = An >= Bn;
     const u128 f = uFraction128(bTop ? An - Bn : An, Bn);
-    if (bTop) {
-      m = (U(1) << (kBits - 1)) | (f >> (s0 + 1));
-      bRound = ((f >> s0) & 1) != 0;
-      ++e;
-    } else {
-      m = f >> s0;
-      bRound = ((f >> (s0 - 1)) & 1) != 0;
-    }
+    const unsigned hb = bTop;
+    m = (U(hb) << (kBits - 1)) | (f >> (s0 + hb));
+    bRound = ((f >> (s0 - 1 + hb)) & 1) != 0;
+    e += hb;
   }
   F::StoreRounded(dst, m, bRound, e, unSign);
 }
