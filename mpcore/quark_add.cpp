@@ -122,7 +122,7 @@ template <unsigned M>
 // x + y for the layout {1, M}; dst may share words with x. Out of line, so that the entries that
 // dispatch to it stay small.
 template <unsigned M>
-[[gnu::noinline]] void SumFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void SumFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong wa = x.puWords[1], wb = y.puWords[1];
   if (wa == 0) return void(dst.roAssign(y));
   if (wb == 0) {

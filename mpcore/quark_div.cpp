@@ -118,7 +118,7 @@ void FormQuotient(const SQuark& x, const SQuark& y, ulong* out_puQ, ulong* un, u
 }
 
 template <unsigned M>
-[[gnu::noinline]] void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   constexpr unsigned kBits = F::kBits;

@@ -109,7 +109,7 @@ template <unsigned M>
 
 // x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
 template <unsigned M>
-[[gnu::noinline]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.puWords[1] == 0 || y.puWords[1] == 0) return dst.SetZero();
   MultFixed<M>(dst, x, y);
 }
