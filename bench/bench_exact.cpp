@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 

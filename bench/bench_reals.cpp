@@ -5,7 +5,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
-#include "numbers/cffractional.h"
+#include "numbers/exact/cffractional.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"

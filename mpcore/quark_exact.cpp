@@ -6,11 +6,11 @@
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/integer_magnitude.h"
-#include "numbers/magnitude_division.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/integer_magnitude.h"
+#include "numbers/exact/magnitude_division.h"
 #include "runtime/pool_ref.h"
 
 namespace velmora {

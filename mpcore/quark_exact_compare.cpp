@@ -2,9 +2,9 @@
 // exponent against the exact number's bit lengths decide; only a value of the same binary order is
 // made an exact number, compared exactly and released at once.
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/exact_division.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/exact_division.h"
 #include "runtime/pool_guards.h"
 #include "runtime/pool_ref.h"
 

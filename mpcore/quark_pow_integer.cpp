@@ -2,8 +2,8 @@
 // two more mantissa words per limb so that the many products still round once at the end.
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_scratch.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/exceptions.h"
 
 namespace velmora {

@@ -6,8 +6,8 @@
 
 #include "elements/isotop.h"
 #include "numbers/afreal_exact.h"
-#include "numbers/cinf_signed.h"
-#include "numbers/cinf_unsigned.h"
+#include "numbers/exact/cinf_signed.h"
+#include "numbers/exact/cinf_unsigned.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

@@ -3,7 +3,7 @@
 // from zero), combined with the exactly widened target by the core's kernels and narrowed back,
 // so a single or double result is rounded twice.
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
+#include "numbers/exact/cffractional.h"
 #include "numbers/mixed/inplace_protocol.h"
 #include "numbers/real/realx_support.h"
 

@@ -2,8 +2,8 @@
 // operation with a machine long; a multi-word integer computes in the multi-precision format:
 // exact working values of single and double targets, narrowed after the kernels, or the target's
 // own words with the integer in a working value sized to it.
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/mixed/inplace_protocol.h"
 #include "numbers/real/realx_support.h"
 

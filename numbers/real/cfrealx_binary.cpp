@@ -3,11 +3,11 @@
 // reference; a flag after the computation makes it once more with one more exponent word.
 #include <ostream>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
-#include "numbers/infinity_results.h"
+#include "numbers/exact/infinity_results.h"
 #include "numbers/mixed/machine_parts.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"

@@ -1,8 +1,8 @@
 // Allocation and construction of multi-precision reals from machine values, exact numbers and
 // other multi-precision values.
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/float_status_throw.h"
 #include "numbers/multi_views.h"
 #include "numbers/real/cfrealx.h"

@@ -8,7 +8,7 @@
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_words.h"
 #include "numbers/afreal_exact.h"
-#include "numbers/integer_magnitude.h"
+#include "numbers/exact/integer_magnitude.h"
 #include "numbers/multi_views.h"
 #include "numbers/real/afreal_float.h"
 #include "numbers/real/cfreal4.h"

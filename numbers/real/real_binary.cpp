@@ -4,9 +4,9 @@
 #include <cmath>
 #include <type_traits>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/infinity_results.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/infinity_results.h"
 #include "numbers/real/real_ladder.h"
 #include "numbers/real/realx_support.h"
 #include "runtime/pool_ref.h"

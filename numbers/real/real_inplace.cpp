@@ -6,7 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "numbers/cfinteger4.h"
+#include "numbers/exact/cfinteger4.h"
 #include "numbers/mixed/inplace_protocol.h"
 #include "numbers/real/realx_support.h"
 

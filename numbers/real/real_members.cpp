@@ -3,8 +3,8 @@
 // value meets the exact view.
 #include <ostream>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/mixed/inplace_protocol.h"
 #include "numbers/real/realx_support.h"
 #include "numbers/real/real_ladder.h"

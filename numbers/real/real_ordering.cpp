@@ -2,8 +2,8 @@
 // of > and < for every real operand class, all exact (no operand is rounded); and the second
 // stages of remainder and integer quotients, which a floating operand refuses.
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"

@@ -1,7 +1,7 @@
 #include "numbers/real/realx_support.h"
 
 #include "mpcore/quark_exponent.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/word_buffer.h"
 
 namespace velmora {

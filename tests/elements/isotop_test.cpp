@@ -12,8 +12,8 @@
 
 #include "elements/isotop.h"
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/fp_status.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"

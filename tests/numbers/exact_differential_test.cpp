@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/sintdiv_pair.h"
 #include "runtime/memory.h"
 #include "runtime/pool.h"

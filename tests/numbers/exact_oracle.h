@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/exceptions.h"
 
 namespace velmora::test {

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/exceptions.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"

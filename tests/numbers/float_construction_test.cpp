@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplexx.h"
 #include "numbers/multi_views.h"
 #include "numbers/real/cfreal4.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/exceptions.h"
 #include "runtime/memory.h"
 #include "runtime/pool.h"

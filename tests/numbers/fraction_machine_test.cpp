@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "numbers/cffractional.h"
+#include "numbers/exact/cffractional.h"
 #include "runtime/memory.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "numbers/cffractional.h"
+#include "numbers/exact/cffractional.h"
 #include "runtime/fp_status.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"

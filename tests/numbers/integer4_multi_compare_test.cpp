@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "numbers/cfinteger4.h"
+#include "numbers/exact/cfinteger4.h"
 #include "numbers/complex/cfcomplexx.h"
 #include "numbers/real/cfrealx.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/cinf_signed.h"
-#include "numbers/cinf_unsigned.h"
-#include "numbers/machine_division.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/cinf_signed.h"
+#include "numbers/exact/cinf_unsigned.h"
+#include "numbers/exact/machine_division.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "runtime/exceptions.h"

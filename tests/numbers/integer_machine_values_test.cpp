@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/fp_status.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"

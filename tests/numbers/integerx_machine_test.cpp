@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/exceptions.h"
 #include "runtime/message_stream.h"
 #include "runtime/pool.h"

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/cinf_signed.h"
-#include "numbers/cinf_unsigned.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/cinf_signed.h"
+#include "numbers/exact/cinf_unsigned.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cinf_signed.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cinf_signed.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

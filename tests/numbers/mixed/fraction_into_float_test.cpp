@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

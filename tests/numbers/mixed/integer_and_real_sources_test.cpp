@@ -11,8 +11,8 @@
 
 #include "elements/isotop.h"
 #include "numbers/afreal_exact.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/real/cfreal4.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "elements/isotop.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cinf_signed.h"
-#include "numbers/infinity_results.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cinf_signed.h"
+#include "numbers/exact/infinity_results.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"

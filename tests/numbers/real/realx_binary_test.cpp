@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "numbers/afreal_exact.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/cinf_unsigned.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/cinf_unsigned.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"

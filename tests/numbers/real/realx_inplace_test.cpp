@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "numbers/afreal_exact.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/real/cfreal4.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <numeric>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/infinity_results.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/infinity_results.h"
 #include "runtime/exceptions.h"
 #include "runtime/word_buffer.h"
 

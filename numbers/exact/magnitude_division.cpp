@@ -1,4 +1,4 @@
-#include "numbers/magnitude_division.h"
+#include "numbers/exact/magnitude_division.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfintegerx.h"
 
 #include <bit>
 
-#include "numbers/cfinteger4.h"
+#include "numbers/exact/cfinteger4.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/cffractional.h"
-#include "numbers/exact_temporaries.h"
-#include "numbers/magnitude_division.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/exact_temporaries.h"
+#include "numbers/exact/magnitude_division.h"
 #include "runtime/exceptions.h"
 #include "runtime/word_buffer.h"
 

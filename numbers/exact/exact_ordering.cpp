@@ -1,10 +1,10 @@
 // Order, remainder and integer quotient of multi-word integers and fractions. Quotients are
 // truncated toward zero and remainders take the sign of the dividend; every comparison is exact.
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/exact_division.h"
-#include "numbers/exact_temporaries.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/exact_division.h"
+#include "numbers/exact/exact_temporaries.h"
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"

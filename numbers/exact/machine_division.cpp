@@ -1,8 +1,8 @@
-#include "numbers/machine_division.h"
+#include "numbers/exact/machine_division.h"
 
 #include <limits>
 
-#include "numbers/cfinteger4.h"
+#include "numbers/exact/cfinteger4.h"
 #include "runtime/exceptions.h"
 
 namespace velmora {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/exact_temporaries.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/exact_temporaries.h"
 #include "runtime/exceptions.h"
 
 namespace velmora {

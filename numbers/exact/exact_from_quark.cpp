@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "mpcore/quark_head.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/exact_temporaries.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/exact_temporaries.h"
 #include "runtime/exceptions.h"
 #include "runtime/word_buffer.h"
 

@@ -1,11 +1,11 @@
-#include "numbers/infinity_results.h"
+#include "numbers/exact/infinity_results.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "numbers/cfinteger4.h"
-#include "numbers/cinf_signed.h"
-#include "numbers/cinf_unsigned.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cinf_signed.h"
+#include "numbers/exact/cinf_unsigned.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

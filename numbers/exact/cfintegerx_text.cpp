@@ -4,9 +4,9 @@
 #include <iomanip>
 #include <sstream>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/exceptions.h"
 #include "runtime/pool_ref.h"
 #include "runtime/word_buffer.h"

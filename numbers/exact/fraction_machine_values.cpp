@@ -3,8 +3,8 @@
 // trouble shows only in the processor's flags and a 0 result; the caller reads the status (the
 // conversion for element types widens on it).
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
 #include "runtime/fp_status.h"
 
 namespace velmora {

@@ -4,8 +4,8 @@
 // processor's own overflow flag.
 #include <cmath>
 
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "runtime/fp_status.h"
 
 namespace velmora {

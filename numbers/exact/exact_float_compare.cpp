@@ -1,9 +1,9 @@
 // Multi-word integers and fractions compared with floating numbers: the floating value is viewed
 // exactly as a multi-precision value and compared by the core.
 #include "mpcore/quark_head.h"
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"

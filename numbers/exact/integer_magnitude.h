@@ -1,7 +1,7 @@
 #pragma once
 // The magnitude and sign of an integer of either class, as limbs least significant first.
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
 
 namespace velmora {
 

@@ -2,11 +2,11 @@
 // made in the other allocation class and released before returning; the result is made in the
 // class that was current at the call. Every result is in lowest terms because gcd(N, D) = 1 and
 // every intermediate quotient q is already reduced.
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/exact_temporaries.h"
-#include "numbers/infinity_results.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/exact_temporaries.h"
+#include "numbers/exact/infinity_results.h"
 
 namespace velmora {
 

@@ -2,10 +2,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/cinf_unsigned.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/cinf_unsigned.h"
 #include "runtime/exceptions.h"
 
 namespace velmora {

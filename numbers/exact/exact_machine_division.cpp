@@ -1,11 +1,11 @@
 // Remainder, integer quotient and both of exact numbers by a machine integer divisor: quotients
 // truncated toward zero, remainders with the sign of the dividend.
-#include "numbers/cffractional.h"
-#include "numbers/cfinteger4.h"
-#include "numbers/cfintegerx.h"
-#include "numbers/exact_division.h"
-#include "numbers/exact_temporaries.h"
-#include "numbers/machine_division.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfinteger4.h"
+#include "numbers/exact/cfintegerx.h"
+#include "numbers/exact/exact_division.h"
+#include "numbers/exact/exact_temporaries.h"
+#include "numbers/exact/machine_division.h"
 #include "runtime/exceptions.h"
 
 namespace velmora {

@@ -1,9 +1,9 @@
-#include "numbers/cfinteger4.h"
+#include "numbers/exact/cfinteger4.h"
 
 #include <bit>
 
-#include "numbers/cffractional.h"
-#include "numbers/cfintegerx.h"
+#include "numbers/exact/cffractional.h"
+#include "numbers/exact/cfintegerx.h"
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"
