@@ -5,6 +5,7 @@
 // and work on the copy. An object owns nothing and has no destructor of its own.
 #include <cstddef>
 
+#include "elements/isotop_single_ops.h"
 #include "mpcore/quark_head.h"
 #include "numbers/type_codes.h"
 #include "runtime/types.h"
@@ -48,10 +49,12 @@ class AIsotop {
   virtual ulong unGetExponentLength() const = 0;
   virtual ulong unGetMantissaLength() const = 0;
   virtual AIsotop& roSetPosition(ulong in_unIndex) = 0;
+  VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   virtual AIsotop& roGetRealIsotop() = 0;
   virtual AIsotop& roGetComplexIsotop() = 0;
   virtual AIsotop& roGetWiderIsotop() = 0;
+  VELMORA_ISOTOP_EXPORT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   // The element type of a result of this and the other: A.roGetResultIsotop(B) asks B's
   // overload for A's class.
@@ -59,6 +62,7 @@ class AIsotop {
 #define VELMORA_ISOTOP_HELP_RESULT(cls) virtual AIsotop& roHelpGetResultIsotop(cls& in_rCaller) = 0;
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT)
 #undef VELMORA_ISOTOP_HELP_RESULT
+  VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   // dest := (this, im) at dest's precision: this and im are real elements, dest a complex one.
   // A complex source throws zb::CComplexAssign.
@@ -223,13 +227,16 @@ class TIsotopMulti : public Base {
 #define VELMORA_ISOTOP_COMMON(cls)                                                           \
   uint64 unSizeOfA() const override { return sizeof(cls); }                                  \
   const char* zClassName() const override { return #cls; }                                   \
+  VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                    \
   AIsotop& roGetRealIsotop() override;                                                       \
   AIsotop& roGetComplexIsotop() override;                                                    \
   AIsotop& roGetWiderIsotop() override;                                                      \
+  VELMORA_ISOTOP_EXPORT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                 \
   AIsotop& roGetResultIsotop(AIsotop& in_rOther) override {                                  \
     return in_rOther.roHelpGetResultIsotop(*this);                                           \
   }                                                                                          \
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT_OVERRIDE)                                  \
+  VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                \
   void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) override;                        \
   SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const override;                 \
   void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) override;
