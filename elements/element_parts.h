@@ -96,20 +96,10 @@ inline void NegatePart(SQuark io_r) {
 
 namespace velmora {
 
-// Calls in_f(element) for the n elements of the run at the current element, each step the
-// stride plus k increments; positions in 64 bits, no pointer formed past the last element.
+// Calls in_f(element) for the n elements of the run at the current element.
 template <class C, class F>
 void ForEachElement(const C& in_r, ulong in_n, F&& in_f) {
-  using T = SElementParts<C>;
-  typename T::Unit* p = T::puFirst(in_r);
-  sint64 step = in_r.sStride;
-  for (ulong k = 0; k < in_n; ++k) {
-    if (k != 0) {
-      p += step;
-      step += in_r.sIncrement;
-    }
-    in_f(p);
-  }
+  WalkRuns(in_n, in_f, in_r.sRun());
 }
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "elements/isotop_single_ops.h"
+#include "elements/isotop_walk.h"
 #include "mpcore/quark_head.h"
 #include "numbers/type_codes.h"
 #include "runtime/types.h"
@@ -48,6 +49,14 @@ class AIsotop {
   virtual bool bIsAt(const void* in_pvElement) const = 0;
   virtual ulong unGetExponentLength() const = 0;
   virtual ulong unGetMantissaLength() const = 0;
+  // Position operations move the current element by whole adjacent elements, whatever the
+  // stride; each returns the object itself (the postfix forms too).
+  virtual AIsotop& operator++(int) = 0;
+  virtual AIsotop& operator++() = 0;
+  virtual AIsotop& operator--(int) = 0;
+  virtual AIsotop& operator--() = 0;
+  virtual AIsotop& operator+=(int in_iCount) = 0;
+  virtual AIsotop& operator-=(int in_iCount) = 0;
   virtual AIsotop& roSetPosition(ulong in_unIndex) = 0;
   VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
@@ -145,10 +154,19 @@ class TIsotopMachine : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return sizeof(Part) == 4 ? 8 : 11; }
   ulong unGetMantissaLength() const override { return sizeof(Part) == 4 ? 24 : 53; }
+  AIsotop& operator++(int) override { return roMoveBy(1); }
+  AIsotop& operator++() override { return roMoveBy(1); }
+  AIsotop& operator--(int) override { return roMoveBy(-1); }
+  AIsotop& operator--() override { return roMoveBy(-1); }
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
   }
+
+  // The run that starts at the current element, in components.
+  SRun<Part> sRun() const { return {static_cast<Part*>(pvCurrent), sStride, sIncrement}; }
 
   void* pvCurrent = nullptr;
   void* pvBase = nullptr;
@@ -157,6 +175,12 @@ class TIsotopMachine : public Base {
 
  protected:
   ~TIsotopMachine() = default;
+
+ private:
+  AIsotop& roMoveBy(sint64 in_sElements) {
+    pvCurrent = static_cast<Part*>(pvCurrent) + in_sElements * Parts;
+    return *this;
+  }
 };
 
 // The two multi-precision classes: the layout {E, M} leads the fields, so that it serves as the
@@ -202,10 +226,19 @@ class TIsotopMulti : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return 32 * head.unExponentWords; }
   ulong unGetMantissaLength() const override { return 32 * head.unMantissaWords; }
+  AIsotop& operator++(int) override { return roMoveBy(1); }
+  AIsotop& operator++() override { return roMoveBy(1); }
+  AIsotop& operator--(int) override { return roMoveBy(-1); }
+  AIsotop& operator--() override { return roMoveBy(-1); }
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
   }
+
+  // The run that starts at the current element, in 32-bit words.
+  SRun<ulong> sRun() const { return {static_cast<ulong*>(pvCurrent), sStride, sIncrement}; }
 
   // Sets E, M and the words per element, nothing else.
   void SetLayout(ulong in_unExponentWords, ulong in_unMantissaWords) {
@@ -222,6 +255,12 @@ class TIsotopMulti : public Base {
 
  protected:
   ~TIsotopMulti() = default;
+
+ private:
+  AIsotop& roMoveBy(sint64 in_sElements) {
+    pvCurrent = static_cast<ulong*>(pvCurrent) + in_sElements * sint64{unWordsPerElement};
+    return *this;
+  }
 };
 
 #define VELMORA_ISOTOP_COMMON(cls)                                                           \
