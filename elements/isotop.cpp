@@ -58,14 +58,6 @@ AIsotop& rResultIsotop(const AIsotop& in_rA, const AIsotop& in_rB) {
   return rMultiInstance(bReal, a.unE > b.unE ? a.unE : b.unE, a.unM > b.unM ? a.unM : b.unM);
 }
 
-// A real source's parts into a complex destination.
-void AssignComplexParts(const AIsotop& in_rRe, const AIsotop& in_rIm, AIsotop& io_rDest) {
-  SQuarkM2 re, im;
-  const SQuark reView = in_rRe.sGetPartN(true, re);
-  const SQuark imView = in_rIm.sGetPartN(true, im);
-  io_rDest.SetPartsN(reView, imView);
-}
-
 // The value of a float or double; a zero of either sign is the format's zero.
 SQuark sMachinePart(float in_f, SQuarkM2& io_rScratch) {
   const SQuarkM1 q = SQuarkM1().roSetFloat(&in_f);
@@ -132,26 +124,6 @@ AIsotop& CIsotopComplX::roGetWiderIsotop() {
 VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_RESULT_ROW)
 #undef VELMORA_ISOTOP_RESULT_ROW
 #undef VELMORA_ISOTOP_RESULT_PAIR
-
-// Complex assembly from two real parts.
-void CIsotopReal4::ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) {
-  AssignComplexParts(*this, in_rIm, io_rDest);
-}
-void CIsotopReal8::ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) {
-  AssignComplexParts(*this, in_rIm, io_rDest);
-}
-void CIsotopRealX::ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) {
-  AssignComplexParts(*this, in_rIm, io_rDest);
-}
-void CIsotopCompl4::ComplexAssignNNN(AIsotop&, AIsotop&) {
-  zb::Throw<zb::CComplexAssign>("CIsotopCompl4::ComplexAssignNNN(SNuclon&,SNuclon&)");
-}
-void CIsotopCompl8::ComplexAssignNNN(AIsotop&, AIsotop&) {
-  zb::Throw<zb::CComplexAssign>("CIsotopCompl8::ComplexAssignNNN(SNuclon&,SNuclon&)");
-}
-void CIsotopComplX::ComplexAssignNNN(AIsotop&, AIsotop&) {
-  zb::Throw<zb::CComplexAssign>("CIsotopComplX::ComplexAssignNNN(SNuclon&,SNuclon&)");
-}
 
 // Parts of the current element.
 SQuark CIsotopReal4::sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const {

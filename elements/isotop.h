@@ -5,6 +5,7 @@
 // and work on the copy. An object owns nothing and has no destructor of its own.
 #include <cstddef>
 
+#include "elements/isotop_groups.h"
 #include "elements/isotop_walk.h"
 #include "mpcore/quark_head.h"
 #include "numbers/type_codes.h"
@@ -69,9 +70,18 @@ class AIsotop {
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT)
 #undef VELMORA_ISOTOP_HELP_RESULT
 
-  // dest := (this, im) at dest's precision: this and im are real elements, dest a complex one.
-  // A complex source throws zb::CComplexAssign.
-  virtual void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) = 0;
+  // The 43 operation groups (elements/isotop_groups.h): each its dispatcher, then B's overloads
+  // for the six classes of A.
+#define VELMORA_ISOTOP_GROUP_PURE(ctx, result, group, help, shape, rule, twin, refusal, text) \
+  virtual result group VELMORA_ISOTOP_DISPATCH_PARAMS_##shape = 0;                            \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopComplX) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl8) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl4) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopRealX) = 0;                   \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal8) = 0;                   \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal4) = 0;
+  VELMORA_ISOTOP_GROUPS(VELMORA_ISOTOP_GROUP_PURE, _)
+#undef VELMORA_ISOTOP_GROUP_PURE
 
   // The current element (one part of it, for a complex type) as a multi-precision value: a
   // single or double is widened exactly into in_rScratch, a multi-precision element is viewed
@@ -260,8 +270,9 @@ class TIsotopMulti : public Base {
 };
 
 #define VELMORA_ISOTOP_COMMON(cls)                                                           \
+  static constexpr const char kClassName[] = #cls;                                           \
   uint64 unSizeOfA() const override { return sizeof(cls); }                                  \
-  const char* zClassName() const override { return #cls; }                                   \
+  const char* zClassName() const override { return kClassName; }                             \
   AIsotop& roGetRealIsotop() override;                                                       \
   AIsotop& roGetComplexIsotop() override;                                                    \
   AIsotop& roGetWiderIsotop() override;                                                      \
@@ -269,12 +280,25 @@ class TIsotopMulti : public Base {
     return in_rOther.roHelpGetResultIsotop(*this);                                           \
   }                                                                                          \
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT_OVERRIDE)                                  \
-  void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) override;                        \
+  VELMORA_ISOTOP_GROUPS(VELMORA_ISOTOP_GROUP_OVERRIDE, _)                                    \
   SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const override;                 \
   void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) override;
 
 #define VELMORA_ISOTOP_HELP_RESULT_OVERRIDE(cls) \
   AIsotop& roHelpGetResultIsotop(cls& in_rCaller) override;
+
+// A group's dispatcher calls B's overload for this class; the overloads are defined per
+// precision pair in elements/kernels/ (elements/isotop_dispatch.h).
+#define VELMORA_ISOTOP_GROUP_OVERRIDE(ctx, result, group, help, shape, rule, twin, refusal, text) \
+  result group VELMORA_ISOTOP_DISPATCH_PARAMS_##shape override {                                 \
+    return io_rB.help VELMORA_ISOTOP_DISPATCH_ARGS_##shape;                                      \
+  }                                                                                              \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopComplX) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl8) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl4) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopRealX) override;                         \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal8) override;                         \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal4) override;
 
 class CIsotopReal4 final : public TIsotopMachine<AIsotopReal, float, kElementReal4, 1> {
  public:
