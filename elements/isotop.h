@@ -117,6 +117,15 @@ class AIsotopCompl : public AIsotop {
   ~AIsotopCompl() = default;
 };
 
+// The position operations of both families, over their roMoveBy (whole elements).
+#define VELMORA_ISOTOP_POSITION_OPS                                                        \
+  AIsotop& operator++(int) override { return roMoveBy(1); }                                \
+  AIsotop& operator++() override { return roMoveBy(1); }                                   \
+  AIsotop& operator--(int) override { return roMoveBy(-1); }                               \
+  AIsotop& operator--() override { return roMoveBy(-1); }                                  \
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }              \
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
+
 // The four single and double classes: one machine component type, one or two parts.
 template <class Base, class Part, ulong Code, int Parts>
 class TIsotopMachine : public Base {
@@ -160,12 +169,7 @@ class TIsotopMachine : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return sizeof(Part) == 4 ? 8 : 11; }
   ulong unGetMantissaLength() const override { return sizeof(Part) == 4 ? 24 : 53; }
-  AIsotop& operator++(int) override { return roMoveBy(1); }
-  AIsotop& operator++() override { return roMoveBy(1); }
-  AIsotop& operator--(int) override { return roMoveBy(-1); }
-  AIsotop& operator--() override { return roMoveBy(-1); }
-  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
-  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
+  VELMORA_ISOTOP_POSITION_OPS
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
@@ -232,12 +236,7 @@ class TIsotopMulti : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return 32 * head.unExponentWords; }
   ulong unGetMantissaLength() const override { return 32 * head.unMantissaWords; }
-  AIsotop& operator++(int) override { return roMoveBy(1); }
-  AIsotop& operator++() override { return roMoveBy(1); }
-  AIsotop& operator--(int) override { return roMoveBy(-1); }
-  AIsotop& operator--() override { return roMoveBy(-1); }
-  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
-  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
+  VELMORA_ISOTOP_POSITION_OPS
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;

@@ -11,7 +11,7 @@
 //
 // Only the block files of elements/kernels/ include this: each defines the overloads of its
 // pairs with VELMORA_ISOTOP_BLOCK after its kernels, so that every overload sees them.
-#include <cstdlib>
+#include <cassert>
 
 #include "elements/isotop.h"
 #include "elements/isotop_groups.h"
@@ -82,9 +82,7 @@ struct TIsotopOverload {
   static T& rKernelArgument(T& io_r) { return io_r; }
   // The destination: the caller supplies one of the result type; only debug builds check it.
   static Dest& rKernelArgument(AIsotop& io_rD) {
-#ifndef NDEBUG
-    if (io_rD.unElementType() != Dest::kElementType) std::abort();
-#endif
+    assert(io_rD.unElementType() == Dest::kElementType);
     return static_cast<Dest&>(io_rD);
   }
 };
