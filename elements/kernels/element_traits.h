@@ -33,6 +33,9 @@ struct TMultiTraits {
   static SQuark sPart(const Cls& in_r, ulong* in_p, int in_iPart) {
     return SQuark(in_r.head, in_p + uint64(in_iPart) * in_r.head.unGetWords());
   }
+  // Working words for the operation's temporaries, valid until it returns; never the core's own
+  // scratch, which the core routines a kernel calls use themselves.
+  static ulong* puScratch(ulong in_unWords) { return theIsotopScratch.puGetWords(in_unWords); }
 };
 
 template <class Cls>
