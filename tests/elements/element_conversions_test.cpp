@@ -354,5 +354,80 @@ TEST(ElementConversions, ComplexAssemblyFromEveryPairOfRealTypes) {
   });
 }
 
+// The groups reach the conversions: A.G(B) converts B's element into A's.
+TEST(ElementConversions, GroupsConvertTheCurrentElements) {
+  constexpr ulong kX = 0x80000000u;
+  theIsotopComplX.SetLayout(1, 1);
+  theIsotopRealX.SetLayout(1, 1);
+  {
+    std::vector<ulong> c = {kX + 3, 0xA0000000u, kX + 3, 0xD0000000u};  // (-3, 5)
+    std::vector<ulong> x = {kX + 2, 0xC0000000u};                       // 2
+    CIsotopCopy a(theIsotopComplX), b(theIsotopRealX);
+    a->roSetAtom(c.data(), 1, 0);
+    b->roSetAtom(x.data(), 1, 0);
+    a->UpdateReNN(*b);
+    EXPECT_EQ(c, (std::vector<ulong>{kX + 2, 0xC0000000u, kX + 3, 0xD0000000u}));
+    a->AssignNN(*b);
+    EXPECT_EQ(c[3], 0u);
+  }
+  // Wild singles and -0 are zero in the multi-precision format.
+  for (const std::uint32_t u : {0x7FC00000u, 0xFF800000u, 0x00000001u, 0x80000000u}) {
+    float f = std::bit_cast<float>(u);
+    std::vector<ulong> x = {7, 7};
+    CIsotopCopy a(theIsotopRealX), b(theIsotopReal4);
+    a->roSetAtom(x.data(), 1, 0);
+    b->roSetPointer(&f);
+    ClearFpStatusStub();
+    a->AssignNN(*b);
+    EXPECT_EQ(uiClearFpStatus(), 0u);
+    EXPECT_EQ(x[1], 0u) << std::hex << u;
+  }
+  // 1 + 2^-40 is 1 in one mantissa word and exact in two.
+  double d = 1 + 0x1p-40;
+  CIsotopCopy b8(theIsotopReal8);
+  b8->roSetPointer(&d);
+  for (ulong unM : {1u, 2u}) {
+    theIsotopRealX.SetLayout(1, unM);
+    std::vector<ulong> x(1 + unM, 9);
+    CIsotopCopy a(theIsotopRealX);
+    a->roSetAtom(x.data(), 1, 0);
+    a->AssignNN(*b8);
+    const std::vector<ulong> want =
+        unM == 1 ? std::vector<ulong>{kX + 1, 0xC0000000u} : std::vector<ulong>{kX + 1, 0xC0000000u, 0x00400000u};
+    EXPECT_EQ(x, want);
+  }
+  // 2^200 overflows a single (0 and the flag) and fits a double; 1e300 rounds to +inf in a single.
+  theIsotopRealX.SetLayout(1, 1);
+  std::vector<ulong> big = {kX + 201, 0xC0000000u};
+  CIsotopCopy bx(theIsotopRealX);
+  bx->roSetAtom(big.data(), 1, 0);
+  float f = 5;
+  CIsotopCopy a4(theIsotopReal4);
+  a4->roSetPointer(&f);
+  ClearFpStatusStub();
+  a4->AssignNN(*bx);
+  EXPECT_EQ(uiClearFpStatus(), kFpOverflow);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(f), 0u);
+  double e = 0;
+  CIsotopCopy a8(theIsotopReal8);
+  a8->roSetPointer(&e);
+  a8->AssignNN(*bx);
+  EXPECT_EQ(e, 0x1p200);
+  d = 1e300;
+  a4->AssignNN(*b8);
+  EXPECT_EQ(uiClearFpStatus(), kFpOverflow);
+  EXPECT_EQ(f, fPlusInfinity);
+  // (1, 2) from a single and a double real part.
+  float fRe = 1;
+  d = 2;
+  double c8[2] = {7, 7};
+  CIsotopCopy re(theIsotopReal4), dest(theIsotopCompl8);
+  re->roSetPointer(&fRe);
+  dest->roSetPointer(c8);
+  re->ComplexAssignNNN(*b8, *dest);
+  EXPECT_EQ(c8[0], 1.0);
+  EXPECT_EQ(c8[1], 2.0);
+}
+
 }  // namespace
 }  // namespace velmora
