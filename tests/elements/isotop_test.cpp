@@ -72,6 +72,13 @@ TEST(Isotop, FactoryPicksThePrecisionForTheBits) {
     ExpectType(roGetIsotop(row.e, row.m, true), row.real, s);
     ExpectType(roGetIsotop(row.e, row.m, false), row.complex, s);
   }
+  // Lengths near 2^32 bits take 2^27 words, counted in 64 bits rather than wrapped to none.
+  roGetIsotop(0xFFFFFFFFu, 0xFFFFFFFFu, true);
+  EXPECT_EQ(theIsotopRealX.head.unExponentWords, 0x8000000u);
+  EXPECT_EQ(theIsotopRealX.head.unMantissaWords, 0x8000000u);
+  roGetIsotop(0xFFFFFFF0u, 24, false);
+  EXPECT_EQ(theIsotopComplX.head.unExponentWords, 0x8000000u);
+  EXPECT_EQ(theIsotopComplX.head.unMantissaWords, 1u);
   float aValues[4];
   theIsotopRealX.SetLayout(1, 1);
   theIsotopRealX.roSetAtom(aValues, 3, 1);
