@@ -1,6 +1,6 @@
-// Single-element conversions over every pair of element types: machine narrowing against MPFR
-// (nearest even, 24 bits, subnormals, flags), multi-precision rounding and narrowing against the
-// test kit's models of the core's roundings.
+// Single-element conversions over every pair of element types, through their groups: machine
+// narrowing against MPFR (nearest even, 24 bits, subnormals, flags), multi-precision rounding and
+// narrowing against the test kit's models of the core's roundings.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -264,11 +264,11 @@ void CheckTwoElementCase(CPartSource& io_rSource, const std::string& in_sPair) {
   const std::vector<ulong> vBefore = dest.vWords, vSource = src.vWords;
   ClearFpStatusStub();
   if constexpr (in_eGroup == EGroup::kAssign)
-    conversion::AssignNN(dest.object, src.object);
+    dest.object.AssignNN(src.object);
   else if constexpr (in_eGroup == EGroup::kUpdateRe)
-    conversion::UpdateReNN(dest.object, src.object);
+    dest.object.UpdateReNN(src.object);
   else
-    conversion::UpdateImNN(dest.object, src.object);
+    dest.object.UpdateImNN(src.object);
   const ulong unGot = uiClearFpStatus();
   ulong unWant = 0;
   const int iTarget = in_eGroup == EGroup::kUpdateIm ? 1 : 0;
@@ -327,7 +327,7 @@ void CheckComplexAssignCase(CPartSource& io_rSource, const std::string& in_sPair
   io_rSource.Fill(a.Part(0));
   io_rSource.Fill(b.Part(0));
   ClearFpStatusStub();
-  conversion::ComplexAssignNNN(dest.object, a.object, b.object);
+  a.object.ComplexAssignNNN(b.object, dest.object);
   const ulong unGot = uiClearFpStatus();
   ulong unWant = 0;
   CheckPart(a.Part(0), dest.Part(0), unWant, in_sPair + " re");
