@@ -427,6 +427,10 @@ TEST(ElementConversions, GroupsConvertTheCurrentElements) {
   re->ComplexAssignNNN(*b8, *dest);
   EXPECT_EQ(c8[0], 1.0);
   EXPECT_EQ(c8[1], 2.0);
+  // An element assigned onto itself keeps its bits.
+  dest->AssignNN(*dest);
+  EXPECT_EQ(c8[0], 1.0);
+  EXPECT_EQ(c8[1], 2.0);
 }
 
 }  // namespace
