@@ -2,11 +2,13 @@
 // container runs it (the shared instance aimed at each operand and copied, the group called on
 // the copies, the status read once) against a plain float loop with the same roundings (the
 // product and the difference in double, one rounding to single per element) and one status read,
-// on the same runs. n = 10, 100, 1000.
+// on the same runs. n = 10, 100, 1000. plain_ratio = (group time) / (plain loop time), the median
+// over alternating blocks of both: the target is at most 1.5 from n = 100 on.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/quark_bench_values.h"
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
 
@@ -24,20 +26,16 @@ struct SRuns {
   float fBeta = 1.0e-6f;  // d drifts slowly: no overflow or subnormal however long the run
 };
 
-void BM_MultSubtrUpdateAAN_R4_Group(benchmark::State& state) {
-  SRuns runs(static_cast<int>(state.range(0)));
-  const auto n = static_cast<ulong>(state.range(0));
-  for (auto _ : state) {
-    theIsotopReal4.roSetAtom(runs.a.data(), 1, 0);
-    CIsotopCopy a(theIsotopReal4);
-    theIsotopReal4.roSetAtom(&runs.fBeta, 1, 0);
-    CIsotopCopy b(theIsotopReal4);
-    theIsotopReal4.roSetAtom(runs.d.data(), 1, 0);
-    CIsotopCopy d(theIsotopReal4);
-    a->MultSubtrUpdateAAN(n, *b, *d);
-    benchmark::DoNotOptimize(uiClearFpStatus());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+void GroupMultSubtr(SRuns& io_rRuns) {
+  const auto n = static_cast<ulong>(io_rRuns.a.size());
+  theIsotopReal4.roSetAtom(io_rRuns.a.data(), 1, 0);
+  CIsotopCopy a(theIsotopReal4);
+  theIsotopReal4.roSetAtom(&io_rRuns.fBeta, 1, 0);
+  CIsotopCopy b(theIsotopReal4);
+  theIsotopReal4.roSetAtom(io_rRuns.d.data(), 1, 0);
+  CIsotopCopy d(theIsotopReal4);
+  a->MultSubtrUpdateAAN(n, *b, *d);
+  benchmark::DoNotOptimize(uiClearFpStatus());
 }
 
 [[gnu::noinline]] void PlainMultSubtr(std::size_t in_unCount, float in_fBeta, const float* in_pa, float* io_pd) {
@@ -46,12 +44,23 @@ void BM_MultSubtrUpdateAAN_R4_Group(benchmark::State& state) {
     io_pd[k] = static_cast<float>(static_cast<double>(io_pd[k]) - beta * static_cast<double>(in_pa[k]));
 }
 
+void PlainLoop(SRuns& io_rRuns) {
+  PlainMultSubtr(io_rRuns.a.size(), io_rRuns.fBeta, io_rRuns.a.data(), io_rRuns.d.data());
+  benchmark::DoNotOptimize(uiClearFpStatus());
+}
+
+void BM_MultSubtrUpdateAAN_R4_Group(benchmark::State& state) {
+  SRuns runs(static_cast<int>(state.range(0)));
+  for (auto _ : state) GroupMultSubtr(runs);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["plain_ratio"] = bench::dPairedRatio([&](int) { PlainLoop(runs); },
+                                                      [&](int) { GroupMultSubtr(runs); }, 101,
+                                                      static_cast<int>(200000 / state.range(0)));
+}
+
 void BM_MultSubtrUpdateAAN_R4_PlainLoop(benchmark::State& state) {
   SRuns runs(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    PlainMultSubtr(runs.a.size(), runs.fBeta, runs.a.data(), runs.d.data());
-    benchmark::DoNotOptimize(uiClearFpStatus());
-  }
+  for (auto _ : state) PlainLoop(runs);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -27,7 +27,7 @@
 #include "runtime/types.h"
 
 // clang-format off
-#define VELMORA_ISOTOP_GROUPS(X, ctx)                                                                                 \
+#define VELMORA_ISOTOP_GROUPS(X, ctx) \
   X(ctx, bool, bIsEqualAN,             bHelpIsEqualAN,             Run2,  Plain,       bHelpIsEqualAN,         None,            nullptr) \
   X(ctx, bool, bIsEqualAA,             bHelpIsEqualAA,             Run2,  Symmetric,   bHelpIsEqualAA,         None,            nullptr) \
   X(ctx, bool, bConjIsEqualAN,         bHelpConjIsEqualAN,         Run2,  ConjEqualAN, bHelpIsEqualAN,         None,            nullptr) \
