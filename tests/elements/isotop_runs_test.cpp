@@ -192,6 +192,14 @@ TEST(IsotopWrite, TextsOfElementsAndRuns) {
   EXPECT_EQ(Text([&](std::ostream& s) { c4->WriteN(s, 31, 1, 8, 2); }), "(+1.5000000E+00,-1.0000000E-01)");
   EXPECT_EQ(Text([&](std::ostream& s) { c4->WriteN(s, 33, 1, 8, 2); }), "  (+1.5000000E+00,-1.0000000E-01)");
   EXPECT_EQ(Text([&](std::ostream& s) { n4->WriteN(s, 14, 1, 8, 2); }), " 0.0000000E+00");
+  // Multi-precision elements by their layout's default; each complex part as its real class.
+  theIsotopComplX.SetLayout(1, 1);
+  std::vector<ulong> x = {0x80000001u, 0xC0000000u, 0x80000002u, 0x40000000u};  // (1, -2)
+  CIsotopCopy cx(theIsotopComplX);
+  cx->roSetAtom(x.data(), 1, 0);
+  EXPECT_EQ(Text([&](std::ostream& s) { cx->WriteN(s); }),
+            "(+1.000000000E+0000000000,-2.000000000E+0000000000)");
+  EXPECT_EQ(Text([&](std::ostream& s) { cx->WriteN(s, 31, 1, 8, 2); }), "(+1.0000000E+00,-2.0000000E+00)");
   // Lines numbered by the position from the base: a run aimed at element 5 of a vector.
   std::vector<float> v(12, 2.0f);
   CIsotopCopy run(theIsotopReal4);
