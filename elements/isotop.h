@@ -5,6 +5,9 @@
 // and work on the copy. An object owns nothing and has no destructor of its own.
 #include <cstddef>
 
+#include "elements/isotop_groups.h"
+#include "elements/isotop_single_ops.h"
+#include "elements/isotop_walk.h"
 #include "mpcore/quark_head.h"
 #include "numbers/type_codes.h"
 #include "runtime/types.h"
@@ -47,11 +50,21 @@ class AIsotop {
   virtual bool bIsAt(const void* in_pvElement) const = 0;
   virtual ulong unGetExponentLength() const = 0;
   virtual ulong unGetMantissaLength() const = 0;
+  // Position operations move the current element by whole adjacent elements, whatever the
+  // stride; each returns the object itself (the postfix forms too).
+  virtual AIsotop& operator++(int) = 0;
+  virtual AIsotop& operator++() = 0;
+  virtual AIsotop& operator--(int) = 0;
+  virtual AIsotop& operator--() = 0;
+  virtual AIsotop& operator+=(int in_iCount) = 0;
+  virtual AIsotop& operator-=(int in_iCount) = 0;
   virtual AIsotop& roSetPosition(ulong in_unIndex) = 0;
+  VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   virtual AIsotop& roGetRealIsotop() = 0;
   virtual AIsotop& roGetComplexIsotop() = 0;
   virtual AIsotop& roGetWiderIsotop() = 0;
+  VELMORA_ISOTOP_EXPORT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   // The element type of a result of this and the other: A.roGetResultIsotop(B) asks B's
   // overload for A's class.
@@ -59,17 +72,20 @@ class AIsotop {
 #define VELMORA_ISOTOP_HELP_RESULT(cls) virtual AIsotop& roHelpGetResultIsotop(cls& in_rCaller) = 0;
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT)
 #undef VELMORA_ISOTOP_HELP_RESULT
+  VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
-  // dest := (this, im) at dest's precision: this and im are real elements, dest a complex one.
-  // A complex source throws zb::CComplexAssign.
-  virtual void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) = 0;
-
-  // The current element (one part of it, for a complex type) as a multi-precision value: a
-  // single or double is widened exactly into in_rScratch, a multi-precision element is viewed
-  // in place.
-  virtual SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const = 0;
-  // The current element := (re, im) rounded to its precision (a real type takes re only).
-  virtual void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) = 0;
+  // The 43 operation groups (elements/isotop_groups.h): each its dispatcher, then B's overloads
+  // for the six classes of A.
+#define VELMORA_ISOTOP_GROUP_PURE(ctx, result, group, help, shape, rule, twin, refusal, text) \
+  virtual result group VELMORA_ISOTOP_DISPATCH_PARAMS_##shape = 0;                            \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopComplX) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl8) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl4) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopRealX) = 0;                   \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal8) = 0;                   \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal4) = 0;
+  VELMORA_ISOTOP_GROUPS(VELMORA_ISOTOP_GROUP_PURE, _)
+#undef VELMORA_ISOTOP_GROUP_PURE
 
  protected:
   constexpr AIsotop() = default;
@@ -97,6 +113,15 @@ class AIsotopCompl : public AIsotop {
   constexpr AIsotopCompl(const AIsotopCompl&) = default;
   ~AIsotopCompl() = default;
 };
+
+// The position operations of both families, over their roMoveBy (whole elements).
+#define VELMORA_ISOTOP_POSITION_OPS                                                        \
+  AIsotop& operator++(int) override { return roMoveBy(1); }                                \
+  AIsotop& operator++() override { return roMoveBy(1); }                                   \
+  AIsotop& operator--(int) override { return roMoveBy(-1); }                               \
+  AIsotop& operator--() override { return roMoveBy(-1); }                                  \
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }              \
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
 
 // The four single and double classes: one machine component type, one or two parts.
 template <class Base, class Part, ulong Code, int Parts>
@@ -141,10 +166,14 @@ class TIsotopMachine : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return sizeof(Part) == 4 ? 8 : 11; }
   ulong unGetMantissaLength() const override { return sizeof(Part) == 4 ? 24 : 53; }
+  VELMORA_ISOTOP_POSITION_OPS
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
   }
+
+  // The run that starts at the current element, in components.
+  SRun<Part> sRun() const { return {static_cast<Part*>(pvCurrent), sStride, sIncrement}; }
 
   void* pvCurrent = nullptr;
   void* pvBase = nullptr;
@@ -153,6 +182,12 @@ class TIsotopMachine : public Base {
 
  protected:
   ~TIsotopMachine() = default;
+
+ private:
+  AIsotop& roMoveBy(sint64 in_sElements) {
+    pvCurrent = static_cast<Part*>(pvCurrent) + in_sElements * Parts;
+    return *this;
+  }
 };
 
 // The two multi-precision classes: the layout {E, M} leads the fields, so that it serves as the
@@ -198,10 +233,14 @@ class TIsotopMulti : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return 32 * head.unExponentWords; }
   ulong unGetMantissaLength() const override { return 32 * head.unMantissaWords; }
+  VELMORA_ISOTOP_POSITION_OPS
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
   }
+
+  // The run that starts at the current element, in 32-bit words.
+  SRun<ulong> sRun() const { return {static_cast<ulong*>(pvCurrent), sStride, sIncrement}; }
 
   // Sets E, M and the words per element, nothing else.
   void SetLayout(ulong in_unExponentWords, ulong in_unMantissaWords) {
@@ -218,24 +257,45 @@ class TIsotopMulti : public Base {
 
  protected:
   ~TIsotopMulti() = default;
+
+ private:
+  AIsotop& roMoveBy(sint64 in_sElements) {
+    pvCurrent = static_cast<ulong*>(pvCurrent) + in_sElements * sint64{unWordsPerElement};
+    return *this;
+  }
 };
 
 #define VELMORA_ISOTOP_COMMON(cls)                                                           \
+  static constexpr const char kClassName[] = #cls;                                           \
   uint64 unSizeOfA() const override { return sizeof(cls); }                                  \
-  const char* zClassName() const override { return #cls; }                                   \
+  const char* zClassName() const override { return kClassName; }                             \
+  VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                    \
   AIsotop& roGetRealIsotop() override;                                                       \
   AIsotop& roGetComplexIsotop() override;                                                    \
   AIsotop& roGetWiderIsotop() override;                                                      \
+  VELMORA_ISOTOP_EXPORT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                 \
   AIsotop& roGetResultIsotop(AIsotop& in_rOther) override {                                  \
     return in_rOther.roHelpGetResultIsotop(*this);                                           \
   }                                                                                          \
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT_OVERRIDE)                                  \
-  void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) override;                        \
-  SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const override;                 \
-  void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) override;
+  VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                \
+  VELMORA_ISOTOP_GROUPS(VELMORA_ISOTOP_GROUP_OVERRIDE, _)
 
 #define VELMORA_ISOTOP_HELP_RESULT_OVERRIDE(cls) \
   AIsotop& roHelpGetResultIsotop(cls& in_rCaller) override;
+
+// A group's dispatcher calls B's overload for this class; the overloads are defined per
+// precision pair in elements/kernels/ (elements/isotop_dispatch.h).
+#define VELMORA_ISOTOP_GROUP_OVERRIDE(ctx, result, group, help, shape, rule, twin, refusal, text) \
+  result group VELMORA_ISOTOP_DISPATCH_PARAMS_##shape override {                                 \
+    return io_rB.help VELMORA_ISOTOP_DISPATCH_ARGS_##shape;                                      \
+  }                                                                                              \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopComplX) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl8) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl4) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopRealX) override;                         \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal8) override;                         \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal4) override;
 
 class CIsotopReal4 final : public TIsotopMachine<AIsotopReal, float, kElementReal4, 1> {
  public:
