@@ -5,6 +5,8 @@
 // and work on the copy. An object owns nothing and has no destructor of its own.
 #include <cstddef>
 
+#include "elements/isotop_single_ops.h"
+#include "elements/isotop_walk.h"
 #include "mpcore/quark_head.h"
 #include "numbers/type_codes.h"
 #include "runtime/types.h"
@@ -47,11 +49,21 @@ class AIsotop {
   virtual bool bIsAt(const void* in_pvElement) const = 0;
   virtual ulong unGetExponentLength() const = 0;
   virtual ulong unGetMantissaLength() const = 0;
+  // Position operations move the current element by whole adjacent elements, whatever the
+  // stride; each returns the object itself (the postfix forms too).
+  virtual AIsotop& operator++(int) = 0;
+  virtual AIsotop& operator++() = 0;
+  virtual AIsotop& operator--(int) = 0;
+  virtual AIsotop& operator--() = 0;
+  virtual AIsotop& operator+=(int in_iCount) = 0;
+  virtual AIsotop& operator-=(int in_iCount) = 0;
   virtual AIsotop& roSetPosition(ulong in_unIndex) = 0;
+  VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   virtual AIsotop& roGetRealIsotop() = 0;
   virtual AIsotop& roGetComplexIsotop() = 0;
   virtual AIsotop& roGetWiderIsotop() = 0;
+  VELMORA_ISOTOP_EXPORT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   // The element type of a result of this and the other: A.roGetResultIsotop(B) asks B's
   // overload for A's class.
@@ -59,6 +71,7 @@ class AIsotop {
 #define VELMORA_ISOTOP_HELP_RESULT(cls) virtual AIsotop& roHelpGetResultIsotop(cls& in_rCaller) = 0;
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT)
 #undef VELMORA_ISOTOP_HELP_RESULT
+  VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
   // dest := (this, im) at dest's precision: this and im are real elements, dest a complex one.
   // A complex source throws zb::CComplexAssign.
@@ -141,10 +154,19 @@ class TIsotopMachine : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return sizeof(Part) == 4 ? 8 : 11; }
   ulong unGetMantissaLength() const override { return sizeof(Part) == 4 ? 24 : 53; }
+  AIsotop& operator++(int) override { return roMoveBy(1); }
+  AIsotop& operator++() override { return roMoveBy(1); }
+  AIsotop& operator--(int) override { return roMoveBy(-1); }
+  AIsotop& operator--() override { return roMoveBy(-1); }
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
   }
+
+  // The run that starts at the current element, in components.
+  SRun<Part> sRun() const { return {static_cast<Part*>(pvCurrent), sStride, sIncrement}; }
 
   void* pvCurrent = nullptr;
   void* pvBase = nullptr;
@@ -153,6 +175,12 @@ class TIsotopMachine : public Base {
 
  protected:
   ~TIsotopMachine() = default;
+
+ private:
+  AIsotop& roMoveBy(sint64 in_sElements) {
+    pvCurrent = static_cast<Part*>(pvCurrent) + in_sElements * Parts;
+    return *this;
+  }
 };
 
 // The two multi-precision classes: the layout {E, M} leads the fields, so that it serves as the
@@ -198,10 +226,19 @@ class TIsotopMulti : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return 32 * head.unExponentWords; }
   ulong unGetMantissaLength() const override { return 32 * head.unMantissaWords; }
+  AIsotop& operator++(int) override { return roMoveBy(1); }
+  AIsotop& operator++() override { return roMoveBy(1); }
+  AIsotop& operator--(int) override { return roMoveBy(-1); }
+  AIsotop& operator--() override { return roMoveBy(-1); }
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
   }
+
+  // The run that starts at the current element, in 32-bit words.
+  SRun<ulong> sRun() const { return {static_cast<ulong*>(pvCurrent), sStride, sIncrement}; }
 
   // Sets E, M and the words per element, nothing else.
   void SetLayout(ulong in_unExponentWords, ulong in_unMantissaWords) {
@@ -218,18 +255,27 @@ class TIsotopMulti : public Base {
 
  protected:
   ~TIsotopMulti() = default;
+
+ private:
+  AIsotop& roMoveBy(sint64 in_sElements) {
+    pvCurrent = static_cast<ulong*>(pvCurrent) + in_sElements * sint64{unWordsPerElement};
+    return *this;
+  }
 };
 
 #define VELMORA_ISOTOP_COMMON(cls)                                                           \
   uint64 unSizeOfA() const override { return sizeof(cls); }                                  \
   const char* zClassName() const override { return #cls; }                                   \
+  VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                    \
   AIsotop& roGetRealIsotop() override;                                                       \
   AIsotop& roGetComplexIsotop() override;                                                    \
   AIsotop& roGetWiderIsotop() override;                                                      \
+  VELMORA_ISOTOP_EXPORT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                 \
   AIsotop& roGetResultIsotop(AIsotop& in_rOther) override {                                  \
     return in_rOther.roHelpGetResultIsotop(*this);                                           \
   }                                                                                          \
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT_OVERRIDE)                                  \
+  VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                \
   void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) override;                        \
   SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const override;                 \
   void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) override;

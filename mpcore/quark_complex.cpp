@@ -9,13 +9,6 @@ constinit CWordBuffer theQuarkComplexScratch(0);
 
 namespace {
 
-// Raises again the flags that were pending when a complex kernel started.
-void RaisePendingAgain(ulong in_unSaved) {
-  if (in_unSaved & kFpOverflow) RaiseFpException(1);
-  if (in_unSaved & (kFpUnderflow | kFpDenormal)) RaiseFpException(0);
-  if (in_unSaved & (kFpZeroDivide | kFpInvalid)) RaiseFpException(3);
-}
-
 // The status protocol of the complex products and quotients: the pending flags are set aside, the
 // parts are computed at the larger layout of both operands, and when a step overflowed,
 // underflowed or divided by zero the computation is done once more with one more exponent word.
@@ -35,7 +28,7 @@ SQuark& roComplexKernel(SQuark& io_rThis, const SQuark& in_rOther, ulong in_unTe
     if (iPass == 0) {
       const ulong unStatus = uiClearFpStatus();
       ClearFpStatusStub();
-      RaisePendingAgain(unSaved);
+      RaisePendingFpStatus(unSaved);
       if (unStatus != 0) {
         ++head.unExponentWords;
         continue;

@@ -104,6 +104,15 @@ SQuarkM2::SQuarkM2(double in_dValue) : SQuark(theQuarkHeadM2, aunWords), aunWord
   SetFromDoubleBits(aunWords, std::bit_cast<std::uint64_t>(in_dValue));
 }
 
+SQuarkM2& SQuarkM2::roSetDouble(const double* in_pdValue) {
+  if (bIsWildDouble(in_pdValue)) {
+    puWords[1] = 0;
+  } else {
+    SetFromDoubleBits(puWords, std::bit_cast<std::uint64_t>(*in_pdValue));
+  }
+  return *this;
+}
+
 float SQuark::fGetFloatShort() const {
   const ulong w = unFirstMantissaWord();
   if (w == 0) return 0.0f;

@@ -158,6 +158,8 @@ class SQuarkM2 : public SQuark {
   explicit SQuarkM2(const double* in_pfWildDouble);
   // From a finite normal or zero double, unchecked.
   explicit SQuarkM2(double in_dValue);
+  // Without a check: NaN, infinity, denormals and zero give zero.
+  SQuarkM2& roSetDouble(const double* in_pdValue);
   SQuarkM2(const SQuarkM2& in_rOther);
   SQuarkM2& operator=(const SQuarkM2& in_rOther);
 

@@ -158,6 +158,12 @@ void ReadFpStatusAtStartup() { ReadFpStatus(); }
 
 void ReadFpStatus() { unLastFpStatus = uiClearFpStatus(); }
 
+void RaisePendingFpStatus(ulong in_unStatus) {
+  if (in_unStatus & kFpOverflow) RaiseFpException(1);
+  if (in_unStatus & (kFpUnderflow | kFpDenormal)) RaiseFpException(0);
+  if (in_unStatus & (kFpZeroDivide | kFpInvalid)) RaiseFpException(3);
+}
+
 int iDecodeFpStatus(ulong in_unStatus) {
   if (in_unStatus & kFpOverflow) return 202;
   if (in_unStatus & (kFpUnderflow | kFpDenormal)) return 201;

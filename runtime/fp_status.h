@@ -42,6 +42,10 @@ void ReadFpStatusAtStartup();
 // Moves the pending status, masked, into unLastFpStatus and clears the flags.
 void ReadFpStatus();
 
+// Raises again the flags of a status set aside earlier: overflow, then underflow (for underflow
+// or denormal), then invalid (for zero-divide or invalid), which decode to the same codes.
+void RaisePendingFpStatus(ulong in_unStatus);
+
 // The error code a status decodes to (0, 202, 201 or 203), in the library's order:
 // overflow, then underflow or denormal, then zero-divide or invalid.
 int iDecodeFpStatus(ulong in_unStatus);

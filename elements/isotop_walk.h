@@ -1,0 +1,79 @@
+#pragma once
+// The walk of element runs. A run of n elements visits k = 0, 1, ..., n - 1 with
+//   p(0) = first,  p(k + 1) = p(k) + stride + k * increment      (storage units)
+// so a non-zero increment walks a packed triangle. Every run of one operation is walked by its
+// own stride and increment, by count: exactly n elements, each step and position in 64 bits, so
+// a long packed run never wraps in 32-bit arithmetic. For every run whose positions do not come
+// back to an earlier one within n steps (the only runs callers pass) this visits the same
+// elements as stopping where the driving run reaches p(0) + n * stride + d * n * (n - 1) / 2.
+#include <tuple>
+
+#include "runtime/types.h"
+
+namespace velmora {
+
+// A run as a kernel sees it: its first element and its steps, in storage units of Unit (a
+// single or double component, or a 32-bit word of the multi-precision format).
+template <class Unit>
+struct SRun {
+  Unit* pFirst;
+  sint64 sStride;
+  sint64 sIncrement;
+};
+
+// One run's walk; a plain run (increment 0) keeps its step constant.
+template <class Unit, bool bPacked>
+class TRunWalk {
+ public:
+  explicit TRunWalk(const SRun<Unit>& in_rRun)
+      : p(in_rRun.pFirst), sStep(in_rRun.sStride), sIncrement(in_rRun.sIncrement) {}
+
+  Unit* pCurrent() const { return p; }
+  void Next() {
+    p += sStep;
+    if constexpr (bPacked) sStep += sIncrement;
+  }
+
+ private:
+  Unit* p;
+  sint64 sStep;
+  sint64 sIncrement;
+};
+
+namespace walk_detail {
+
+template <class Body, class... Walks>
+void Loop(uint64 in_unCount, Body& io_rBody, Walks... in_walks) {
+  for (uint64 k = in_unCount; k != 0; --k) {
+    io_rBody(in_walks.pCurrent()...);
+    (in_walks.Next(), ...);
+  }
+}
+
+// Picks the loop for the runs' packed/plain pattern, one run after the other.
+template <bool... bPacked>
+struct SChoose {
+  template <class Body, class... Units>
+  static void Run(uint64 in_unCount, Body& io_rBody, const SRun<Units>&... in_runs) {
+    constexpr std::size_t i = sizeof...(bPacked);
+    if constexpr (i == sizeof...(Units)) {
+      Loop(in_unCount, io_rBody, TRunWalk<Units, bPacked>(in_runs)...);
+    } else {
+      if (std::get<i>(std::tie(in_runs...)).sIncrement == 0)
+        SChoose<bPacked..., false>::Run(in_unCount, io_rBody, in_runs...);
+      else
+        SChoose<bPacked..., true>::Run(in_unCount, io_rBody, in_runs...);
+    }
+  }
+};
+
+}  // namespace walk_detail
+
+// Calls io_rBody(p1, p2, ...) for k = 0 ... n - 1 with each run's k-th element. The loop is
+// chosen once per call by which runs are packed; nothing is decided per element.
+template <class Body, class... Units>
+void WalkRuns(uint64 in_unCount, Body&& io_rBody, const SRun<Units>&... in_runs) {
+  walk_detail::SChoose<>::Run(in_unCount, io_rBody, in_runs...);
+}
+
+}  // namespace velmora
