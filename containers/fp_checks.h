@@ -2,6 +2,7 @@
 // Floating-point status checks of container operations. Element operations never test flags;
 // an operation reads the status once after its element work, or, while bCheckEveryOperation is
 // set (the Hessenberg reduction and the eigenvalue search), after every element operation.
+#include "runtime/fp_status.h"
 #include "runtime/types.h"
 
 namespace velmora {
@@ -10,6 +11,9 @@ namespace velmora {
 ulong uiCheckFpStatus(const char* in_zText);
 // The same decision on a status word the caller has read with uiClearFpStatus.
 ulong uiThrowFpStatus(ulong in_unStatus, const char* in_zText);
+
+// A status word that the decision lets pass (inexact never reaches it).
+inline bool bIsClearStatus(ulong in_unStatus) { return iDecodeFpStatus(in_unStatus) == 0; }
 
 extern bool bCheckEveryOperation;
 

@@ -45,10 +45,10 @@ void CPoolRef::ReleaseAll(const CPoolMark& in_Mark) {
 void* CPoolRef::pvRealloc(void* in_pvBlock, uint64 in_unOldSize, uint64 in_unNewSize) {
   if (in_unNewSize == in_unOldSize) return in_pvBlock;
   CheckPoolsExist("CPoolRef::pvRealloc: no pools");
-  const int iClass = CMemory::bGetBlockClass(in_pvBlock) ? 1 : 0;
+  const int iBlockClass = CMemory::bGetBlockClass(in_pvBlock) ? 1 : 0;
   void* const pvMoved = CMemory::pvRealloc(in_pvBlock, in_unNewSize);
-  if (in_unNewSize > in_unOldSize) pPool->AddBytes(iClass, in_unNewSize - in_unOldSize);
-  else pPool->SubtractBytes(iClass, in_unOldSize - in_unNewSize);
+  if (in_unNewSize > in_unOldSize) pPool->AddBytes(iBlockClass, in_unNewSize - in_unOldSize);
+  else pPool->SubtractBytes(iBlockClass, in_unOldSize - in_unNewSize);
   return pvMoved;
 }
 
