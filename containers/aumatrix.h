@@ -34,6 +34,20 @@ class AUMatrixBase : public AObject {
   using Base::roMultUpdate;          \
   using Base::SetElement;
 
+// The shapes: also the second stages they override some overloads of.
+#define VELMORA_SHAPE_USING(Base)    \
+  VELMORA_MATRIX_USING(Base)         \
+  using Base::bHelpIsEqual;          \
+  using Base::roHelpAddAssign;       \
+  using Base::roHelpSubtrAssign;     \
+  using Base::roAssign;              \
+  using Base::roAddUpdate;           \
+  using Base::roSubtrUpdate;
+#define VELMORA_SQUARE_SHAPE_USING     \
+  VELMORA_SHAPE_USING(AUMatrixSq)      \
+  using AUMatrixSq::roLeftMultUpdate;  \
+  using AUMatrixSq::roRightMultUpdate;
+
 class AUMatrix : public AUMatrixBase {
  public:
   using AUMatrixBase::roClone;
@@ -70,13 +84,7 @@ class AUMatrixSq : public AUMatrix {
 
 class AUMatrixRect : public AUMatrix {
  public:
-  VELMORA_MATRIX_USING(AUMatrix)
-  using AUMatrix::bHelpIsEqual;
-  using AUMatrix::roHelpAddAssign;
-  using AUMatrix::roHelpSubtrAssign;
-  using AUMatrix::roAssign;
-  using AUMatrix::roAddUpdate;
-  using AUMatrix::roSubtrUpdate;
+  VELMORA_SHAPE_USING(AUMatrix)
   VELMORA_AUMATRIXBASE_OPS(VELMORA_SHAPE_R)
   VELMORA_AUMATRIX_OPS(VELMORA_SHAPE_R)
 
@@ -91,15 +99,7 @@ class AUMatrixRect : public AUMatrix {
 
 class AUMatrixSqGen : public AUMatrixSq {
  public:
-  VELMORA_MATRIX_USING(AUMatrixSq)
-  using AUMatrixSq::bHelpIsEqual;
-  using AUMatrixSq::roHelpAddAssign;
-  using AUMatrixSq::roHelpSubtrAssign;
-  using AUMatrixSq::roAssign;
-  using AUMatrixSq::roAddUpdate;
-  using AUMatrixSq::roSubtrUpdate;
-  using AUMatrixSq::roLeftMultUpdate;
-  using AUMatrixSq::roRightMultUpdate;
+  VELMORA_SQUARE_SHAPE_USING
   VELMORA_AUMATRIXBASE_OPS(VELMORA_SHAPE_G)
   VELMORA_AUMATRIX_OPS(VELMORA_SHAPE_G)
   VELMORA_AUMATRIXSQ_OPS(VELMORA_SHAPE_G)
@@ -114,15 +114,7 @@ class AUMatrixSqGen : public AUMatrixSq {
 
 class AUMatrixSqHerm : public AUMatrixSq {
  public:
-  VELMORA_MATRIX_USING(AUMatrixSq)
-  using AUMatrixSq::bHelpIsEqual;
-  using AUMatrixSq::roHelpAddAssign;
-  using AUMatrixSq::roHelpSubtrAssign;
-  using AUMatrixSq::roAssign;
-  using AUMatrixSq::roAddUpdate;
-  using AUMatrixSq::roSubtrUpdate;
-  using AUMatrixSq::roLeftMultUpdate;
-  using AUMatrixSq::roRightMultUpdate;
+  VELMORA_SQUARE_SHAPE_USING
   VELMORA_AUMATRIXBASE_OPS(VELMORA_SHAPE_H)
   VELMORA_AUMATRIX_OPS(VELMORA_SHAPE_H)
   VELMORA_AUMATRIXSQ_OPS(VELMORA_SHAPE_H)
