@@ -4,6 +4,7 @@
 // the objects' current elements. None of them reads or clears the floating-point status: the
 // flags they raise (a double rounded to single, a multi-precision value out of a machine range)
 // stay pending for the caller.
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -13,7 +14,11 @@ namespace velmora {
 
 // Single and double parts are viewed exactly in the multi-precision format without a check: a
 // NaN, an infinity, a denormal or a zero of either sign is the format's zero.
-inline void ConvertPart(const float* in_p, float* out_p) { std::memcpy(out_p, in_p, sizeof *in_p); }
+// Bit copies go through an integer, so that an element copied onto itself is sound.
+inline void ConvertPart(const float* in_p, float* out_p) {
+  const std::uint32_t u = unBitsOf(in_p);
+  std::memcpy(out_p, &u, sizeof u);
+}
 inline void ConvertPart(const float* in_p, double* out_p) { *out_p = *in_p; }
 inline void ConvertPart(const float* in_p, SQuark out_r) {
   SQuarkM1 view;
@@ -22,7 +27,10 @@ inline void ConvertPart(const float* in_p, SQuark out_r) {
 // Round to nearest even by the processor: overflow gives an infinity, an inexact result below
 // the normal range a denormal or zero with the underflow flag.
 inline void ConvertPart(const double* in_p, float* out_p) { *out_p = static_cast<float>(*in_p); }
-inline void ConvertPart(const double* in_p, double* out_p) { std::memcpy(out_p, in_p, sizeof *in_p); }
+inline void ConvertPart(const double* in_p, double* out_p) {
+  const std::uint64_t u = unBitsOf(in_p);
+  std::memcpy(out_p, &u, sizeof u);
+}
 inline void ConvertPart(const double* in_p, SQuark out_r) {
   SQuarkM2 view;
   out_r.roAssign(view.roSetDouble(in_p));

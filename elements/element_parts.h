@@ -2,6 +2,7 @@
 // The parts of one element of each element-type class, as handles that the conversion
 // primitives take: a pointer to a float or double for the single and double classes, a view of
 // the multi-precision format (with the object's own layout) for the multi-precision classes.
+#include <cstdint>
 #include <cstring>
 
 #include "elements/isotop.h"

@@ -58,30 +58,6 @@ AIsotop& rResultIsotop(const AIsotop& in_rA, const AIsotop& in_rB) {
   return rMultiInstance(bReal, a.unE > b.unE ? a.unE : b.unE, a.unM > b.unM ? a.unM : b.unM);
 }
 
-// A real source's parts into a complex destination.
-void AssignComplexParts(const AIsotop& in_rRe, const AIsotop& in_rIm, AIsotop& io_rDest) {
-  SQuarkM2 re, im;
-  const SQuark reView = in_rRe.sGetPartN(true, re);
-  const SQuark imView = in_rIm.sGetPartN(true, im);
-  io_rDest.SetPartsN(reView, imView);
-}
-
-// The value of a float or double; a zero of either sign is the format's zero.
-SQuark sMachinePart(float in_f, SQuarkM2& io_rScratch) {
-  const SQuarkM1 q = SQuarkM1().roSetFloat(&in_f);
-  io_rScratch.aunWords[0] = q.aunWords[0];
-  io_rScratch.aunWords[1] = q.aunWords[1];
-  io_rScratch.aunWords[2] = 0;
-  return io_rScratch;
-}
-SQuark sMachinePart(double in_d, SQuarkM2& io_rScratch) {
-  io_rScratch = SQuarkM2(in_d == 0.0 ? 0.0 : in_d);
-  return io_rScratch;
-}
-
-void StoreMachine(float* out_p, const SQuark& in_r) { *out_p = in_r.fGetFloat(); }
-void StoreMachine(double* out_p, const SQuark& in_r) { *out_p = in_r.dGetDouble(); }
-
 }  // namespace
 
 // Partner types.
@@ -132,72 +108,6 @@ AIsotop& CIsotopComplX::roGetWiderIsotop() {
 VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_RESULT_ROW)
 #undef VELMORA_ISOTOP_RESULT_ROW
 #undef VELMORA_ISOTOP_RESULT_PAIR
-
-// Complex assembly from two real parts.
-void CIsotopReal4::ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) {
-  AssignComplexParts(*this, in_rIm, io_rDest);
-}
-void CIsotopReal8::ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) {
-  AssignComplexParts(*this, in_rIm, io_rDest);
-}
-void CIsotopRealX::ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) {
-  AssignComplexParts(*this, in_rIm, io_rDest);
-}
-void CIsotopCompl4::ComplexAssignNNN(AIsotop&, AIsotop&) {
-  zb::Throw<zb::CComplexAssign>("CIsotopCompl4::ComplexAssignNNN(SNuclon&,SNuclon&)");
-}
-void CIsotopCompl8::ComplexAssignNNN(AIsotop&, AIsotop&) {
-  zb::Throw<zb::CComplexAssign>("CIsotopCompl8::ComplexAssignNNN(SNuclon&,SNuclon&)");
-}
-void CIsotopComplX::ComplexAssignNNN(AIsotop&, AIsotop&) {
-  zb::Throw<zb::CComplexAssign>("CIsotopComplX::ComplexAssignNNN(SNuclon&,SNuclon&)");
-}
-
-// Parts of the current element.
-SQuark CIsotopReal4::sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const {
-  return sMachinePart(in_bRealPart ? *static_cast<const float*>(pvCurrent) : 0.0f, io_rScratch);
-}
-SQuark CIsotopReal8::sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const {
-  return sMachinePart(in_bRealPart ? *static_cast<const double*>(pvCurrent) : 0.0, io_rScratch);
-}
-SQuark CIsotopCompl4::sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const {
-  return sMachinePart(static_cast<const float*>(pvCurrent)[in_bRealPart ? 0 : 1], io_rScratch);
-}
-SQuark CIsotopCompl8::sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const {
-  return sMachinePart(static_cast<const double*>(pvCurrent)[in_bRealPart ? 0 : 1], io_rScratch);
-}
-SQuark CIsotopRealX::sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const {
-  if (!in_bRealPart) {
-    io_rScratch.SetZero();
-    return io_rScratch;
-  }
-  return SQuark(head, static_cast<ulong*>(pvCurrent));
-}
-SQuark CIsotopComplX::sGetPartN(bool in_bRealPart, SQuarkM2&) const {
-  return SQuark(head, static_cast<ulong*>(pvCurrent) + (in_bRealPart ? 0 : head.unGetWords()));
-}
-
-void CIsotopReal4::SetPartsN(const SQuark& in_rRe, const SQuark&) {
-  StoreMachine(static_cast<float*>(pvCurrent), in_rRe);
-}
-void CIsotopReal8::SetPartsN(const SQuark& in_rRe, const SQuark&) {
-  StoreMachine(static_cast<double*>(pvCurrent), in_rRe);
-}
-void CIsotopCompl4::SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) {
-  StoreMachine(static_cast<float*>(pvCurrent), in_rRe);
-  StoreMachine(static_cast<float*>(pvCurrent) + 1, in_rIm);
-}
-void CIsotopCompl8::SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) {
-  StoreMachine(static_cast<double*>(pvCurrent), in_rRe);
-  StoreMachine(static_cast<double*>(pvCurrent) + 1, in_rIm);
-}
-void CIsotopRealX::SetPartsN(const SQuark& in_rRe, const SQuark&) {
-  SQuark(head, static_cast<ulong*>(pvCurrent)).roAssign(in_rRe);
-}
-void CIsotopComplX::SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) {
-  SQuark(head, static_cast<ulong*>(pvCurrent)).roAssign(in_rRe);
-  SQuark(head, static_cast<ulong*>(pvCurrent) + head.unGetWords()).roAssign(in_rIm);
-}
 
 CIsotopCopy& CIsotopCopy::Assign(const AIsotop& in_rSource) {
   if (&in_rSource == pIsotop) return *this;

@@ -5,6 +5,7 @@
 // and work on the copy. An object owns nothing and has no destructor of its own.
 #include <cstddef>
 
+#include "elements/isotop_groups.h"
 #include "elements/isotop_single_ops.h"
 #include "elements/isotop_walk.h"
 #include "mpcore/quark_head.h"
@@ -73,16 +74,18 @@ class AIsotop {
 #undef VELMORA_ISOTOP_HELP_RESULT
   VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_PURE)
 
-  // dest := (this, im) at dest's precision: this and im are real elements, dest a complex one.
-  // A complex source throws zb::CComplexAssign.
-  virtual void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) = 0;
-
-  // The current element (one part of it, for a complex type) as a multi-precision value: a
-  // single or double is widened exactly into in_rScratch, a multi-precision element is viewed
-  // in place.
-  virtual SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const = 0;
-  // The current element := (re, im) rounded to its precision (a real type takes re only).
-  virtual void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) = 0;
+  // The 43 operation groups (elements/isotop_groups.h): each its dispatcher, then B's overloads
+  // for the six classes of A.
+#define VELMORA_ISOTOP_GROUP_PURE(ctx, result, group, help, shape, rule, twin, refusal, text) \
+  virtual result group VELMORA_ISOTOP_DISPATCH_PARAMS_##shape = 0;                            \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopComplX) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl8) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl4) = 0;                  \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopRealX) = 0;                   \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal8) = 0;                   \
+  virtual result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal4) = 0;
+  VELMORA_ISOTOP_GROUPS(VELMORA_ISOTOP_GROUP_PURE, _)
+#undef VELMORA_ISOTOP_GROUP_PURE
 
  protected:
   constexpr AIsotop() = default;
@@ -110,6 +113,15 @@ class AIsotopCompl : public AIsotop {
   constexpr AIsotopCompl(const AIsotopCompl&) = default;
   ~AIsotopCompl() = default;
 };
+
+// The position operations of both families, over their roMoveBy (whole elements).
+#define VELMORA_ISOTOP_POSITION_OPS                                                        \
+  AIsotop& operator++(int) override { return roMoveBy(1); }                                \
+  AIsotop& operator++() override { return roMoveBy(1); }                                   \
+  AIsotop& operator--(int) override { return roMoveBy(-1); }                               \
+  AIsotop& operator--() override { return roMoveBy(-1); }                                  \
+  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }              \
+  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
 
 // The four single and double classes: one machine component type, one or two parts.
 template <class Base, class Part, ulong Code, int Parts>
@@ -154,12 +166,7 @@ class TIsotopMachine : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return sizeof(Part) == 4 ? 8 : 11; }
   ulong unGetMantissaLength() const override { return sizeof(Part) == 4 ? 24 : 53; }
-  AIsotop& operator++(int) override { return roMoveBy(1); }
-  AIsotop& operator++() override { return roMoveBy(1); }
-  AIsotop& operator--(int) override { return roMoveBy(-1); }
-  AIsotop& operator--() override { return roMoveBy(-1); }
-  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
-  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
+  VELMORA_ISOTOP_POSITION_OPS
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
@@ -226,12 +233,7 @@ class TIsotopMulti : public Base {
   bool bIsAt(const void* in_pvElement) const override { return pvCurrent == in_pvElement; }
   ulong unGetExponentLength() const override { return 32 * head.unExponentWords; }
   ulong unGetMantissaLength() const override { return 32 * head.unMantissaWords; }
-  AIsotop& operator++(int) override { return roMoveBy(1); }
-  AIsotop& operator++() override { return roMoveBy(1); }
-  AIsotop& operator--(int) override { return roMoveBy(-1); }
-  AIsotop& operator--() override { return roMoveBy(-1); }
-  AIsotop& operator+=(int in_iCount) override { return roMoveBy(in_iCount); }
-  AIsotop& operator-=(int in_iCount) override { return roMoveBy(-sint64{in_iCount}); }
+  VELMORA_ISOTOP_POSITION_OPS
   AIsotop& roSetPosition(ulong in_unIndex) override {
     pvCurrent = pvGetElement(in_unIndex);
     return *this;
@@ -264,8 +266,9 @@ class TIsotopMulti : public Base {
 };
 
 #define VELMORA_ISOTOP_COMMON(cls)                                                           \
+  static constexpr const char kClassName[] = #cls;                                           \
   uint64 unSizeOfA() const override { return sizeof(cls); }                                  \
-  const char* zClassName() const override { return #cls; }                                   \
+  const char* zClassName() const override { return kClassName; }                             \
   VELMORA_ISOTOP_RUN_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                    \
   AIsotop& roGetRealIsotop() override;                                                       \
   AIsotop& roGetComplexIsotop() override;                                                    \
@@ -276,12 +279,23 @@ class TIsotopMulti : public Base {
   }                                                                                          \
   VELMORA_OVER_ISOTOPS(VELMORA_ISOTOP_HELP_RESULT_OVERRIDE)                                  \
   VELMORA_ISOTOP_ELEMENT_OPS(VELMORA_ISOTOP_DECLARE_OVERRIDE)                                \
-  void ComplexAssignNNN(AIsotop& in_rIm, AIsotop& io_rDest) override;                        \
-  SQuark sGetPartN(bool in_bRealPart, SQuarkM2& io_rScratch) const override;                 \
-  void SetPartsN(const SQuark& in_rRe, const SQuark& in_rIm) override;
+  VELMORA_ISOTOP_GROUPS(VELMORA_ISOTOP_GROUP_OVERRIDE, _)
 
 #define VELMORA_ISOTOP_HELP_RESULT_OVERRIDE(cls) \
   AIsotop& roHelpGetResultIsotop(cls& in_rCaller) override;
+
+// A group's dispatcher calls B's overload for this class; the overloads are defined per
+// precision pair in elements/kernels/ (elements/isotop_dispatch.h).
+#define VELMORA_ISOTOP_GROUP_OVERRIDE(ctx, result, group, help, shape, rule, twin, refusal, text) \
+  result group VELMORA_ISOTOP_DISPATCH_PARAMS_##shape override {                                 \
+    return io_rB.help VELMORA_ISOTOP_DISPATCH_ARGS_##shape;                                      \
+  }                                                                                              \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopComplX) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl8) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopCompl4) override;                        \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopRealX) override;                         \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal8) override;                         \
+  result help VELMORA_ISOTOP_HELP_PARAMS_##shape(CIsotopReal4) override;
 
 class CIsotopReal4 final : public TIsotopMachine<AIsotopReal, float, kElementReal4, 1> {
  public:

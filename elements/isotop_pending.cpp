@@ -1,6 +1,6 @@
-// Operations of the element-type classes whose bodies come with later work: the unary run
-// operations of the single classes, the run loops, searches and copies of the double classes and
-// the run operations of the multi-precision classes.
+// Single-object operations whose bodies come with later work: the updates, searches, copies,
+// parts, swaps and norms of the single-precision classes; the run loops, searches, copies and
+// remaining element operations of the double and multi-precision classes.
 #include <ostream>
 
 #include "elements/isotop.h"

@@ -1,6 +1,4 @@
 // Run basics of every element-type class: zeroing and flushing.
-#include <cstring>
-
 #include "elements/element_parts.h"
 
 namespace velmora {

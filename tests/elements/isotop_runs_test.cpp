@@ -85,5 +85,132 @@ TEST(IsotopRuns, FlushTurnsDenormalsAndNegativeZerosIntoPlusZero) {
   EXPECT_EQ(x, (std::vector<ulong>{0, 1, 2, 3}));
 }
 
+// The flags a pending status comes back as after a status-transparent operation.
+struct SPending {
+  int iKind;  // RaiseFpException kind, or -1 for none
+  ulong unAfter;
+};
+constexpr SPending kPendings[] = {{-1, 0}, {1, kFpOverflow}, {0, kFpUnderflow}, {2, kFpInvalid}, {3, kFpInvalid}};
+
+template <class F>
+ulong unFlagsAround(const SPending& in_pending, F&& in_f) {
+  ClearFpStatusStub();
+  if (in_pending.iKind >= 0) RaiseFpException(in_pending.iKind);
+  in_f();
+  return uiClearFpStatus();
+}
+
+TEST(IsotopExports, NarrowingFixesRangeTroublePerValueAndKeepsThePendingStatus) {
+  struct Row {
+    double d;
+    std::uint32_t unWant;
+  };
+  const Row rows[] = {{1e300, 0x7F800000u}, {-1e300, 0xFF800000u}, {1e-300, 0}, {-1e-300, 0},
+                      {1.0, 0x3F800000u}, {0x1p-149, 1u}};
+  for (const SPending& pending : kPendings)
+    for (const Row& row : rows) {
+      double d = row.d;
+      float f = -7.0f;
+      CIsotopCopy t(theIsotopReal8);
+      t->roSetAtom(&d, 1, 0);
+      EXPECT_EQ(unFlagsAround(pending, [&] { t->ExportN(&f); }), pending.unAfter) << row.d;
+      EXPECT_EQ(Bits(f), row.unWant) << row.d;
+      EXPECT_EQ(unLastFpStatus & ~kFpInexact, pending.unAfter == kFpInvalid
+                                                   ? (pending.iKind == 2 ? kFpZeroDivide : kFpInvalid)
+                                                   : pending.unAfter);
+    }
+  // Each part's fix-up goes to its own position.
+  double c[2] = {1.0, 1e300};
+  float out[2];
+  CIsotopCopy t(theIsotopCompl8);
+  t->roSetAtom(c, 1, 0);
+  EXPECT_EQ(unFlagsAround(kPendings[0], [&] { t->ExportN(out); }), 0u);
+  EXPECT_EQ(out[0], 1.0f);
+  EXPECT_EQ(Bits(out[1]), 0x7F800000u);
+}
+
+TEST(IsotopExports, MultiPrecisionRunsNarrowToSinglesAndDoubles) {
+  theIsotopComplX.SetLayout(1, 2);
+  CIsotopCopy t(theIsotopComplX);
+  // (2^2000, -2^2000), (2^-2000, 0.75), (-1.5, 2^200), a stride of two elements
+  const ulong kX = 0x80000000u;
+  std::vector<ulong> w = {kX + 2001, 0xC0000000u, 0, kX + 2001, 0x40000000u, 0,
+                          0, 0, 0, 0, 0, 0,
+                          kX - 1999, 0xC0000000u, 0, kX, 0xE0000000u, 0,
+                          0, 0, 0, 0, 0, 0,
+                          kX + 1, 0x60000000u, 0, kX + 201, 0xC0000000u, 0};
+  t->roSetAtom(w.data(), 2, 0);
+  double d[6];
+  EXPECT_EQ(unFlagsAround(kPendings[2], [&] { t->ExportA(3, d); }), kFpUnderflow);
+  EXPECT_EQ(std::vector<double>(d, d + 6),
+            (std::vector<double>{dPlusInfinity, dMinusInfinity, 0.0, 0.75, -1.5, 0x1p200}));
+  float f[6];
+  EXPECT_EQ(unFlagsAround(kPendings[0], [&] { t->ExportA(3, f); }), 0u);
+  EXPECT_EQ(std::vector<float>(f, f + 6),
+            (std::vector<float>{fPlusInfinity, fMinusInfinity, 0.0f, 0.75f, -1.5f, fPlusInfinity}));
+}
+
+TEST(IsotopExports, SameOrWiderPrecisionCopiesExactly) {
+  const float fNan = std::bit_cast<float>(0x7FC12345u);
+  std::vector<float> v{1.25f, -0.0f, fNan, 3.0f};
+  CIsotopCopy t(theIsotopCompl4);
+  t->roSetAtom(v.data(), 1, 0);
+  float f[4];
+  EXPECT_EQ(unFlagsAround(kPendings[1], [&] { t->ExportA(2, f); }), kFpOverflow);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Bits(f[i]), Bits(v[i])) << i;
+  double d[2];
+  t->ExportN(d);
+  EXPECT_EQ(d[0], 1.25);
+  EXPECT_EQ(Bits(d[1]), Bits(-0.0));
+  std::vector<double> e{-2.5, 7.0};
+  CIsotopCopy t8(theIsotopReal8);
+  t8->roSetAtom(e.data(), 1, 0);
+  t8->ExportA(2, d);
+  EXPECT_EQ(d[0], -2.5);
+  EXPECT_EQ(d[1], 7.0);
+}
+
+TEST(IsotopWrite, TextsOfElementsAndRuns) {
+  float f[2] = {1.5f, -0.1f};
+  double d = 3.25;
+  const float fNan = std::bit_cast<float>(0x7FC00000u);
+  CIsotopCopy r4(theIsotopReal4), c4(theIsotopCompl4), r8(theIsotopReal8), n4(theIsotopReal4);
+  r4->roSetAtom(f, 1, 0);
+  c4->roSetAtom(f, 1, 0);
+  r8->roSetAtom(&d, 1, 0);
+  n4->roSetPointer(const_cast<float*>(&fNan));
+  const auto Text = [](auto&& in_write) {
+    std::ostringstream s;
+    in_write(s);
+    return s.str();
+  };
+  EXPECT_EQ(Text([&](std::ostream& s) { r4->WriteN(s); }), "+1.5000000E+00");
+  EXPECT_EQ(Text([&](std::ostream& s) { r4->WriteN(s, 16, 1, 8, 2); }), "  +1.5000000E+00");
+  EXPECT_EQ(Text([&](std::ostream& s) { r8->WriteN(s); }), "+3.2500000000000000E+000");
+  EXPECT_EQ(Text([&](std::ostream& s) { c4->WriteN(s); }), "(+1.5000000E+00,-1.0000000E-01)");
+  EXPECT_EQ(Text([&](std::ostream& s) { c4->WriteN(s, 20, 1, 8, 2); }), std::string(20, '*'));
+  EXPECT_EQ(Text([&](std::ostream& s) { c4->WriteN(s, 31, 1, 8, 2); }), "(+1.5000000E+00,-1.0000000E-01)");
+  EXPECT_EQ(Text([&](std::ostream& s) { c4->WriteN(s, 33, 1, 8, 2); }), "  (+1.5000000E+00,-1.0000000E-01)");
+  EXPECT_EQ(Text([&](std::ostream& s) { n4->WriteN(s, 14, 1, 8, 2); }), " 0.0000000E+00");
+  // Multi-precision elements by their layout's default; each complex part as its real class.
+  theIsotopComplX.SetLayout(1, 1);
+  std::vector<ulong> x = {0x80000001u, 0xC0000000u, 0x80000002u, 0x40000000u};  // (1, -2)
+  CIsotopCopy cx(theIsotopComplX);
+  cx->roSetAtom(x.data(), 1, 0);
+  EXPECT_EQ(Text([&](std::ostream& s) { cx->WriteN(s); }),
+            "(+1.000000000E+0000000000,-2.000000000E+0000000000)");
+  EXPECT_EQ(Text([&](std::ostream& s) { cx->WriteN(s, 31, 1, 8, 2); }), "(+1.0000000E+00,-2.0000000E+00)");
+  // Lines numbered by the position from the base: a run aimed at element 5 of a vector.
+  std::vector<float> v(12, 2.0f);
+  CIsotopCopy run(theIsotopReal4);
+  run->roSetAtom(v.data(), 1, 0);
+  run->roSetPosition(5);
+  EXPECT_EQ(Text([&](std::ostream& s) { run->WriteA(2, s, 14, 1, 8, 2); }),
+            "       5: +2.0000000E+00\n       6: +2.0000000E+00\n");
+  run->roSetStride(3, 0);
+  EXPECT_EQ(Text([&](std::ostream& s) { run->WriteA(2, s, 14, 1, 8, 2); }),
+            "       5: +2.0000000E+00\n       8: +2.0000000E+00\n");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "elements/isotop.h"
@@ -22,7 +21,6 @@
 #include "numbers/real/cfrealx.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
-#include "runtime/message_stream.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 
@@ -74,6 +72,13 @@ TEST(Isotop, FactoryPicksThePrecisionForTheBits) {
     ExpectType(roGetIsotop(row.e, row.m, true), row.real, s);
     ExpectType(roGetIsotop(row.e, row.m, false), row.complex, s);
   }
+  // Lengths near 2^32 bits take 2^27 words, counted in 64 bits rather than wrapped to none.
+  roGetIsotop(0xFFFFFFFFu, 0xFFFFFFFFu, true);
+  EXPECT_EQ(theIsotopRealX.head.unExponentWords, 0x8000000u);
+  EXPECT_EQ(theIsotopRealX.head.unMantissaWords, 0x8000000u);
+  roGetIsotop(0xFFFFFFF0u, 24, false);
+  EXPECT_EQ(theIsotopComplX.head.unExponentWords, 0x8000000u);
+  EXPECT_EQ(theIsotopComplX.head.unMantissaWords, 1u);
   float aValues[4];
   theIsotopRealX.SetLayout(1, 1);
   theIsotopRealX.roSetAtom(aValues, 3, 1);
@@ -247,23 +252,16 @@ TEST_F(ElementNumbers, ExactNumbersWidenToFitTheElementType) {
       {&rHuge, &theIsotopReal4, "CFRealX", {"CIsotopRealX", 1, 1}},
       {&rThird, &*complexX, "CFRealX", {"CIsotopRealX", 2, 3}},
   };
-  int iPending = 0;
   for (const Row& row : rows) {
     CIsotopCopy t(*row.pType);
-    try {
-      AFRealFloat& r = row.pX->roConvertForElementType(t, *ref);
-      EXPECT_STREQ(r.zClassName(), row.zClass);
-      EXPECT_FALSE(r.bIsZero());
-      EXPECT_TRUE(t->bIsAt(r.zClassName()[6] == '4'   ? static_cast<void*>(&static_cast<CFReal4&>(r).fValue)
-                           : r.zClassName()[6] == '8' ? static_cast<void*>(&static_cast<CFReal8&>(r).dValue)
-                                                      : static_cast<void*>(static_cast<CFRealX&>(r).puWords())));
-      ExpectType(*t, row.want, row.zClass);
-      EXPECT_EQ(uiClearFpStatus(), 0u);
-    } catch (const zb::CDummyCall&) {
-      // A conversion of an exact class that its own work has not reached yet.
-      std::printf("not built yet: %s\n", zMessageText());
-      ++iPending;
-    }
+    AFRealFloat& r = row.pX->roConvertForElementType(t, *ref);
+    EXPECT_STREQ(r.zClassName(), row.zClass);
+    EXPECT_FALSE(r.bIsZero());
+    EXPECT_TRUE(t->bIsAt(r.zClassName()[6] == '4'   ? static_cast<void*>(&static_cast<CFReal4&>(r).fValue)
+                         : r.zClassName()[6] == '8' ? static_cast<void*>(&static_cast<CFReal8&>(r).dValue)
+                                                    : static_cast<void*>(static_cast<CFRealX&>(r).puWords())));
+    ExpectType(*t, row.want, row.zClass);
+    EXPECT_EQ(uiClearFpStatus(), 0u);
   }
 }
 

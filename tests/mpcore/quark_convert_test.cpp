@@ -109,31 +109,12 @@ TEST(QuarkConvert, RangeEdges) {
   EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
-// MPFR's value rounded to p bits, nearest with ties away from zero, with the unbounded exponent.
-void RoundAway(mpfr_t io_r, mpfr_srcptr in_v, int in_iBits) {
-  mpfr_t t;
-  mpfr_init2(t, mpfr_get_prec(in_v) + 2);
-  mpfr_set_prec(io_r, in_iBits);
-  mpfr_set(io_r, in_v, MPFR_RNDZ);
-  mpfr_sub(t, in_v, io_r, MPFR_RNDN);  // exact
-  mpfr_abs(t, t, MPFR_RNDN);
-  mpfr_mul_2si(t, t, 1, MPFR_RNDN);
-  mpfr_t ulp;
-  mpfr_init2(ulp, 2);
-  mpfr_set_ui_2exp(ulp, 1, mpfr_get_exp(io_r) - in_iBits, MPFR_RNDN);
-  if (mpfr_cmp(t, ulp) >= 0) {
-    if (mpfr_sgn(in_v) > 0) mpfr_nextabove(io_r); else mpfr_nextbelow(io_r);
-  }
-  mpfr_clear(t);
-  mpfr_clear(ulp);
-}
-
 TEST(QuarkConvert, FloatAndDoubleAgainstMpfr) {
   mpfr_set_emax(mpfr_get_emax_max());
   mpfr_set_emin(mpfr_get_emin_min());
   std::mt19937_64 rng(1234);
-  mpfr_t v, r;
-  mpfr_inits2(256, v, r, nullptr);
+  mpfr_t v;
+  mpfr_init2(v, 256);
   for (ulong unE = 1; unE <= 2; ++unE)
     for (ulong unM = 1; unM <= 3; ++unM) {
       CValue q(unE, unM);
@@ -144,25 +125,16 @@ TEST(QuarkConvert, FloatAndDoubleAgainstMpfr) {
         Randomise(rng, view, edge - 3, edge + 3);
         if (rng() & 1) view.roNegateUpdate();
         ToMpfr(view, v);
-        RoundAway(r, v, bDouble ? 53 : 24);
-        // MPFR's exponent e means a magnitude in [2^(e-1), 2^e).
-        const long lExp = mpfr_get_exp(r);
-        ulong unWant = 0;
-        double dWant = 0;
-        if (lExp > (bDouble ? 1024 : 128)) {
-          unWant = kFpOverflow;
-        } else if (lExp < (bDouble ? -1021 : -125)) {
-          unWant = kFpUnderflow;
-        } else {
-          dWant = mpfr_get_d(r, MPFR_RNDN);
-        }
+        const SExpectedMachine want = NarrowFirstBit(v, 0, bDouble ? 53 : 24);
+        const ulong unWant = want.unFlags;
+        const double dWant = want.dValue;
         ClearFpStatusStub();
         const double dGot = bDouble ? view.dGetDouble() : double(view.fGetFloat());
         ASSERT_EQ(uiClearFpStatus(), unWant) << "E=" << unE << " M=" << unM << " i=" << i;
         ASSERT_EQ(dGot, dWant) << "E=" << unE << " M=" << unM << " i=" << i;
       }
     }
-  mpfr_clears(v, r, nullptr);
+  mpfr_clear(v);
 }
 
 }  // namespace

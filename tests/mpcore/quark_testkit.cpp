@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/fp_status.h"
+
 namespace velmora::test {
 
 s128 sGetExponent(const ulong* in_pu, ulong in_unE) {
@@ -92,6 +94,36 @@ SExpected Exact(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM) {
   SExpected out = Words(r, in_sBase, in_unE, in_unM);
   if (iInexact != 0) ADD_FAILURE() << "reference value is not exact in the layout";
   mpfr_clear(r);
+  return out;
+}
+
+SExpectedMachine NarrowFirstBit(mpfr_srcptr in_v, s128 in_sBase, int in_iBits) {
+  SExpectedMachine out;
+  if (mpfr_zero_p(in_v)) return out;
+  mpfr_t r, t, ulp;
+  mpfr_init2(r, in_iBits);
+  mpfr_init2(t, mpfr_get_prec(in_v) + 2);
+  mpfr_init2(ulp, 2);
+  mpfr_set(r, in_v, MPFR_RNDZ);
+  mpfr_sub(t, in_v, r, MPFR_RNDN);  // exact
+  mpfr_abs(t, t, MPFR_RNDN);
+  mpfr_mul_2si(t, t, 1, MPFR_RNDN);
+  mpfr_set_ui_2exp(ulp, 1, mpfr_get_exp(r) - in_iBits, MPFR_RNDN);
+  if (mpfr_cmp(t, ulp) >= 0) {
+    if (mpfr_sgn(in_v) > 0) mpfr_nextabove(r); else mpfr_nextbelow(r);
+  }
+  // MPFR's exponent e means a magnitude in [2^(e-1), 2^e).
+  const s128 x = static_cast<s128>(mpfr_get_exp(r)) + in_sBase;
+  const s128 sMax = in_iBits == 24 ? 128 : 1024;
+  if (x > sMax) {
+    out.unFlags = kFpOverflow;
+  } else if (x < 3 - sMax) {
+    out.unFlags = kFpUnderflow;
+  } else {
+    mpfr_mul_2si(r, r, static_cast<long>(in_sBase), MPFR_RNDN);
+    out.dValue = mpfr_get_d(r, MPFR_RNDN);
+  }
+  mpfr_clears(r, t, ulp, static_cast<mpfr_ptr>(nullptr));
   return out;
 }
 

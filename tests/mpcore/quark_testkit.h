@@ -78,6 +78,15 @@ SExpected RoundFirstBit(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_
 // The exact value v * 2^base (which must fit the layout's mantissa) as words.
 SExpected Exact(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM);
 
+// The core's narrowing of v * 2^in_sBase to a float (in_iBits 24) or a double (53): the mantissa
+// rounded on the first dropped bit, then zero with the overflow or underflow flag outside the
+// normal range (no subnormals).
+struct SExpectedMachine {
+  double dValue = 0;
+  ulong unFlags = 0;
+};
+SExpectedMachine NarrowFirstBit(mpfr_srcptr in_v, s128 in_sBase, int in_iBits);
+
 std::string Describe(const CQuarkValue& in_r);
 std::string Describe(const std::vector<ulong>& in_v);
 
