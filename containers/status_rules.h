@@ -13,6 +13,7 @@
 #include "containers/auvector.h"
 #include "containers/fp_checks.h"
 #include "elements/isotop.h"
+#include "numbers/object_block.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/pool_ref.h"
@@ -54,7 +55,7 @@ bool bWidenWithin(CIsotopCopy& io_rType, ulong in_unLastExponentWords);
 template <class Pass>
 decltype(auto) roComputeWidening(CIsotopCopy in_type, ulong in_unOperandsExponentWords,
                                  const char* in_zLocation, EWiden in_eRule, Pass&& in_Pass) {
-  CPoolRef& rRef = *CPoolRef::pCurrent;
+  CPoolRef& rRef = rCurrentPoolRef();
   const CPoolMark mark = rRef.sGetMark();
   const ulong unLast = in_unOperandsExponentWords + 2;
   for (;;) {
