@@ -18,8 +18,8 @@ void AimLike(AIsotop& io_rTarget, const AIsotop& in_rView) {
   switch (in_rView.unElementType()) {
 #define VELMORA_AIM_LIKE(code)                                                  \
   case code:                                                                    \
-    static_cast<TIsotopOf<code>::type&>(io_rTarget) =                           \
-        static_cast<const TIsotopOf<code>::type&>(in_rView);                    \
+    static_cast<TIsotopOfCode<code>::Type&>(io_rTarget) =                       \
+        static_cast<const TIsotopOfCode<code>::Type&>(in_rView);                \
     break;
     VELMORA_AIM_LIKE(kElementReal4)
     VELMORA_AIM_LIKE(kElementReal8)

@@ -9,25 +9,19 @@
 #include "containers/auvector.h"
 #include "containers/container_layout.h"
 #include "elements/isotop.h"
+#include "elements/kernels/isotop_kernel.h"
 #include "mpcore/quark_head.h"
 #include "runtime/pool_ref.h"
 
 namespace velmora {
 
-// The element-type class of an element-type code and its shared instance.
-template <ulong Code> struct TIsotopOf;
-#define VELMORA_ISOTOP_OF(code, cls, instance)          \
-  template <> struct TIsotopOf<code> {                  \
-    using type = cls;                                   \
-    static cls& rShared() { return instance; }          \
-  };
-VELMORA_ISOTOP_OF(kElementReal4, CIsotopReal4, theIsotopReal4)
-VELMORA_ISOTOP_OF(kElementReal8, CIsotopReal8, theIsotopReal8)
-VELMORA_ISOTOP_OF(kElementRealX, CIsotopRealX, theIsotopRealX)
-VELMORA_ISOTOP_OF(kElementCompl4, CIsotopCompl4, theIsotopCompl4)
-VELMORA_ISOTOP_OF(kElementCompl8, CIsotopCompl8, theIsotopCompl8)
-VELMORA_ISOTOP_OF(kElementComplX, CIsotopComplX, theIsotopComplX)
-#undef VELMORA_ISOTOP_OF
+// The shared element-type object of an element-type code, as its own class.
+inline AIsotop* const apSharedIsotops[] = {&theIsotopReal4,  &theIsotopReal8,  &theIsotopRealX,
+                                           &theIsotopCompl4, &theIsotopCompl8, &theIsotopComplX};
+template <ulong Code>
+typename TIsotopOfCode<Code>::Type& rSharedIsotop() {
+  return static_cast<typename TIsotopOfCode<Code>::Type&>(*apSharedIsotops[Code]);
+}
 
 // The multi-precision layout of an element-type object ({0, 0} for single and double).
 UQuarkHead sLayoutOf(const AIsotop& in_rIsotop);
@@ -45,36 +39,31 @@ struct SVectorFamily {
     return sVectorLayout(in_unType, in_unE, in_unM, in_punWords[0]);
   }
 };
-struct SMatrixRectFamily {
+// The matrix families differ in their shape class, in how the header words count the stored
+// elements, and in whether a full source matrix is packed.
+template <class Shape, bool Hermitian, SBlockLayout (*Layout)(ulong, ulong, ulong, const ulong*)>
+struct TMatrixFamily {
   static constexpr ulong kWords = 2;
-  static constexpr bool kHermitian = false;
+  static constexpr bool kHermitian = Hermitian;
   template <ulong>
-  using TBase = AUMatrixRect;
+  using TBase = Shape;
   static constexpr SBlockLayout sLayout(ulong in_unType, ulong in_unE, ulong in_unM,
                                         const ulong* in_punWords) {
-    return sMatrixRectLayout(in_unType, in_unE, in_unM, in_punWords[0], in_punWords[1]);
+    return Layout(in_unType, in_unE, in_unM, in_punWords);
   }
 };
-struct SMatrixSqGenFamily {
-  static constexpr ulong kWords = 2;
-  static constexpr bool kHermitian = false;
-  template <ulong>
-  using TBase = AUMatrixSqGen;
-  static constexpr SBlockLayout sLayout(ulong in_unType, ulong in_unE, ulong in_unM,
-                                        const ulong* in_punWords) {
-    return sMatrixSqGenLayout(in_unType, in_unE, in_unM, in_punWords[0]);
-  }
-};
-struct SMatrixSqHermFamily {
-  static constexpr ulong kWords = 2;
-  static constexpr bool kHermitian = true;
-  template <ulong>
-  using TBase = AUMatrixSqHerm;
-  static constexpr SBlockLayout sLayout(ulong in_unType, ulong in_unE, ulong in_unM,
-                                        const ulong* in_punWords) {
-    return sMatrixSqHermLayout(in_unType, in_unE, in_unM, in_punWords[0]);
-  }
-};
+constexpr SBlockLayout sRectOfWords(ulong in_unType, ulong in_unE, ulong in_unM, const ulong* in_pun) {
+  return sMatrixRectLayout(in_unType, in_unE, in_unM, in_pun[0], in_pun[1]);
+}
+constexpr SBlockLayout sSqGenOfWords(ulong in_unType, ulong in_unE, ulong in_unM, const ulong* in_pun) {
+  return sMatrixSqGenLayout(in_unType, in_unE, in_unM, in_pun[0]);
+}
+constexpr SBlockLayout sSqHermOfWords(ulong in_unType, ulong in_unE, ulong in_unM, const ulong* in_pun) {
+  return sMatrixSqHermLayout(in_unType, in_unE, in_unM, in_pun[0]);
+}
+using SMatrixRectFamily = TMatrixFamily<AUMatrixRect, false, sRectOfWords>;
+using SMatrixSqGenFamily = TMatrixFamily<AUMatrixSqGen, false, sSqGenOfWords>;
+using SMatrixSqHermFamily = TMatrixFamily<AUMatrixSqHerm, true, sSqHermOfWords>;
 
 // How a new block's elements are filled, and the checks before any of it: the size (too large,
 // zb::CHeapOverflow) and a float or double source (zb::CInvalidData on a NaN, an infinity or a
@@ -107,7 +96,6 @@ class TUContainer : public Family::template TBase<Code> {
   static constexpr ulong kElementType = Code;
   static constexpr bool kMulti = bIsMultiElement(Code);
   static constexpr uint64 kHeaderBytes = unHeaderBytes(Code, Family::kWords);
-  using Isotop = typename TIsotopOf<Code>::type;
   using Base = typename Family::template TBase<Code>;
   using Base::operator=;
 
@@ -125,7 +113,7 @@ class TUContainer : public Family::template TBase<Code> {
     return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(this)) + kHeaderBytes;
   }
   AIsotop& roAtom(slong in_sStride, slong in_sIncrement) const override {
-    Isotop& rShared = TIsotopOf<Code>::rShared();
+    auto& rShared = rSharedIsotop<Code>();
     if constexpr (kMulti) rShared.SetLayout(oLayout.unExponentWords, oLayout.unMantissaWords);
     return rShared.roSetAtom(pvElements(), in_sStride, in_sIncrement);
   }
