@@ -117,18 +117,18 @@ TEST_F(ContainerTest, EveryConcreteClassByFamilyAndElementType) {
     EXPECT_EQ(static_cast<unsigned char*>(pvElements) - reinterpret_cast<unsigned char*>(&obj),
               static_cast<std::ptrdiff_t>(unHeader));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pvElements) % unPartBytes(row.unElement), 0u);
-    const uint64 unElementBytes = (row.unSize - unHeader) / row.unCount;
     const uint64 unBytes = bIsMultiElement(row.unElement)
                                ? row.unCount * 4 * 5 * unPartsOf(row.unElement)
                                : row.unCount * unPartBytes(row.unElement) * unPartsOf(row.unElement);
     const std::vector<unsigned char> zeros(unBytes, 0);
     EXPECT_EQ(std::memcmp(pvElements, zeros.data(), unBytes), 0);
-    (void)unElementBytes;
 
     // The element-type object views every stored element as one run, from the first: zeroing
     // two elements through it reaches exactly the first two.
-    EXPECT_STREQ(type->zClassName(), obj.bIsReal() ? type->roGetRealIsotop().zClassName()
-                                                   : type->roGetComplexIsotop().zClassName());
+    const char* azIsotops[6] = {"CIsotopReal4",  "CIsotopReal8",  "CIsotopRealX",
+                                "CIsotopCompl4", "CIsotopCompl8", "CIsotopComplX"};
+    EXPECT_STREQ(type->zClassName(), azIsotops[row.unElement]);
+    EXPECT_EQ(type->unElementSize(), unBytes / row.unCount);
     EXPECT_TRUE(type->bIsAt(pvElements));
     const uint64 unElement = unBytes / row.unCount;
     std::memset(pvElements, 0xA5, unBytes);
