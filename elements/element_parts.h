@@ -68,7 +68,7 @@ auto PartOf(const C& in_r, int in_iPart) {
   return T::pPart(in_r, T::puFirst(in_r), in_iPart);
 }
 
-// Bit patterns and signs of parts, without floating-point arithmetic (no flag is raised).
+// Bit patterns of parts, read without floating-point arithmetic (no flag is raised).
 inline std::uint32_t unBitsOf(const float* in_p) {
   std::uint32_t u;
   std::memcpy(&u, in_p, sizeof u);
@@ -79,6 +79,7 @@ inline std::uint64_t unBitsOf(const double* in_p) {
   std::memcpy(&u, in_p, sizeof u);
   return u;
 }
+// Whether a part is greater than zero (the sign of an overflowing export's infinity).
 inline bool bIsPositivePart(const float* in_p) { return *in_p > 0.0f; }
 inline bool bIsPositivePart(const double* in_p) { return *in_p > 0.0; }
 inline bool bIsPositivePart(const SQuark& in_r) { return in_r.bIsPositive(); }
@@ -92,10 +93,6 @@ inline void ZeroPart(SQuark out_r) { out_r.SetZero(); }
 inline void NegatePart(SQuark io_r) {
   if (!io_r.bIsZero()) io_r.puMantissa()[0] ^= kQuarkSignBit;
 }
-
-}  // namespace velmora
-
-namespace velmora {
 
 // Calls in_f(element) for the n elements of the run at the current element.
 template <class C, class F>
