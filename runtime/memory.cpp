@@ -146,6 +146,10 @@ void* CMemory::pvRealloc(void* in_pvPayload, uint64 in_unLength) {
   return pvGetPayload(pNew);
 }
 
+bool CMemory::bGetBlockClass(void* in_pvPayload) {
+  return (pGetHeader(in_pvPayload)->pSlot->unTag & kTagClass1) != 0;
+}
+
 void CMemory::FreeBlock(void* in_pvPayload, ulong in_unWant, ulong in_unMask) {
   if (in_pvPayload == nullptr || pNewestSlot == nullptr) return;
   FreeSlot(pGetHeader(in_pvPayload)->pSlot, in_unWant, in_unMask);

@@ -54,6 +54,8 @@ class CMemory {
   // Keeps the slot, its place in the chain, the tag and the handle; the payload may move.
   static void* pvRealloc(void* in_pvPayload, uint64 in_unLength);
   static void AddSegment();
+  // The allocation class of a block the manager made: true for class 8, false for class 0.
+  static bool bGetBlockClass(void* in_pvPayload);
 
   static void FreeBlock(void* in_pvPayload, ulong in_unWant, ulong in_unMask);
   static ulong FreeSlot(Slot* in_pSlot, ulong in_unWant, ulong in_unMask);

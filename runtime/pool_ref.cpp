@@ -42,6 +42,16 @@ void CPoolRef::ReleaseAll(const CPoolMark& in_Mark) {
   iClass = in_Mark.iClass;
 }
 
+void* CPoolRef::pvRealloc(void* in_pvBlock, uint64 in_unOldSize, uint64 in_unNewSize) {
+  if (in_unNewSize == in_unOldSize) return in_pvBlock;
+  CheckPoolsExist("CPoolRef::pvRealloc: no pools");
+  const int iBlockClass = CMemory::bGetBlockClass(in_pvBlock) ? 1 : 0;
+  void* const pvMoved = CMemory::pvRealloc(in_pvBlock, in_unNewSize);
+  if (in_unNewSize > in_unOldSize) pPool->AddBytes(iBlockClass, in_unNewSize - in_unOldSize);
+  else pPool->SubtractBytes(iBlockClass, in_unOldSize - in_unNewSize);
+  return pvMoved;
+}
+
 void* pvPoolAlloc(CPoolRef& in_Ref, uint64 in_unLength, const void* in_pvSource) {
   if (in_unLength == 0) return nullptr;
   CheckPoolsExist("pvPoolAlloc: no pools");

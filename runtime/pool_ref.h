@@ -20,6 +20,12 @@ class CPoolRef {
   CPool* pGetPool() const { return pPool; }
 
   CPoolMark sGetMark() const;
+  // Resizes a block of this reference's pool from old to new bytes, its contents kept up to the
+  // smaller size, and answers its address, which may have moved. The pool's byte counter of the
+  // block's own class follows the change. Equal sizes change nothing; growth past the memory
+  // limit throws zb::CHeapOverflow, a refused request zb::CMallocFail, both with the block and
+  // the counters unchanged.
+  void* pvRealloc(void* in_pvBlock, uint64 in_unOldSize, uint64 in_unNewSize);
   // Frees the blocks made since the mark in one class: which = 1 the current class, 0 the other.
   void Release(const CPoolMark& in_Mark, int in_iWhich);
   // Frees both classes since the mark and restores the class flag of the mark.

@@ -1,0 +1,55 @@
+#pragma once
+// What the container tests share: a session's pool, the pool's counters, element types by layout.
+#include <gtest/gtest.h>
+
+#include "elements/isotop.h"
+#include "runtime/fp_status.h"
+#include "runtime/memory.h"
+#include "runtime/pool.h"
+#include "runtime/pool_ref.h"
+
+namespace velmora::test {
+
+// The pool's byte counters of both classes and the live block count, to show that a failure
+// allocated nothing.
+struct SPoolState {
+  uint64 aunBytes[2];
+  ulong unBlocks;
+  bool operator==(const SPoolState&) const = default;
+};
+
+inline SPoolState sPoolState() {
+  const CPool& pool = *CPoolRef::pCurrent->pGetPool();
+  return {{pool.unGetBytes(0), pool.unGetBytes(1)}, CMemory::unBlockCount};
+}
+
+// The element-type object of a code; the multi-precision ones with layout {E, M}.
+inline CIsotopCopy sIsotopOf(ulong in_unCode, ulong in_unE = 1, ulong in_unM = 1) {
+  switch (in_unCode) {
+    case kElementReal4: return CIsotopCopy(theIsotopReal4);
+    case kElementReal8: return CIsotopCopy(theIsotopReal8);
+    case kElementCompl4: return CIsotopCopy(theIsotopCompl4);
+    case kElementCompl8: return CIsotopCopy(theIsotopCompl8);
+    case kElementRealX: theIsotopRealX.SetLayout(in_unE, in_unM); return CIsotopCopy(theIsotopRealX);
+    default: theIsotopComplX.SetLayout(in_unE, in_unM); return CIsotopCopy(theIsotopComplX);
+  }
+}
+
+class ContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+    ref = CPoolRef::pCurrent;
+    mark = new CPoolMark(*ref);
+    uiClearFpStatus();
+  }
+  // Each test's blocks go, so counters and limits of one test do not reach the next.
+  void TearDown() override {
+    ref->ReleaseAll(*mark);
+    delete mark;
+  }
+  CPoolRef* ref = nullptr;
+  CPoolMark* mark = nullptr;
+};
+
+}  // namespace velmora::test
