@@ -23,25 +23,30 @@ struct SRuns {
       d[k] = 1000.0f + static_cast<float>(k);
     }
   }
+  float* pBeta() { return &fBeta; }
   std::vector<float> a, d;
   float fBeta = 1.0e-6f;  // d drifts slowly: no overflow or subnormal however long the run
 };
 
-void BM_MultSubtrUpdateAAN_R4_Group(benchmark::State& state) {
-  SRuns runs(static_cast<int>(state.range(0)));
+// d[k] := d[k] - b * a[k] through the group, on runs of the class of in_rInstance.
+template <class Runs>
+void AanGroup(benchmark::State& state, AIsotop& in_rInstance) {
+  Runs runs(static_cast<int>(state.range(0)));
   const auto n = static_cast<ulong>(state.range(0));
   for (auto _ : state) {
-    theIsotopReal4.roSetAtom(runs.a.data(), 1, 0);
-    CIsotopCopy a(theIsotopReal4);
-    theIsotopReal4.roSetAtom(&runs.fBeta, 1, 0);
-    CIsotopCopy b(theIsotopReal4);
-    theIsotopReal4.roSetAtom(runs.d.data(), 1, 0);
-    CIsotopCopy d(theIsotopReal4);
+    in_rInstance.roSetAtom(runs.a.data(), 1, 0);
+    CIsotopCopy a(in_rInstance);
+    in_rInstance.roSetAtom(runs.pBeta(), 1, 0);
+    CIsotopCopy b(in_rInstance);
+    in_rInstance.roSetAtom(runs.d.data(), 1, 0);
+    CIsotopCopy d(in_rInstance);
     a->MultSubtrUpdateAAN(n, *b, *d);
     benchmark::DoNotOptimize(uiClearFpStatus());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_MultSubtrUpdateAAN_R4_Group(benchmark::State& state) { AanGroup<SRuns>(state, theIsotopReal4); }
 
 [[gnu::noinline]] void PlainMultSubtr(std::size_t in_unCount, float in_fBeta, const float* in_pa, float* io_pd) {
   const double beta = in_fBeta;
@@ -70,25 +75,12 @@ struct SComplexRuns {
       d[k] = 1000.0f + static_cast<float>(k);
     }
   }
+  float* pBeta() { return aBeta; }
   std::vector<float> a, d;
   float aBeta[2] = {1.0e-6f, 2.0e-6f};
 };
 
-void BM_MultSubtrUpdateAAN_C4_Group(benchmark::State& state) {
-  SComplexRuns runs(static_cast<int>(state.range(0)));
-  const auto n = static_cast<ulong>(state.range(0));
-  for (auto _ : state) {
-    theIsotopCompl4.roSetAtom(runs.a.data(), 1, 0);
-    CIsotopCopy a(theIsotopCompl4);
-    theIsotopCompl4.roSetAtom(runs.aBeta, 1, 0);
-    CIsotopCopy b(theIsotopCompl4);
-    theIsotopCompl4.roSetAtom(runs.d.data(), 1, 0);
-    CIsotopCopy d(theIsotopCompl4);
-    a->MultSubtrUpdateAAN(n, *b, *d);
-    benchmark::DoNotOptimize(uiClearFpStatus());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+void BM_MultSubtrUpdateAAN_C4_Group(benchmark::State& state) { AanGroup<SComplexRuns>(state, theIsotopCompl4); }
 
 [[gnu::noinline]] void PlainComplexMultSubtr(std::size_t in_unCount, const float* in_pBeta, const float* in_pa,
                                              float* io_pd) {
