@@ -251,57 +251,79 @@ void OctahedNormNN(C& in_r, AIsotop& io_rDest) {
 // The element operations of a single or double class, over the templates above. uiGetTripOfMinA
 // and uiGetTripOfMaxA of a complex class refuse (303); the Abs searches of a complex class rescan
 // on the flags of absRescan.
-#define VELMORA_MACHINE_ELEMENT_OPS(cls, absRescan)                                                 \
-  void cls::NegateUpdateN() { machine::NegateA(*this, 1); }                                       \
-  void cls::NegateUpdateA(ulong in_n) { machine::NegateA(*this, in_n); }                          \
-  void cls::InverseUpdateN() { machine::InverseA(*this, 1); }                                     \
-  void cls::InverseUpdateA(ulong in_n) { machine::InverseA(*this, in_n); }                        \
-  void cls::ConjUpdateN() { machine::ConjA(*this, 1); }                                           \
-  void cls::ConjUpdateA(ulong in_n) { machine::ConjA(*this, in_n); }                              \
-  void cls::SqrtUpdateN() {                                                                       \
-    if constexpr (machine::kComplexOf<cls>) machine::ComplexSqrtN(*this);                         \
-    else machine::RealSqrtN(*this, false);                                                        \
-  }                                                                                               \
-  void cls::InverseSqrtUpdateN() {                                                                \
-    if constexpr (machine::kComplexOf<cls>) {                                                     \
-      AIsotop& self = *this;                                                                      \
-      self.SqrtUpdateN();                                                                         \
-      self.InverseUpdateN();                                                                      \
-    } else {                                                                                      \
-      machine::RealSqrtN(*this, true);                                                            \
-    }                                                                                             \
-  }                                                                                               \
-  ulong cls::uiGetTripOfMinA(ulong in_n) {                                                        \
-    if constexpr (machine::kComplexOf<cls>) zb::Throw<zb::CComplexCompare>(#cls "::uiGetTripOfMinA"); \
-    else return machine::uiTripByValueA<cls, false>(*this, in_n);                                 \
-  }                                                                                               \
-  ulong cls::uiGetTripOfMaxA(ulong in_n) {                                                        \
-    if constexpr (machine::kComplexOf<cls>) zb::Throw<zb::CComplexCompare>(#cls "::uiGetTripOfMaxA"); \
-    else return machine::uiTripByValueA<cls, true>(*this, in_n);                                  \
-  }                                                                                               \
-  ulong cls::uiGetTripOfMinAbsA(ulong in_n) { return machine::uiTripBySizeA<cls, false, false, absRescan>(*this, in_n); } \
-  ulong cls::uiGetTripOfMaxAbsA(ulong in_n) { return machine::uiTripBySizeA<cls, true, false, absRescan>(*this, in_n); } \
-  ulong cls::uiGetTripOfMinModA(ulong in_n) {                                                     \
-    if constexpr (machine::kComplexOf<cls>) return machine::uiTripBySizeA<cls, false, true, kFpOverflow>(*this, in_n); \
-    else return static_cast<AIsotop&>(*this).uiGetTripOfMinAbsA(in_n);                            \
-  }                                                                                               \
-  ulong cls::uiGetTripOfMaxModA(ulong in_n) {                                                     \
-    if constexpr (machine::kComplexOf<cls>) return machine::uiTripBySizeA<cls, true, true, kFpOverflow>(*this, in_n); \
-    else return static_cast<AIsotop&>(*this).uiGetTripOfMaxAbsA(in_n);                            \
-  }                                                                                               \
-  void cls::AssignAA(ulong in_n, AIsotop& io_rDest) { machine::AssignAA(*this, in_n, io_rDest, false, false); } \
-  void cls::NegateAssignAA(ulong in_n, AIsotop& io_rDest) { machine::AssignAA(*this, in_n, io_rDest, true, false); } \
-  void cls::InverseAssignAA(ulong in_n, AIsotop& io_rDest) { machine::InverseAssignAA(*this, in_n, io_rDest); } \
-  void cls::ConjAssignAA(ulong in_n, AIsotop& io_rDest) { machine::AssignAA(*this, in_n, io_rDest, false, true); } \
-  void cls::RePartAssignNN(AIsotop& io_rDest) { machine::PartAssignAA(*this, 1, io_rDest, 0); }   \
-  void cls::RePartAssignAA(ulong in_n, AIsotop& io_rDest) { machine::PartAssignAA(*this, in_n, io_rDest, 0); } \
-  void cls::ImPartAssignNN(AIsotop& io_rDest) { machine::PartAssignAA(*this, 1, io_rDest, 1); }   \
-  void cls::ImPartAssignAA(ulong in_n, AIsotop& io_rDest) { machine::PartAssignAA(*this, in_n, io_rDest, 1); } \
-  void cls::SwapNN(AIsotop& io_rOther) { machine::SwapAA(*this, 1, io_rOther, false); }           \
-  void cls::SwapAA(ulong in_n, AIsotop& io_rOther) { machine::SwapAA(*this, in_n, io_rOther, false); } \
-  void cls::ConjSwapNN(AIsotop& io_rOther) { machine::SwapAA(*this, 1, io_rOther, true); }        \
-  void cls::ConjSwapAA(ulong in_n, AIsotop& io_rOther) {                                          \
-    if constexpr (machine::kComplexOf<cls>) machine::SwapAA(*this, in_n, io_rOther, true);        \
-    else static_cast<AIsotop&>(*this).SwapAA(in_n, io_rOther);                                     \
-  }                                                                                               \
+#define VELMORA_MACHINE_ELEMENT_OPS(cls, absRescan)                                             \
+  void cls::NegateUpdateN() { machine::NegateA(*this, 1); }                                     \
+  void cls::NegateUpdateA(ulong in_n) { machine::NegateA(*this, in_n); }                        \
+  void cls::InverseUpdateN() { machine::InverseA(*this, 1); }                                   \
+  void cls::InverseUpdateA(ulong in_n) { machine::InverseA(*this, in_n); }                      \
+  void cls::ConjUpdateN() { machine::ConjA(*this, 1); }                                         \
+  void cls::ConjUpdateA(ulong in_n) { machine::ConjA(*this, in_n); }                            \
+  void cls::SqrtUpdateN() {                                                                     \
+    if constexpr (machine::kComplexOf<cls>) machine::ComplexSqrtN(*this);                       \
+    else machine::RealSqrtN(*this, false);                                                      \
+  }                                                                                             \
+  void cls::InverseSqrtUpdateN() {                                                              \
+    if constexpr (machine::kComplexOf<cls>) {                                                   \
+      AIsotop& self = *this;                                                                    \
+      self.SqrtUpdateN();                                                                       \
+      self.InverseUpdateN();                                                                    \
+    } else {                                                                                    \
+      machine::RealSqrtN(*this, true);                                                          \
+    }                                                                                           \
+  }                                                                                             \
+  ulong cls::uiGetTripOfMinA(ulong in_n) {                                                      \
+    if constexpr (machine::kComplexOf<cls>)                                                     \
+      zb::Throw<zb::CComplexCompare>(#cls "::uiGetTripOfMinA");                                 \
+    else return machine::uiTripByValueA<cls, false>(*this, in_n);                               \
+  }                                                                                             \
+  ulong cls::uiGetTripOfMaxA(ulong in_n) {                                                      \
+    if constexpr (machine::kComplexOf<cls>)                                                     \
+      zb::Throw<zb::CComplexCompare>(#cls "::uiGetTripOfMaxA");                                 \
+    else return machine::uiTripByValueA<cls, true>(*this, in_n);                                \
+  }                                                                                             \
+  ulong cls::uiGetTripOfMinAbsA(ulong in_n) {                                                   \
+    return machine::uiTripBySizeA<cls, false, false, absRescan>(*this, in_n);                   \
+  }                                                                                             \
+  ulong cls::uiGetTripOfMaxAbsA(ulong in_n) {                                                   \
+    return machine::uiTripBySizeA<cls, true, false, absRescan>(*this, in_n);                    \
+  }                                                                                             \
+  ulong cls::uiGetTripOfMinModA(ulong in_n) {                                                   \
+    if constexpr (machine::kComplexOf<cls>)                                                     \
+      return machine::uiTripBySizeA<cls, false, true, kFpOverflow>(*this, in_n);                \
+    else return static_cast<AIsotop&>(*this).uiGetTripOfMinAbsA(in_n);                          \
+  }                                                                                             \
+  ulong cls::uiGetTripOfMaxModA(ulong in_n) {                                                   \
+    if constexpr (machine::kComplexOf<cls>)                                                     \
+      return machine::uiTripBySizeA<cls, true, true, kFpOverflow>(*this, in_n);                 \
+    else return static_cast<AIsotop&>(*this).uiGetTripOfMaxAbsA(in_n);                          \
+  }                                                                                             \
+  void cls::AssignAA(ulong in_n, AIsotop& io_rDest) {                                           \
+    machine::AssignAA(*this, in_n, io_rDest, false, false);                                     \
+  }                                                                                             \
+  void cls::NegateAssignAA(ulong in_n, AIsotop& io_rDest) {                                     \
+    machine::AssignAA(*this, in_n, io_rDest, true, false);                                      \
+  }                                                                                             \
+  void cls::InverseAssignAA(ulong in_n, AIsotop& io_rDest) {                                    \
+    machine::InverseAssignAA(*this, in_n, io_rDest);                                            \
+  }                                                                                             \
+  void cls::ConjAssignAA(ulong in_n, AIsotop& io_rDest) {                                       \
+    machine::AssignAA(*this, in_n, io_rDest, false, true);                                      \
+  }                                                                                             \
+  void cls::RePartAssignNN(AIsotop& io_rDest) { machine::PartAssignAA(*this, 1, io_rDest, 0); } \
+  void cls::RePartAssignAA(ulong in_n, AIsotop& io_rDest) {                                     \
+    machine::PartAssignAA(*this, in_n, io_rDest, 0);                                            \
+  }                                                                                             \
+  void cls::ImPartAssignNN(AIsotop& io_rDest) { machine::PartAssignAA(*this, 1, io_rDest, 1); } \
+  void cls::ImPartAssignAA(ulong in_n, AIsotop& io_rDest) {                                     \
+    machine::PartAssignAA(*this, in_n, io_rDest, 1);                                            \
+  }                                                                                             \
+  void cls::SwapNN(AIsotop& io_rOther) { machine::SwapAA(*this, 1, io_rOther, false); }         \
+  void cls::SwapAA(ulong in_n, AIsotop& io_rOther) {                                            \
+    machine::SwapAA(*this, in_n, io_rOther, false);                                             \
+  }                                                                                             \
+  void cls::ConjSwapNN(AIsotop& io_rOther) { machine::SwapAA(*this, 1, io_rOther, true); }      \
+  void cls::ConjSwapAA(ulong in_n, AIsotop& io_rOther) {                                        \
+    if constexpr (machine::kComplexOf<cls>) machine::SwapAA(*this, in_n, io_rOther, true);      \
+    else static_cast<AIsotop&>(*this).SwapAA(in_n, io_rOther);                                  \
+  }                                                                                             \
   void cls::OctahedNormNN(AIsotop& io_rDest) { machine::OctahedNormNN(*this, io_rDest); }
