@@ -23,6 +23,12 @@ auto vElementOf(const Cls& in_r) {
   return vLoadOf<Cls>(TMachineTraits<Cls>::pElement(in_r));
 }
 
+template <bool bFirst, class X, class Y>
+auto& rPick(X& io_rFirst, Y& io_rSecond) {
+  if constexpr (bFirst) return io_rFirst;
+  else return io_rSecond;
+}
+
 // The class of a result of A and B (complex when either is, or when asked).
 template <class B, class A, bool bComplex = false>
 using TResult = typename TIsotopOfCode<unIsotopResultCode(A::kElementType, B::kElementType, bComplex)>::Type;
@@ -42,10 +48,9 @@ struct TElementWithRun : SIsotopBuilt {
 
   template <class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
-    using H = std::conditional_t<bHeldIsA, A, B>;
-    using R = std::conditional_t<bHeldIsA, B, A>;
-    H& rHeld = [&]() -> H& { if constexpr (bHeldIsA) return in_rA; else return in_rB; }();
-    R& rRun = [&]() -> R& { if constexpr (bHeldIsA) return in_rB; else return in_rA; }();
+    auto& rHeld = rPick<bHeldIsA>(in_rA, in_rB);
+    auto& rRun = rPick<!bHeldIsA>(in_rA, in_rB);
+    using R = std::remove_reference_t<decltype(rRun)>;
     const auto x = Hold::vHeld(vElementOf(rHeld));
     WalkRuns(in_unCount, [x](const TPart<R>* pr, TPart<D>* pd) { Step(x, vLoadOf<R>(pr), pd); },
              rRun.sRun(), io_rD.sRun());
