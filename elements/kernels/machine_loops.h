@@ -3,6 +3,8 @@
 // the classes involved (real or complex, float or double parts, double working arithmetic), and
 // the map from each operation group to its shape (TMachineKernel): a block's kernels are these
 // for its pairs.
+#include <type_traits>
+
 #include "elements/isotop_walk.h"
 #include "elements/kernels/element_traits.h"
 #include "elements/kernels/isotop_kernel.h"
@@ -23,6 +25,7 @@ auto vElementOf(const Cls& in_r) {
   return vLoadOf<Cls>(TMachineTraits<Cls>::pElement(in_r));
 }
 
+// The first object when bFirst, else the second.
 template <bool bFirst, class X, class Y>
 auto& rPick(X& io_rFirst, Y& io_rSecond) {
   if constexpr (bFirst) return io_rFirst;
