@@ -1,8 +1,9 @@
 #pragma once
 // What a kernel needs to know of an element type: its storage unit, its parts and the arithmetic
-// it works in. Single and double elements work in double: every operand part widened exactly,
-// one rounding when a part is stored. Multi-precision elements are views of their words in the
-// core's format (SQuark), with their working values in the layer's scratch.
+// it works in. Single and double elements work in double (elements/kernels/machine_values.h):
+// every operand part widened exactly, one rounding when a part is stored. Multi-precision
+// elements are views of their words in the core's format (SQuark), with their working values in
+// the layer's scratch.
 #include <type_traits>
 #include <utility>
 
@@ -14,13 +15,10 @@ namespace velmora {
 template <class Cls>
 struct TMachineTraits {
   using Part = std::remove_pointer_t<decltype(std::declval<const Cls&>().sRun().pFirst)>;
-  using Work = double;
   static constexpr int kParts = static_cast<int>(Cls::kUnit);
   static constexpr bool kComplex = kParts == 2;
 
   static const Part* pElement(const Cls& in_r) { return static_cast<const Part*>(in_r.pvCurrent); }
-  static Work wLoad(const Part* in_p, int in_iPart) { return static_cast<Work>(in_p[in_iPart]); }
-  static void Store(Part* out_p, int in_iPart, Work in_w) { out_p[in_iPart] = static_cast<Part>(in_w); }
 };
 
 template <class Cls>
