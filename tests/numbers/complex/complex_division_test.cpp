@@ -137,7 +137,7 @@ TEST_F(ComplexDivision, MachineMembersAgainstReplay) {
         if (x.a == 0.0 && x.b == 0.0) continue;
         const std::string sWant = sExpected(x, c, d, bSingleDivisor);
         ClearFpStatusStub();
-        CFComplex4 y4(static_cast<float>(c), static_cast<float>(d));
+        CFComplex4 y4(bSingleDivisor ? static_cast<float>(c) : 0.0f, bSingleDivisor ? static_cast<float>(d) : 0.0f);
         CFComplex8 y8(c, d);
         AFComplexFloat& y = bSingleDivisor ? static_cast<AFComplexFloat&>(y4) : y8;
         ASSERT_EQ(sDescribe(call(y)), sWant)
@@ -264,8 +264,8 @@ TEST_F(ComplexDivision, MultiMembersAgainstReplayAndMpc) {
   mpfr_inits2(512, pr, pi, nullptr);
   for (ulong unE : {1u, 2u})
     for (ulong unM = 1; unM <= 4; ++unM) {
-      mpc_init2(mx, 32 * unM + 64);
-      mpc_init2(my, 32 * unM + 64);
+      mpc_init2(mx, 32 * 4 + 64);
+      mpc_init2(my, 32 * 4 + 64);
       mpc_init2(mz, 32 * unM + 128);
       for (int i = 0; i < kCases / 40; ++i) {
         // Exponents near the one-word limits now and then, so that retries happen.

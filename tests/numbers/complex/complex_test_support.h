@@ -115,11 +115,19 @@ double dRandomPart(Rng& io_rng, bool in_bSingle, bool in_bWide) {
   return (io_rng() & 1) ? -d : d;
 }
 
-// The multi-precision value of a double (exact in {1, M} for M >= 2; rounded for M = 1).
+// The multi-precision value of a normal or zero double (exact in {1, M} for M >= 2; rounded for
+// M = 1), taken from its bits so that no floating flag is raised.
 inline void SetPart(SQuark io_r, double in_d) {
+  const std::uint64_t unBits = std::bit_cast<std::uint64_t>(in_d);
   mpfr_t v;
   mpfr_init2(v, 64);
-  mpfr_set_d(v, in_d, MPFR_RNDN);
+  if ((unBits & 0x7FFFFFFFFFFFFFFFull) == 0) {
+    mpfr_set_zero(v, 1);
+  } else {
+    const std::uint64_t unMantissa = (unBits & 0xFFFFFFFFFFFFFull) | (std::uint64_t{1} << 52);
+    mpfr_set_ui_2exp(v, unMantissa, long((unBits >> 52) & 0x7FF) - 1075, MPFR_RNDN);
+    if (unBits >> 63) mpfr_neg(v, v, MPFR_RNDN);
+  }
   FromMpfr(v, io_r);
   mpfr_clear(v);
 }
