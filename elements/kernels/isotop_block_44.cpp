@@ -1,12 +1,16 @@
-// Single precision operand B with a single precision receiver A: the 4·4 block.
+// Single precision operand B with a single precision receiver A: the 4·4 block. Every pair that
+// does its own work runs the machine loop of its group.
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/machine_loops.h"
 
 namespace velmora {
 
-template <>
-struct TIsotopKernel<EIsotopGroup::MultSubtrUpdateAAN, CIsotopReal4, CIsotopReal4>
-    : TMultAddAAN<CIsotopReal4, CIsotopReal4, true, false> {};
+template <class Cls>
+inline constexpr bool kIsSingle = std::is_same_v<Cls, CIsotopReal4> || std::is_same_v<Cls, CIsotopCompl4>;
+
+template <EIsotopGroup G, class B, class A>
+  requires(kIsSingle<B> && kIsSingle<A> && TMachineKernel<G, B, A>::bBuilt)
+struct TIsotopKernel<G, B, A> : TMachineKernel<G, B, A> {};
 
 }  // namespace velmora
 

@@ -234,11 +234,12 @@ const SGroupCalls& rCalls(const std::string& in_sGroup) {
 // A, B and D aimed at fresh runs; D of the result type (complex for the assemblies).
 class CGroupCall {
  public:
-  CGroupCall(const std::string& in_sGroup, int in_iA, int in_iB)
+  // bSwapped: A and B take each other's values, for the other side of a symmetric pair.
+  CGroupCall(const std::string& in_sGroup, int in_iA, int in_iB, bool in_bSwapped = false)
       : a(rInstance(in_iA)), b(rInstance(in_iB)), d(a->roGetResultIsotop(*b)) {
     if (in_sGroup.rfind("ComplexAssign", 0) == 0) d.Assign(d->roGetComplexIsotop());
-    Fill(*a, storeA, 1);
-    Fill(*b, storeB, 2);
+    Fill(*a, storeA, in_bSwapped ? 2 : 1);
+    Fill(*b, storeB, in_bSwapped ? 1 : 2);
     Fill(*d, storeD, 3);
     a->roSetAtom(storeA.aWords, 1, 0);
     b->roSetAtom(storeB.aWords, 1, 0);
@@ -311,7 +312,7 @@ TEST(IsotopGroups, EveryPairReachesItsOverload) {
         EXPECT_TRUE(got == want) << sWhere << ": " << got.sText << " / " << want.sText;
         // Symmetric pairs: the same both ways.
         if (row.cRule == 'S' || (row.cRule == 'e' && !bReal(sA) && !bReal(sB))) {
-          CGroupCall swapped(row.zName, iB, iA);
+          CGroupCall swapped(row.zName, iB, iA, true);
           const SOutcome other = swapped.sRun(rCalls(row.zName).pDispatch);
           EXPECT_EQ(other.iCode, got.iCode) << sWhere;
           EXPECT_EQ(other.sText, got.sText) << sWhere;
@@ -353,7 +354,7 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       {"ConjMultAddUpdateNAA", 0, 4, 10005, "CIsotopReal4::HelpMultAddUpdateNAA(CIsotopCompl8&)"},
       {"bConjIsEqualAA", 4, 3, 10005, "CIsotopCompl4::bHelpConjIsEqualAA(CIsotopCompl8&)"},
       {"bConjIsEqualAN", 3, 4, 10005, "CIsotopCompl8::bHelpConjIsEqualAN(CIsotopCompl4&)"},
-      {"bConjIsEqualAN", 3, 0, 10005, "CIsotopReal4::bHelpIsEqualAN(CIsotopCompl4&)"},
+      {"bConjIsEqualAN", 4, 0, 10005, "CIsotopReal4::bHelpIsEqualAN(CIsotopCompl8&)"},
   };
   for (const Row& row : rows) {
     CGroupCall call(row.zGroup, row.iA, row.iB);
