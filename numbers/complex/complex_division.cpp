@@ -107,8 +107,8 @@ ANumber& rMachineQuotient(double in_c, double in_d, bool in_bSingleDivisor,
   }
   const SQuark re = pResult->sPart(true);
   const SQuark im = pResult->sPart(false);
-  const double dRe = NarrowPart<double>(re);
-  const double dIm = NarrowPart<double>(im);
+  const double dRe = SMachinePart<double>::Narrow(re);
+  const double dIm = SMachinePart<double>::Narrow(im);
   if (!bRungTrouble()) return roNewComplex8(dRe, dIm, true);
   return CFComplexX::roAllocate(theQuarkHeadM2, re, im, rCurrentPoolRef());
 }
@@ -132,30 +132,15 @@ ANumber& rMultiQuotient(UQuarkHead in_layout, Make in_make, Compute in_compute) 
 // At least {1, 2}: what a double operand needs.
 UQuarkHead sAtLeastDouble(const UQuarkHead& in_rHead) { return UQuarkHead(in_rHead, theQuarkHeadM2); }
 
-// A machine divisor (this) with a multi-precision dividend x.
-template <class Complex>
-ANumber& rMachineIntoRealX(const Complex& in_rThis, const CFRealX& in_x) {
+// A machine divisor (this) with a multi-precision dividend x: a real dividend divides the result
+// made from this, a complex one is the result and is divided by this in {1, 1} or {1, 2}.
+template <class Complex, class Multi>
+ANumber& rMachineIntoMulti(const Complex& in_rThis, const Multi& in_x) {
   using M = SComplexMachine<Complex>;
+  constexpr bool bRealDividend = std::is_same_v<Multi, CFRealX>;
   const double c = M::fRe(in_rThis), d = M::fIm(in_rThis);
-  if (ANumber* p = pZeroDivisor(c == 0.0 && d == 0.0, in_x.bIsZero(), M::kzName,
-                                "::roHelpDivAssign(CFRealX&)"))
-    return *p;
-  const UQuarkHead layout = bIsSingleComplex<Complex>() ? LayoutOf(in_x) : sAtLeastDouble(LayoutOf(in_x));
-  const SQuarkOfX x(in_x);
-  return rMultiQuotient(
-      layout,
-      [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-        return CFComplexX::roMake(h, M::fRe(in_rThis), M::fIm(in_rThis), ref);
-      },
-      [&](CFComplexX& r, bool) { sWhole(r).roComplexDivRevUpdate(x); });
-}
-
-template <class Complex>
-ANumber& rMachineIntoComplexX(const Complex& in_rThis, const CFComplexX& in_x) {
-  using M = SComplexMachine<Complex>;
-  const double c = M::fRe(in_rThis), d = M::fIm(in_rThis);
-  if (ANumber* p = pZeroDivisor(c == 0.0 && d == 0.0, in_x.bIsZero(), M::kzName,
-                                "::roHelpDivAssign(CFComplexX&)"))
+  if (ANumber* p = pZeroDivisor(c == 0.0 && d == 0.0, in_x.bIsZero(), M::kzName, "::roHelpDivAssign(",
+                                bRealDividend ? "CFRealX" : "CFComplexX", "&)"))
     return *p;
   const bool bSingle = bIsSingleComplex<Complex>();
   const UQuarkHead layout = bSingle ? LayoutOf(in_x) : sAtLeastDouble(LayoutOf(in_x));
@@ -164,9 +149,17 @@ ANumber& rMachineIntoComplexX(const Complex& in_rThis, const CFComplexX& in_x) {
   return rMultiQuotient(
       layout,
       [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-        return CFComplexX::roAllocate(h, in_x, ref);
+        if constexpr (bRealDividend)
+          return CFComplexX::roMake(h, M::fRe(in_rThis), M::fIm(in_rThis), ref);
+        else
+          return CFComplexX::roAllocate(h, in_x, ref);
       },
-      [&](CFComplexX& r, bool) { sWhole(r).roComplexDivUpdate(divisor); });
+      [&](CFComplexX& r, bool) {
+        if constexpr (bRealDividend)
+          sWhole(r).roComplexDivRevUpdate(SQuarkOfX(in_x));
+        else
+          sWhole(r).roComplexDivUpdate(divisor);
+      });
 }
 
 // A multi-precision divisor (this): the result starts as a copy of this and receives the real
@@ -209,8 +202,8 @@ ANumber& rComplexIntoX(const CFComplexX& in_rThis, const UQuarkHead& in_rLayout,
 // ---- machine divisors ----
 
 #define VELMORA_MACHINE_DIVISOR(Class)                                                          \
-  ANumber& Class::roHelpDivAssign(CFComplexX& in_x) { return rMachineIntoComplexX(*this, in_x); } \
-  ANumber& Class::roHelpDivAssign(CFRealX& in_x) { return rMachineIntoRealX(*this, in_x); }      \
+  ANumber& Class::roHelpDivAssign(CFComplexX& in_x) { return rMachineIntoMulti(*this, in_x); }  \
+  ANumber& Class::roHelpDivAssign(CFRealX& in_x) { return rMachineIntoMulti(*this, in_x); }     \
   ANumber& Class::roHelpDivAssign(CFComplex8& in_x) {                                           \
     return rMachineDivision(*this, sDividend(in_x), "(CFComplex8&)");                           \
   }                                                                                             \
@@ -339,8 +332,8 @@ ANumber& rMachineWithExact(const Complex& in_rThis, const Exact& in_x, EExactRol
     SComplexWork q(bSingle ? theQuarkHeadM1 : theQuarkHeadM2);
     q.roSet(c, d);
     ExactQuotient(q, in_x, *q.pHead, in_eRole);
-    const P re = NarrowPart<P>(q.sPart(true));
-    const P im = NarrowPart<P>(q.sPart(false));
+    const P re = SMachinePart<P>::Narrow(q.sPart(true));
+    const P im = SMachinePart<P>::Narrow(q.sPart(false));
     if (!bRungTrouble()) {
       if constexpr (bSingle) return roNewComplex4(re, im, true);
       else return roNewComplex8(re, im, true);
@@ -350,8 +343,8 @@ ANumber& rMachineWithExact(const Complex& in_rThis, const Exact& in_x, EExactRol
   q.roSet(c, d);
   if constexpr (bSingle) {
     ExactQuotient(q, in_x, theQuarkHeadM2, in_eRole);
-    const double re = NarrowPart<double>(q.sPart(true));
-    const double im = NarrowPart<double>(q.sPart(false));
+    const double re = SMachinePart<double>::Narrow(q.sPart(true));
+    const double im = SMachinePart<double>::Narrow(q.sPart(false));
     if (!bRungTrouble()) return roNewComplex8(re, im, true);
     return CFComplexX::roAllocate(theQuarkHeadM1, q.sPart(true), q.sPart(false), rCurrentPoolRef());
   } else {

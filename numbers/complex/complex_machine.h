@@ -8,6 +8,7 @@
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
 #include "numbers/complex/cfcomplexx.h"
+#include "numbers/mixed/machine_parts.h"
 #include "runtime/fp_status.h"
 
 namespace velmora {
@@ -48,15 +49,6 @@ double dRoundTo(double in_d) {
     return fPassFloat(static_cast<float>(in_d));
   else
     return dPassDouble(in_d);
-}
-
-// The core's narrowing of a part to P: first dropped bit, out of range gives 0 and the flag.
-template <class P>
-P NarrowPart(const SQuark& in_r) {
-  if constexpr (std::is_same_v<P, float>)
-    return fPassFloat(in_r.fGetFloat());
-  else
-    return dPassDouble(in_r.dGetDouble());
 }
 
 // A complex value on the stack in a layout of one exponent word and up to three mantissa words,

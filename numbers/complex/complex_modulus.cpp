@@ -60,7 +60,7 @@ ANumber& rModulusXInto(CFComplexX& in_x, Real& io_rTarget, const char* in_zLocat
   Value value;
   {
     const CTemporaryModulus r(in_x);
-    value = NarrowPart<Value>(r.sValue());
+    value = SMachinePart<Value>::Narrow(r.sValue());
   }
   iThrowOnFpStatus(in_zLocation);
   SMachineReal<Real>::rValue(io_rTarget) = value;

@@ -38,8 +38,8 @@ AFComplexFloat& rInverse(Complex& io_r) {
       SComplexWork v(theQuarkHeadM2);
       v.roSet(c, d);
       v.roComplexDivRevUpdate(theQuarkOne);
-      const double dRe = NarrowPart<double>(v.sPart(true));
-      q = {dRe, NarrowPart<double>(v.sPart(false))};
+      const double dRe = SMachinePart<double>::Narrow(v.sPart(true));
+      q = {dRe, SMachinePart<double>::Narrow(v.sPart(false))};
     }
   }
   iThrowOnFpStatus(M::kzName, "::roInverseUpdate");
@@ -80,7 +80,7 @@ template <class P>
 void ExportX(const CFComplexX& in_r, P* out_p) {
   for (int i = 0; i < 2; ++i) {
     const SQuark part = sPartOf(in_r, i == 0);
-    out_p[i] = NarrowPart<P>(part);
+    out_p[i] = SMachinePart<P>::Narrow(part);
     FixExportedPart(out_p + i, part.bIsPositive());
   }
 }
@@ -110,10 +110,20 @@ AIsotop& rRealForSingle(double in_d) {
   return bFits ? static_cast<AIsotop&>(theIsotopReal4) : theIsotopReal8;
 }
 
-// The square roots through a private copy of the singleton aimed at the value.
+// The square roots through a private copy of the singleton aimed at the value; the status stays
+// pending. The inverse root of a zero keeps the zero and leaves a zero-divide flag for the caller.
 template <class Isotop>
-Isotop IsotopCopyOf(AFComplexFloat& io_r) {
-  return Isotop(static_cast<Isotop&>(io_r.roGetIsotop()));
+AFComplexFloat& rRootUpdate(AFComplexFloat& io_r, bool in_bInverse) {
+  if (in_bInverse && io_r.bIsZero()) {
+    RaiseFpException(2);
+    return io_r;
+  }
+  Isotop local(static_cast<Isotop&>(io_r.roGetIsotop()));
+  if (in_bInverse)
+    local.InverseSqrtUpdateN();
+  else
+    local.SqrtUpdateN();
+  return io_r;
 }
 
 }  // namespace
@@ -223,45 +233,15 @@ AFComplexFloat& CFComplexX::roInverseUpdate() {
   return *this;
 }
 
-// ---- square roots: the element operation on a copy of the singleton; the status stays pending.
-// The inverse root of a zero keeps the zero and leaves a zero-divide flag for the caller. ----
+// ---- square roots ----
 
-AFComplexFloat& CFComplex4::roSqrtUpdate() {
-  IsotopCopyOf<CIsotopCompl4>(*this).SqrtUpdateN();
-  return *this;
-}
-AFComplexFloat& CFComplex8::roSqrtUpdate() {
-  IsotopCopyOf<CIsotopCompl8>(*this).SqrtUpdateN();
-  return *this;
-}
-AFComplexFloat& CFComplexX::roSqrtUpdate() {
-  IsotopCopyOf<CIsotopComplX>(*this).SqrtUpdateN();
-  return *this;
-}
-AFComplexFloat& CFComplex4::roInverseSqrtUpdate() {
-  if (bIsZero()) {
-    RaiseFpException(2);
-    return *this;
-  }
-  IsotopCopyOf<CIsotopCompl4>(*this).InverseSqrtUpdateN();
-  return *this;
-}
-AFComplexFloat& CFComplex8::roInverseSqrtUpdate() {
-  if (bIsZero()) {
-    RaiseFpException(2);
-    return *this;
-  }
-  IsotopCopyOf<CIsotopCompl8>(*this).InverseSqrtUpdateN();
-  return *this;
-}
-AFComplexFloat& CFComplexX::roInverseSqrtUpdate() {
-  if (bIsZero()) {
-    RaiseFpException(2);
-    return *this;
-  }
-  IsotopCopyOf<CIsotopComplX>(*this).InverseSqrtUpdateN();
-  return *this;
-}
+#define VELMORA_COMPLEX_ROOTS(Class, Isotop)                                                        \
+  AFComplexFloat& Class::roSqrtUpdate() { return rRootUpdate<Isotop>(*this, false); }          \
+  AFComplexFloat& Class::roInverseSqrtUpdate() { return rRootUpdate<Isotop>(*this, true); }
+VELMORA_COMPLEX_ROOTS(CFComplex4, CIsotopCompl4)
+VELMORA_COMPLEX_ROOTS(CFComplex8, CIsotopCompl8)
+VELMORA_COMPLEX_ROOTS(CFComplexX, CIsotopComplX)
+#undef VELMORA_COMPLEX_ROOTS
 
 // ---- scaling by a power of two ----
 

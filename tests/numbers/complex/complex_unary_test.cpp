@@ -18,6 +18,21 @@ using namespace test;
 
 class ComplexUnary : public ComplexFixture {};
 
+// (r − hypot(x, y)) / hypot(x, y), by MPFR.
+double dRelativeToHypot(const SQuark& in_r, double in_x, double in_y) {
+  mpfr_t v, w, y;
+  mpfr_inits2(300, v, w, y, nullptr);
+  ToMpfr(in_r, v);
+  mpfr_set_d(w, in_x, MPFR_RNDN);
+  mpfr_set_d(y, in_y, MPFR_RNDN);
+  mpfr_hypot(w, w, y, MPFR_RNDN);
+  mpfr_div(v, v, w, MPFR_RNDN);
+  mpfr_sub_ui(v, v, 1, MPFR_RNDN);
+  const double d = mpfr_get_d(v, MPFR_RNDN);
+  mpfr_clears(v, w, y, nullptr);
+  return d;
+}
+
 TEST_F(ComplexUnary, LibmRaisesTheFlagsTheLaddersRead) {
   auto flags = [](const std::function<double()>& f) {
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -68,14 +83,9 @@ TEST_F(ComplexUnary, Modulus) {
   auto& big = static_cast<CFRealX&>(d.roAbs());
   EXPECT_EQ(big.oHead.unExponentWords, 1u);
   EXPECT_EQ(big.oHead.unMantissaWords, 2u);
+  EXPECT_LT(std::fabs(dRelativeToHypot(big.sView(), 1.5e308, 1.5e308)), 1e-15);
   mpfr_t v, w;
   mpfr_inits2(300, v, w, nullptr);
-  ToMpfr(big.sView(), v);
-  mpfr_set_d(w, 1.5e308, MPFR_RNDN);
-  mpfr_hypot(w, w, w, MPFR_RNDN);
-  mpfr_div(v, v, w, MPFR_RNDN);
-  mpfr_sub_ui(v, v, 1, MPFR_RNDN);
-  EXPECT_LT(std::fabs(mpfr_get_d(v, MPFR_RNDN)), 1e-15);
 
   CPoolRef& ref = rCurrentPoolRef();
   CFComplexX& z = CFComplexX::roMake(UQuarkHead(2, 2), 0.0, 0.0, ref);
@@ -225,15 +235,7 @@ TEST_F(ComplexUnary, ModulusIntoTargets) {
   CFRealX& wide = CFRealX::roMake(UQuarkHead(1, 2), 1.0, ref);
   huge.roHelpAbsUpdate(wide);
   EXPECT_EQ(uiClearFpStatus(), 0u);
-  mpfr_t v, w;
-  mpfr_inits2(200, v, w, nullptr);
-  ToMpfr(wide.sView(), v);
-  mpfr_set_d(w, 1.5e308, MPFR_RNDN);
-  mpfr_hypot(w, w, w, MPFR_RNDN);
-  mpfr_div(v, v, w, MPFR_RNDN);
-  mpfr_sub_ui(v, v, 1, MPFR_RNDN);
-  EXPECT_LT(std::fabs(mpfr_get_d(v, MPFR_RNDN)), 1e-15);
-  mpfr_clears(v, w, nullptr);
+  EXPECT_LT(std::fabs(dRelativeToHypot(wide.sView(), 1.5e308, 1.5e308)), 1e-15);
 
   CFComplex4 f(3e38f, 3e38f);
   t4.fValue = 7.0f;
