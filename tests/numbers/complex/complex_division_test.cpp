@@ -20,11 +20,7 @@ namespace {
 
 using namespace test;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 300;
-#else
-constexpr int kCases = 4000;
-#endif
+constexpr int kCases = 4000 / kCaseDivisor;
 
 // A machine dividend: exact doubles, b = 0 for a real one; integers and floats count as single.
 struct SDividend {

@@ -10,6 +10,7 @@
 #include "numbers/exact/cffractional.h"
 #include "numbers/exact/cfintegerx.h"
 #include "tests/numbers/complex/complex_test_support.h"
+#include "runtime/memory.h"
 #include "tests/numbers/real/round_away_oracle.h"
 
 namespace velmora {
@@ -17,11 +18,7 @@ namespace {
 
 using namespace test;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 40;
-#else
-constexpr int kCases = 400;
-#endif
+constexpr int kCases = 400 / kCaseDivisor;
 
 // An exact operand with its exact value.
 struct SExact {
@@ -238,6 +235,30 @@ TEST_F(ComplexExactDivision, EdgeCases) {
   EXPECT_STREQ(qx.zClassName(), "CFComplexX");
   EXPECT_EQ(static_cast<CFComplexX&>(qx).oHead.unMantissaWords, 1u);
   ClearFpStatusStub();
+}
+
+// Allocation failures pass through: whichever block is refused, the allocation class is as on
+// entry and the converted operand is gone; with room enough the call succeeds.
+TEST_F(ComplexExactDivision, AllocationFailurePassesThrough) {
+  CPoolRef& ref = rCurrentPoolRef();
+  auto& big = static_cast<CFIntegerX&>(AFInteger::roMake("123456789012345678901234567890", ref));
+  CFComplexX& y = CFComplexX::roMake(UQuarkHead(1, 3), 1.5, -2.0, ref);
+  const ulong unLimit = CMemory::unHeapLimit;
+  const bool bClass = ref.bGetClass();
+  int iFailures = 0;
+  for (ulong unRoom = 0;; unRoom += 8) {
+    const ulong unBefore = CMemory::unBytesInUse;
+    CMemory::unHeapLimit = unBefore + unRoom;
+    const std::string s = sThrown([&] { y.roHelpDivRevAssign(big); });
+    CMemory::unHeapLimit = unLimit;
+    EXPECT_EQ(ref.bGetClass(), bClass);
+    if (s == "no throw") break;
+    ++iFailures;
+    EXPECT_EQ(s.substr(0, 2), "2 ");
+    EXPECT_EQ(CMemory::unBytesInUse, unBefore) << unRoom;
+    ASSERT_LT(unRoom, 4096u);
+  }
+  EXPECT_GT(iFailures, 1);
 }
 
 }  // namespace

@@ -28,6 +28,13 @@
 
 namespace velmora::test {
 
+// Random tables shrink under the sanitizer build, which is many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kCaseDivisor = 15;
+#else
+inline constexpr int kCaseDivisor = 1;
+#endif
+
 inline std::string sWords(const ulong* in_pu, const UQuarkHead& in_rHead) {
   std::ostringstream s;
   s << std::hex;

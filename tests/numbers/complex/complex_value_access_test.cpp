@@ -15,11 +15,7 @@ namespace {
 
 using namespace test;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 300;
-#else
-constexpr int kCases = 20000;
-#endif
+constexpr int kCases = 20000 / kCaseDivisor;
 
 class ComplexValueAccess : public ComplexFixture {};
 
