@@ -113,12 +113,26 @@ ANumber& rMachineQuotient(double in_c, double in_d, bool in_bSingleDivisor,
   return CFComplexX::roAllocate(theQuarkHeadM2, re, im, rCurrentPoolRef());
 }
 
+// A single or double divisor (this) with a machine dividend, zeros tested first.
+template <class Complex>
+ANumber& rMachineDivision(const Complex& in_rThis, const SMachineDividend& in_x,
+                          const char* in_zOperand) {
+  using M = SComplexMachine<Complex>;
+  const double c = M::fRe(in_rThis), d = M::fIm(in_rThis);
+  if (ANumber* p = pZeroDivisor(c == 0.0 && d == 0.0, in_x.a == 0.0 && in_x.b == 0.0, M::kzName,
+                                "::roHelpDivAssign", in_zOperand))
+    return *p;
+  return rMachineQuotient(c, d, bIsSingleComplex<Complex>(), in_x);
+}
+
 // The multi-precision protocol: the result made at the layout from its source, computed, and on
-// trouble made and computed once more with one more exponent word, the first result freed.
+// trouble made and computed once more with one more exponent word, the first result freed. An
+// exception (a scratch buffer refused by the memory limit) frees what was made since the mark.
 template <class Make, class Compute>
 ANumber& rMultiQuotient(UQuarkHead in_layout, Make in_make, Compute in_compute) {
   CPoolRef& ref = rCurrentPoolRef();
-  const CPoolMark mark(ref);
+  const CPoolMarkGuard guard(ref);
+  const CPoolMark& mark = guard.GetMark();
   CFComplexX* pResult = &in_make(in_layout, ref);
   in_compute(*pResult, false);
   if (!bRungTrouble()) return *pResult;
@@ -222,22 +236,6 @@ ANumber& rComplexIntoX(const CFComplexX& in_rThis, const UQuarkHead& in_rLayout,
   ANumber& Class::roHelpDivAssign(slong in_n) {                                                 \
     return rMachineDivision(*this, sDividend(in_n), "(long)");                                  \
   }
-
-namespace {
-
-template <class Complex>
-ANumber& rMachineDivision(const Complex& in_rThis, const SMachineDividend& in_x,
-                          const char* in_zOperand) {
-  using M = SComplexMachine<Complex>;
-  const double c = M::fRe(in_rThis), d = M::fIm(in_rThis);
-  if (ANumber* p = pZeroDivisor(c == 0.0 && d == 0.0, in_x.a == 0.0 && in_x.b == 0.0, M::kzName,
-                                "::roHelpDivAssign", in_zOperand))
-    return *p;
-  return rMachineQuotient(c, d, bIsSingleComplex<Complex>(), in_x);
-}
-
-}  // namespace
-
 VELMORA_MACHINE_DIVISOR(CFComplex4)
 VELMORA_MACHINE_DIVISOR(CFComplex8)
 #undef VELMORA_MACHINE_DIVISOR

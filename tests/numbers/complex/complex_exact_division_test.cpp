@@ -247,15 +247,16 @@ TEST_F(ComplexExactDivision, AllocationFailurePassesThrough) {
   const bool bClass = ref.bGetClass();
   int iFailures = 0;
   for (ulong unRoom = 0;; unRoom += 8) {
-    const ulong unBefore = CMemory::unBytesInUse;
-    CMemory::unHeapLimit = unBefore + unRoom;
+    // Word buffers of the core may grow on the way; the pool's blocks must not stay.
+    const uint64 unPoolBefore = unLiveBytes();
+    CMemory::unHeapLimit = CMemory::unBytesInUse + unRoom;
     const std::string s = sThrown([&] { y.roHelpDivRevAssign(big); });
     CMemory::unHeapLimit = unLimit;
     EXPECT_EQ(ref.bGetClass(), bClass);
     if (s == "no throw") break;
     ++iFailures;
     EXPECT_EQ(s.substr(0, 2), "2 ");
-    EXPECT_EQ(CMemory::unBytesInUse, unBefore) << unRoom;
+    EXPECT_EQ(unLiveBytes(), unPoolBefore) << unRoom;
     ASSERT_LT(unRoom, 4096u);
   }
   EXPECT_GT(iFailures, 1);
