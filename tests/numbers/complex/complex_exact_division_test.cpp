@@ -235,6 +235,13 @@ TEST_F(ComplexExactDivision, EdgeCases) {
   EXPECT_STREQ(qx.zClassName(), "CFComplexX");
   EXPECT_EQ(static_cast<CFComplexX&>(qx).oHead.unMantissaWords, 1u);
   ClearFpStatusStub();
+  // A pending flag counts against the first attempt; these members do not narrow back.
+  RaiseFpException(0);
+  EXPECT_EQ(sDescribe(one.roHelpDivAssign(i40)), sComplex8(std::ldexp(1.0, 39), -std::ldexp(1.0, 39)));
+  CFComplexX& x = CFComplexX::roMake(UQuarkHead(1, 2), 1.0, 1.0, ref);
+  RaiseFpException(3);
+  EXPECT_EQ(static_cast<CFComplexX&>(x.roHelpDivRevAssign(half)).oHead.unExponentWords, 2u);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 // Allocation failures pass through: whichever block is refused, the allocation class is as on
