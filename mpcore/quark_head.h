@@ -61,6 +61,8 @@ class SQuark {
   bool bIsZero() const { return unFirstMantissaWord() == 0; }
   bool bIsPositive() const { return (unFirstMantissaWord() & kQuarkSignBit) != 0; }
   void SetZero() { puWords[pHead->unExponentWords] = 0; }
+  // |x| in place: sets the sign bit of a non-zero value; a zero stays zero.
+  SQuark& SetPositive();
 
   // Assignment and exponents.
   SQuark& roAssign(const SQuark& in_rOther);
@@ -143,6 +145,9 @@ class SQuarkM1 : public SQuark {
   explicit SQuarkM1(const float* in_pfWildFloat);
   // The same without a check: NaN, infinity, denormals and zero give zero.
   SQuarkM1& roSetFloat(const float* in_pfValue);
+  // From a float of either zero or normal value, exactly and without a test (a denormal, an
+  // infinity or a NaN gives words of no meaning); a zero writes the mantissa word only.
+  explicit SQuarkM1(float in_fValue);
   // From a 32-bit integer, exactly.
   explicit SQuarkM1(slong in_sValue);
   SQuarkM1(const SQuarkM1& in_rOther);

@@ -56,28 +56,10 @@ AFRealFloat& CFRealX::roInverseSqrtUpdate() {
   return *this;
 }
 
-// The exponent words as one unsigned integer of 32E bits: a carry out of the top word is an
-// overflow, a borrow out of it an underflow.
 AFRealFloat& CFRealX::roMultByPwr2Update(slong in_sPower) {
   if (bIsZero() || in_sPower == 0) return *this;
-  ulong* pu = puWords();
-  bool bCarry = false;
-  if (in_sPower > 0) {
-    const ulong unAdd = static_cast<ulong>(in_sPower);
-    pu[0] += unAdd;
-    bCarry = pu[0] < unAdd;
-    for (ulong i = 1; bCarry && i < oHead.unExponentWords; ++i) bCarry = ++pu[i] == 0;
-  } else {
-    const ulong unSub = 0u - static_cast<ulong>(in_sPower);
-    const ulong unOld = pu[0];
-    pu[0] -= unSub;
-    bCarry = unOld < unSub;
-    for (ulong i = 1; bCarry && i < oHead.unExponentWords; ++i) bCarry = pu[i]-- == 0;
-  }
-  if (bCarry) {
-    RaiseFpException(in_sPower > 0 ? 1 : 0);
-    pu[oHead.unExponentWords] = 0;
-  }
+  SQuarkOfX x(*this);
+  ScaleExponentWords(x, in_sPower);
   iThrowOnFpStatus("CFRealX::roMultByPwr2Update(long)");
   return *this;
 }

@@ -59,6 +59,30 @@ ulong unIntegerXBits(const CFIntegerX& in_rInteger) {
 
 }  // namespace
 
+void ScaleExponentWords(SQuark& io_r, slong in_sPower) {
+  if (io_r.bIsZero() || in_sPower == 0) return;
+  ulong* pu = io_r.puWords;
+  const ulong unE = io_r.unExponentWords();
+  bool bCarry = false;
+  if (in_sPower > 0) {
+    const ulong unAdd = static_cast<ulong>(in_sPower);
+    pu[0] += unAdd;
+    bCarry = pu[0] < unAdd;
+    for (ulong i = 1; bCarry && i < unE; ++i) bCarry = ++pu[i] == 0;
+  } else {
+    // -n as a 32-bit unsigned number, so that -2^31 subtracts 2^31.
+    const ulong unSub = 0u - static_cast<ulong>(in_sPower);
+    const ulong unOld = pu[0];
+    pu[0] -= unSub;
+    bCarry = unOld < unSub;
+    for (ulong i = 1; bCarry && i < unE; ++i) bCarry = pu[i]-- == 0;
+  }
+  if (bCarry) {
+    RaiseFpException(in_sPower > 0 ? 1 : 0);
+    io_r.SetZero();
+  }
+}
+
 ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound) {
   const ulong unExact = unIntegerXBits(in_rInteger) / 32 + 1;
   return unExact < in_unBound ? unExact : in_unBound;

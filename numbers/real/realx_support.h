@@ -70,6 +70,11 @@ class SQuarkScratch : public SQuarkOver {
   explicit SQuarkScratch(const UQuarkHead& in_rHead);
 };
 
+// x·2^n in place for a value of any layout, the exponent words read as one unsigned number of 32E
+// bits: a carry out of the top word raises overflow, a borrow out of it underflow, and the value
+// becomes zero. A zero value is left alone. The status is left for the caller.
+void ScaleExponentWords(SQuark& io_r, slong in_sPower);
+
 // The mantissa words that hold a multi-word integer exactly, bounded.
 ulong unIntegerWordsBounded(const CFIntegerX& in_rInteger, ulong in_unBound);
 

@@ -1,0 +1,128 @@
+// Multi-precision complex division at M = 4 (127 bits), beside GNU MPC's mpc_div at the same
+// precision in the same run:
+//   BM_ComplexXDivide       x / y of two CFComplexX numbers (first stage, second stage, result
+//                           block from the pool, status read, Smith's quotient by the core);
+//   BM_ComplexDivKernel     the bare core kernel roComplexDivUpdate on words, the dividend copied
+//                           into the result first.
+// Each row reports mpc_ratio = MPC time / velmora time (above 1: velmora is faster). Results are
+// released back to a pool mark every 1024 operations, as an interface routine would.
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+#include <mpc.h>
+#include <mpfr.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "numbers/complex/cfcomplexx.h"
+#include "numbers/real/realx_support.h"
+#include "runtime/pool.h"
+#include "runtime/pool_guards.h"
+#include "runtime/pool_ref.h"
+
+namespace {
+
+using namespace velmora;
+using Word = std::uint32_t;
+
+constexpr int kValues = 256;
+constexpr Word kM = 4;
+
+void ToMpfr(const Word* pu, mpfr_ptr out) {
+  mpz_t n;
+  mpz_init(n);
+  for (Word k = 1; k <= kM; ++k) {
+    mpz_mul_2exp(n, n, 32);
+    mpz_add_ui(n, n, k == 1 ? (pu[1] & 0x7FFFFFFFu) : pu[k]);
+  }
+  mpfr_set_z_2exp(out, n, long(pu[0]) - 0x80000000L - long(32 * kM - 1), MPFR_RNDN);
+  if ((pu[1] & 0x80000000u) == 0) mpfr_neg(out, out, MPFR_RNDN);
+  mpz_clear(n);
+}
+
+struct SValues {
+  SValues() : vMpc(kValues) {
+    if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+    std::mt19937_64 rng(1717);
+    CToggleClassGuard toggled(rCurrentPoolRef());  // kept apart from the released results
+    for (int i = 0; i < kValues; ++i) {
+      CFComplexX& x = CFComplexX::roAllocate(UQuarkHead(1, kM), rCurrentPoolRef());
+      mpc_init2(&vMpc[std::size_t(i)], mpfr_prec_t(32 * kM - 1));
+      for (Word* pu : {x.puRe(), x.puIm()}) {
+        pu[0] = 0x80000000u + Word(rng() % 81) - 40;
+        for (Word k = 1; k <= kM; ++k) pu[k] = Word(rng());
+        pu[1] |= 0x40000000u;
+      }
+      ToMpfr(x.puRe(), mpc_realref(&vMpc[std::size_t(i)]));
+      ToMpfr(x.puIm(), mpc_imagref(&vMpc[std::size_t(i)]));
+      vNumbers.push_back(&x);
+    }
+  }
+  ~SValues() {
+    for (auto& v : vMpc) mpc_clear(&v);
+  }
+  std::vector<CFComplexX*> vNumbers;
+  std::vector<__mpc_struct> vMpc;
+};
+
+double dSeconds(std::chrono::steady_clock::time_point in_Start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_Start).count();
+}
+
+double dMpcSeconds(SValues& v, std::int64_t n) {
+  mpc_t r;
+  mpc_init2(r, mpfr_prec_t(32 * kM - 1));
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; i < n; ++i) {
+    mpc_div(r, &v.vMpc[std::size_t(i % kValues)], &v.vMpc[std::size_t((i + 1) % kValues)],
+            MPC_RNDNN);
+    benchmark::DoNotOptimize(r);
+  }
+  const double d = dSeconds(start);
+  mpc_clear(r);
+  return d;
+}
+
+void BM_ComplexXDivide(benchmark::State& state) {
+  SValues v;
+  CPoolRef& ref = rCurrentPoolRef();
+  const CPoolMark mark(ref);
+  std::int64_t i = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ANumber& x = *v.vNumbers[std::size_t(i % kValues)];
+    ANumber& y = *v.vNumbers[std::size_t((i + 1) % kValues)];
+    benchmark::DoNotOptimize(&(x / y));
+    if (++i % 1024 == 0) ref.Release(mark, 1);
+  }
+  const double dVelmora = dSeconds(start);
+  ref.Release(mark, 1);
+  state.counters["mpc_ratio"] = dMpcSeconds(v, state.iterations()) / dVelmora;
+}
+
+void BM_ComplexDivKernel(benchmark::State& state) {
+  SValues v;
+  std::vector<Word> words(2 * (1 + kM), 0);
+  const UQuarkHead head(1, kM);
+  SQuark r(head, words.data());
+  std::int64_t i = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const CFComplexX& x = *v.vNumbers[std::size_t(i % kValues)];
+    const CFComplexX& y = *v.vNumbers[std::size_t((i + 1) % kValues)];
+    for (Word k = 0; k < 2 * (1 + kM); ++k) words[k] = x.puRe()[k];
+    r.roComplexDivUpdate(SQuark(y.oHead, const_cast<Word*>(y.puRe())));
+    benchmark::DoNotOptimize(words.data());
+    ++i;
+  }
+  const double dVelmora = dSeconds(start);
+  uiClearFpStatus();
+  state.counters["mpc_ratio"] = dMpcSeconds(v, state.iterations()) / dVelmora;
+}
+
+BENCHMARK(BM_ComplexXDivide);
+BENCHMARK(BM_ComplexDivKernel);
+
+}  // namespace
