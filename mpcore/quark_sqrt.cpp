@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 
 #include "mpcore/quark_complex.h"
 #include "mpcore/quark_exponent.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_kernels.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 #include "runtime/fp_status.h"
@@ -11,8 +13,6 @@ namespace velmora {
 
 namespace {
 
-constinit ulong aunThreeWords[2] = {0x80000002u, 0xE0000000u};
-constinit const SQuark theQuarkThree(theQuarkHeadM1, aunThreeWords);
 constinit ulong aunTwoWords[2] = {0x80000002u, 0xC0000000u};
 
 // Newton's iteration stops once its correction is within 2^-32M of 1; should rounding keep the
@@ -41,6 +41,45 @@ void SetHalfNegatedExponent(SQuark& io_r, ulong in_unAdd) {
   }
   pu[unE - 1] ^= kQuarkSignBit;
 }
+
+// bIsConverged(32 M) of a correction c of layout {1, M + 1}, on whole words.
+bool bIsNearOne(const SQuark& in_rC, ulong in_unM) {
+  const ulong* pu = in_rC.puWords;
+  const ulong unFirst = pu[1];
+  if ((unFirst & kQuarkSignBit) == 0) return false;  // zero or negative
+  // Mantissa bits 1 .. 32M − 1 all 0 (exponent 1), or bits 0 .. 32M − 1 all 1 (exponent 0): the
+  // first word's low bits, M − 1 whole words, and bit 31 of word M.
+  ulong unFill, unFirstMask;
+  if (pu[0] == 0x80000001u) {
+    unFill = 0;
+    unFirstMask = 0x3FFFFFFFu;
+  } else if (pu[0] == 0x80000000u) {
+    unFill = 0xFFFFFFFFu;
+    unFirstMask = 0x7FFFFFFFu;
+  } else {
+    return false;
+  }
+  if ((unFirst & unFirstMask) != (unFill & unFirstMask)) return false;
+  for (ulong k = 2; k <= in_unM; ++k)
+    if (pu[k] != unFill) return false;
+  return (pu[in_unM + 1] & kQuarkSignBit) == (unFill & kQuarkSignBit);
+}
+
+// A view of a value without its trailing zero mantissa words (at least one word kept), or the
+// value itself.
+struct CTrimmedView {
+  UQuarkHead head;
+  SQuark r;
+
+  CTrimmedView(const SQuark& in_r, bool in_bTrim) : head(*in_r.pHead), r(in_r) {
+    if (!in_bTrim) return;
+    const ulong* pu = in_r.puMantissa();
+    while (head.unMantissaWords > 1 && pu[head.unMantissaWords - 1] == 0) --head.unMantissaWords;
+    r = SQuark(head, in_r.puWords);
+  }
+  CTrimmedView(const CTrimmedView&) = delete;
+  CTrimmedView& operator=(const CTrimmedView&) = delete;
+};
 
 }  // namespace
 
@@ -75,19 +114,40 @@ SQuark& SQuark::roInverseSqrtUpdate() {
   // The reduced argument and the iterate carry one guard word; their exponents are small.
   const UQuarkHead head(1, unM + 1);
   const ulong unWords = head.unGetWords();
-  ulong* pu = theQuarkWideScratch.puGetWords(4 * unWords);
-  SQuark y(head, pu), a(head, pu + unWords), t(head, pu + 2 * unWords), c(head, pu + 3 * unWords);
+  ulong* pu = theQuarkWideScratch.puGetWords(5 * unWords);
+  SQuark y(head, pu), a(head, pu + unWords), t(head, pu + 2 * unWords), c(head, pu + 3 * unWords),
+      three(head, pu + 4 * unWords);
   y.roAssign(seed);
   if (unM >= 2) {
     a.puWords[0] = bOdd ? 0x80000001u : 0x80000000u;
     for (ulong k = 0; k < unM; ++k) a.puWords[1 + k] = puWords[unE + k];
     a.puWords[1 + unM] = 0;
+    std::fill_n(three.puWords, unWords, 0u);
+    three.puWords[0] = 0x80000002u;
+    three.puWords[1] = 0xE0000000u;
+    // Beyond the fixed layouts a product reads its second operand without the trailing zero words
+    // (the seed's, the argument's guard word): the words formed are the same.
+    const bool bTrim = unM + 1 > 4;
+    CTrimmedView seedView(y, bTrim), argView(a, bTrim);
+    const SQuark& rArg = argView.r;
     for (int i = 0; i < kMaxNewtonSteps; ++i) {
-      // c = (3 − a·y²) / 2, y = y·c
-      t.roAssign(y).roMultUpdate(y).roMultUpdate(a);
-      c.roAssign(theQuarkThree).roSubtrUpdate(t).roScaleUpdate(-1);
-      y.roMultUpdate(c);
-      if (c.bIsConverged(32 * unM)) break;
+      // c = (3 − a·y²) / 2, y = y·c: the kernels behind roMultUpdate and roSubtrUpdate, called
+      // directly (t and a are positive, so 3 − t is a difference of magnitudes).
+      const SQuark& rY = i == 0 ? seedView.r : y;
+      quark::MultiplyInto(t, y, rY);
+      quark::MultiplyInto(t, t, rArg);
+      if (t.bIsZero()) {
+        std::copy_n(three.puWords, unWords, c.puWords);
+      } else {
+        quark::AddSubMagnitudes(c, three, t, true);
+      }
+      c.roScaleUpdate(-1);
+      if (i == 0 && bTrim) {
+        quark::MultiplyInto(y, c, rY);  // the words formed do not depend on the operands' order
+      } else {
+        quark::MultiplyInto(y, y, c);
+      }
+      if (bIsNearOne(c, unM)) break;
     }
   }
   // Round into this mantissa length; the exponent stays small.
