@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,21 @@ void DecimalDigits(const SQuark& in_rValue, uint64 in_unDigits, CWriterStore& io
   }
 }
 
+// The characters one at a time into the stream's buffer, as put does each, under one sentry: a
+// failed character sets badbit (and throws where the stream asks for that) and ends the output.
+void PutEach(std::ostream& io_rStream, const char* in_pc, sint64 in_sCount) {
+  const std::ostream::sentry ok(io_rStream);
+  if (!ok) return;
+  std::streambuf* pBuf = io_rStream.rdbuf();
+  for (sint64 i = 0; i < in_sCount; ++i) {
+    if (std::ostream::traits_type::eq_int_type(pBuf->sputc(in_pc[i]),
+                                               std::ostream::traits_type::eof())) {
+      io_rStream.setstate(std::ios_base::badbit);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::ostream& SQuark::Write(std::ostream& io_rStream, int in_iWidth, int in_iBefore, int in_iDigits,
@@ -679,7 +695,7 @@ std::ostream& SQuark::Write(std::ostream& io_rStream, int in_iWidth, int in_iBef
       for (sint64 i = 0; i < sLength; ++i) *pc++ = pcExponent[i];
     }
   }
-  for (sint64 i = 0; i < w; ++i) io_rStream.put(pcField[i]);
+  PutEach(io_rStream, pcField, w);
   return io_rStream;
 }
 

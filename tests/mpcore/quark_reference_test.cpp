@@ -2,8 +2,10 @@
 // quark_reference_*.cpp), word for word and character for character.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,124 @@ TEST(QuarkInverseSqrtReference, ZeroAndNegativeRaiseAsBefore) {
     EXPECT_TRUE(v.View().bIsZero());
     EXPECT_EQ(uiClearFpStatus(), kFpInvalid);
   }
+}
+
+std::string sWriteNew(const SQuark& in_r, int w, int p, int d, int e) {
+  std::ostringstream os;
+  in_r.Write(os, w, p, d, e);
+  return os.str();
+}
+
+std::string sWriteReference(const SQuark& in_r, int w, int p, int d, int e) {
+  std::ostringstream os;
+  ReferenceWrite(in_r, os, w, p, d, e);
+  return os.str();
+}
+
+// Values for the writer: moderate and far exponents (the exact digits and the scaled ones, and
+// the edge between them), values next to powers of ten and decimal ties, and zero.
+void FillWritten(std::mt19937_64& io_rng, SQuark& io_r, int in_iKind) {
+  const ulong unE = io_r.unExponentWords(), unM = io_r.unMantissaWords();
+  switch (in_iKind % 8) {
+    case 0:
+    case 1:
+      Randomise(io_rng, io_r, -300, 300);
+      break;
+    case 2:
+      Randomise(io_rng, io_r, -4600, 4600);
+      break;
+    case 3: {
+      const sint64 lim = unE == 1 ? 2000000000 : 6000000000LL;
+      Randomise(io_rng, io_r, -lim, lim);
+      break;
+    }
+    case 4:
+    case 5: {  // 10^j (1 ± 2^−t), or a decimal tie (2i + 1) · 10^j / 2, rounded into the layout
+      mpfr_t v, u;
+      mpfr_inits2(32 * unM + 64, v, u, nullptr);
+      mpfr_set_ui(u, 10, MPFR_RNDN);
+      mpfr_pow_si(u, u, long(io_rng() % 81) - 40, MPFR_RNDN);
+      if (in_iKind % 8 == 4) {
+        mpfr_set_ui(v, 1, MPFR_RNDN);
+        mpfr_div_2si(v, v, long(1 + io_rng() % (32 * unM + 8)), MPFR_RNDN);
+        if (io_rng() & 1) mpfr_neg(v, v, MPFR_RNDN);
+        mpfr_add_ui(v, v, 1, MPFR_RNDN);
+      } else {
+        mpfr_set_ui(v, ulong(2 * (io_rng() % 100000) + 1), MPFR_RNDN);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+      }
+      mpfr_mul(v, v, u, MPFR_RNDN);
+      mpfr_set_prec(u, 32 * unM - 1);
+      mpfr_set(u, v, MPFR_RNDN);
+      FromMpfr(u, io_r);
+      mpfr_clears(v, u, nullptr);
+      break;
+    }
+    case 6:
+      Randomise(io_rng, io_r, -40, 40);
+      break;
+    default:
+      io_r.SetZero();
+      break;
+  }
+  if (!io_r.bIsZero() && (io_rng() & 1)) io_r.roNegateUpdate();
+}
+
+TEST(QuarkWriteReference, CharacterForCharacter) {
+  EnsurePool();
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_set_emin(mpfr_get_emin_min());
+  std::mt19937_64 rng(161616);
+  for (ulong unE = 1; unE <= 2; ++unE)
+    for (ulong unM : kMantissaLengths) {
+      CValue v(unE, unM);
+      SQuark view = v.View();
+      const int nCases = 5000 / kScale;
+      for (int i = 0; i < nCases; ++i) {
+        FillWritten(rng, view, i);
+        // Digit counts around 30, short and long ones, all placements of the point.
+        const int d = i % 5 == 0 ? int(1 + rng() % 4) : i % 5 == 1 ? int(1 + rng() % 120)
+                                                        : int(20 + rng() % 20);
+        const int p = int(rng() % 3) == 0 ? 1 : int(rng() % uint64(d + 1)) - (d > 2 ? int(rng() % uint64(d - 1)) : 0);
+        const int e = int(1 + rng() % 12);
+        const int w = i % 97 == 0 ? int(rng() % 40) : d + e + 4 + int(rng() % 3);
+        ClearFpStatusStub();
+        const std::string sNew = sWriteNew(view, w, p, d, e);
+        ASSERT_EQ(uiClearFpStatus(), 0u);
+        ASSERT_EQ(sNew, sWriteReference(view, w, p, d, e))
+            << "E=" << unE << " M=" << unM << " i=" << i << " (" << w << ", " << p << ", " << d
+            << ", " << e << ")";
+        if (i % 50 == 0) {
+          ASSERT_EQ(sWriteNew(view, 0, 1, 0, 0), sWriteReference(view, 0, 1, 0, 0));
+        }
+      }
+    }
+}
+
+TEST(QuarkWriteReference, FailedStreamsAsBefore) {
+  // A stream that takes five characters: the field stops there, badbit set, as put did.
+  class CShortBuf : public std::streambuf {
+   public:
+    std::string s;
+
+   protected:
+    int overflow(int c) override {
+      if (s.size() >= 5) return traits_type::eof();
+      s.push_back(char(c));
+      return c;
+    }
+  };
+  EnsurePool();
+  CValue v(1, 2);
+  SQuark view = v.View();
+  view.roAssign(theQuarkOne);
+  CShortBuf buf;
+  std::ostream os(&buf);
+  view.Write(os, 14, 1, 8, 2);
+  EXPECT_EQ(buf.s, "+1.00");
+  EXPECT_TRUE(os.bad());
+  view.Write(os, 14, 1, 8, 2);  // a bad stream takes nothing more
+  EXPECT_EQ(buf.s, "+1.00");
 }
 
 }  // namespace
