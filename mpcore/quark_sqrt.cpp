@@ -5,6 +5,7 @@
 #include "mpcore/quark_exponent.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limb_product.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 #include "runtime/fp_status.h"
@@ -130,22 +131,32 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     const bool bTrim = unM + 1 > 4;
     CTrimmedView seedView(y, bTrim), argView(a, bTrim);
     const SQuark& rArg = argView.r;
+    // Up to 64 words the products run on 64-bit limbs (the same words as the core's product).
+    const auto Multiply = unM + 1 <= quark::kLimbProductWords ? quark::MultiplyOnLimbs
+                                                              : quark::MultiplyInto;
     for (int i = 0; i < kMaxNewtonSteps; ++i) {
       // c = (3 − a·y²) / 2, y = y·c: the kernels behind roMultUpdate and roSubtrUpdate, called
       // directly (t and a are positive, so 3 − t is a difference of magnitudes).
       const SQuark& rY = i == 0 ? seedView.r : y;
-      quark::MultiplyInto(t, y, rY);
-      quark::MultiplyInto(t, t, rArg);
+      if (bTrim) {
+        Multiply(t, y, rY);
+        Multiply(t, t, rArg);
+      } else {
+        quark::MultiplyInto(t, y, y);
+        quark::MultiplyInto(t, t, a);
+      }
       if (t.bIsZero()) {
         std::copy_n(three.puWords, unWords, c.puWords);
       } else {
         quark::AddSubMagnitudes(c, three, t, true);
       }
       c.roScaleUpdate(-1);
-      if (i == 0 && bTrim) {
-        quark::MultiplyInto(y, c, rY);  // the words formed do not depend on the operands' order
-      } else {
+      if (!bTrim) {
         quark::MultiplyInto(y, y, c);
+      } else if (i == 0) {
+        Multiply(y, c, rY);  // the words formed do not depend on the operands' order
+      } else {
+        Multiply(y, y, c);
       }
       if (bIsNearOne(c, unM)) break;
     }

@@ -1,0 +1,155 @@
+#include "mpcore/quark_limb_product.h"
+
+#include "mpcore/quark_words.h"
+
+namespace velmora::quark {
+
+namespace {
+
+constexpr uint64 kMaxLimbs = kLimbProductWords / 2;
+
+// A column sum of 128-bit products with the carries above 128 bits counted apart.
+struct SColumn {
+  u128 sum = 0;
+  uint64 unCarries = 0;
+
+  void Add(u128 in_p) {
+    sum += in_p;
+    unCarries += sum < in_p ? 1u : 0u;
+  }
+  // The column's low 64 bits; the rest moves down to be the next column's start.
+  uint64 unShift() {
+    const uint64 r = uint64(sum);
+    sum = (sum >> 64) | (u128(unCarries) << 64);
+    unCarries = 0;
+    return r;
+  }
+};
+
+// A magnitude's words as limbs, most significant first, A_I = a_2I X + a_2I+1 (X = 2^32), the
+// sign bit cleared and an odd count padded with a zero word.
+void LoadLimbs(const ulong* in_pm, ulong in_unWords, uint64* out_pLimbs) {
+  for (uint64 I = 0; 2 * I + 1 < in_unWords; ++I)
+    out_pLimbs[I] = (uint64(in_pm[2 * I]) << 32) | in_pm[2 * I + 1];
+  if (in_unWords % 2) out_pLimbs[in_unWords / 2] = uint64(in_pm[in_unWords - 1]) << 32;
+  out_pLimbs[0] &= 0x7FFFFFFFFFFFFFFFull;
+}
+
+// The core's product buffer of a (Ma words) by b (Mb <= Ma words), as in quark_mult.cpp:
+//   S = sum over i + j <= Ma of a_i b_j X^(Ma - i - j) + sum over i + j = Ma + 1 of hi(a_i b_j),
+// words counted from the most significant. The limb products with 2(I + J) <= Ma + 1 hold every
+// word pair up to column Ma + 1 and a few beyond it: S X^(3 + odd) (odd = (Ma + 1) mod 2, which
+// puts the limb products on limb boundaries) is their sum less those few pairs and less the low
+// halves of column Ma + 1. Leaves S X^(3 + odd) in out_pR (limbs, least significant first) and
+// returns the limb count.
+uint64 unFormProduct(const ulong* pa, ulong ma, const ulong* pb, ulong mb, bool in_bSquare,
+                     uint64* out_pR) {
+  const uint64 unA = (ma + 1) / 2, unB = (mb + 1) / 2;
+  uint64 aA[kMaxLimbs], aB[kMaxLimbs];
+  LoadLimbs(pa, ma, aA);
+  LoadLimbs(pb, mb, aB);
+  const uint64 unOdd = (ma + 1) % 2;
+  const uint64 unTop = (ma + 1 + unOdd) / 2;  // limb position of the pair (0, 0)
+  const uint64 unMaxCol = (ma + 1) / 2;       // the largest I + J taken
+  for (uint64 k = 0; k < unTop - unMaxCol; ++k) out_pR[k] = 0;
+  SColumn acc;
+  if (in_bSquare) {
+    // Each pair I < J twice, the diagonal once.
+    for (uint64 col = unMaxCol + 1; col-- > 0;) {
+      SColumn twice;
+      const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
+      for (uint64 J = jFirst; 2 * J < col; ++J) twice.Add(u128(aA[col - J]) * aA[J]);
+      acc.Add(twice.sum << 1);
+      acc.unCarries += 2 * twice.unCarries + uint64(twice.sum >> 127);
+      if (col % 2 == 0 && col / 2 < unA) acc.Add(u128(aA[col / 2]) * aA[col / 2]);
+      out_pR[unTop - col] = acc.unShift();
+    }
+  } else {
+    // A run of zero limbs after b's first (a Newton correction near 1) is skipped.
+    uint64 unSkipTo = 1;
+    while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
+    for (uint64 col = unMaxCol + 1; col-- > 0;) {
+      const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
+      const uint64 jLast = col < unB - 1 ? col : unB - 1;
+      if (jFirst == 0) acc.Add(u128(aA[col]) * aB[0]);
+      for (uint64 J = jFirst > unSkipTo ? jFirst : unSkipTo; J <= jLast; ++J)
+        acc.Add(u128(aA[col - J]) * aB[J]);
+      out_pR[unTop - col] = acc.unShift();
+    }
+  }
+  out_pR[unTop + 1] = acc.unShift();
+  out_pR[unTop + 2] = acc.unShift();
+  // What the limb sum holds beyond the core's product: the low halves of column Ma + 1, and the
+  // pairs of columns Ma + 2 and Ma + 3 inside limb pairs with 2(I + J) <= Ma + 1 (in column
+  // Ma + 3 those of two odd indices, in column Ma + 2 those with an odd one).
+  // Neither index of these columns is 0 (i < Ma, j < Mb <= Ma), so no sign bit is met.
+  const sint64 sMa = sint64(ma), sMb = sint64(mb);
+  uint64 unLow1 = 0;  // at most 64 terms below 2^32
+  for (sint64 i = sMa + 2 - sMb; i < sMa; ++i) unLow1 += ulong(uint64(pa[i]) * pb[sMa + 1 - i]);
+  u128 unExcess2 = 0, unExcess3 = 0;
+  // Column Ma + 2: every pair when the column is odd, else those of two odd indices.
+  const sint64 sStep2 = (sMa + 2) % 2 ? 1 : 2;
+  for (sint64 i = (sMa + 3 - sMb) | (sStep2 - 1); i < sMa; i += sStep2)
+    unExcess2 += uint64(pa[i]) * pb[sMa + 2 - i];
+  if ((sMa + 3) % 2 == 0)
+    for (sint64 i = (sMa + 4 - sMb) | 1; i < sMa; i += 2) unExcess3 += uint64(pa[i]) * pb[sMa + 3 - i];
+  // (E3 + E2 X + L1 X^2) X^odd: each sum has at most 64 terms, so this is below 2^104 X^odd.
+  const u128 unSub = unExcess3 + (unExcess2 << 32) + (u128(unLow1) << 64);
+  uint64 aSub[3] = {uint64(unSub), uint64(unSub >> 64), 0};
+  if (unOdd) {
+    aSub[2] = aSub[1] >> 32;
+    aSub[1] = (aSub[1] << 32) | (aSub[0] >> 32);
+    aSub[0] <<= 32;
+  }
+  uint64 unBorrow = 0;
+  for (uint64 k = 0; k < 3; ++k) {
+    const u128 d = u128(out_pR[k]) - aSub[k] - unBorrow;
+    out_pR[k] = uint64(d);
+    unBorrow = uint64(d >> 64) & 1;
+  }
+  for (uint64 k = 3; unBorrow != 0 && k <= unTop + 2; ++k) unBorrow = out_pR[k]-- == 0;
+  return unTop + 3;
+}
+
+}  // namespace
+
+void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
+  const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
+  const ulong unSign = unProductSign(x, y);
+  const sint64 sExponent = sExponent1(x.puWords) + sExponent1(y.puWords);
+  uint64 aR[kMaxLimbs + 4];
+  unFormProduct(x.puMantissa(), unMa, y.puMantissa(), unMb,
+                x.puWords == y.puWords && unMa == unMb, aR);
+  // P word k (most significant first, k = 0 .. Ma + 1) is word Ma + 1 − k + 3 + odd of aR.
+  const uint64 unBase = unMa + 1 + 3 + (unMa + 1) % 2;
+  const auto unP = [&](uint64 k) { const uint64 r = unBase - k; return ulong(aR[r / 2] >> (32 * (r % 2))); };
+  // Products of normalised mantissas lead at bit 29 or 28 of P's first word (as sLeadingBit
+  // counts, p = 2 or 3): the mantissa starts p − 1 bits in, rounded by the bit after it.
+  const ulong unFirst = unP(0);
+  const unsigned sh = unFirst >> 29 ? 1 : 2;
+  const sint64 p = sint64(sh) + 1;
+  ulong* pd = dst.puMantissa();
+  ulong unNext = unFirst;
+  for (uint64 k = 0; k < unMa; ++k) {
+    const ulong unLower = unP(k + 1);
+    pd[k] = (unNext << sh) | (unLower >> (32 - sh));
+    unNext = unLower;
+  }
+  const bool bRound = ((unNext << sh) & kQuarkSignBit) != 0;
+  bool bCarry = false;
+  if (bRound) {
+    uint64 k = unMa;
+    while (k-- > 0 && ++pd[k] == 0) {
+    }
+    if (pd[0] & kQuarkSignBit) {
+      pd[0] = kQuarkLeadBit;
+      bCarry = true;
+    }
+  }
+  const int iOutcome = iStoreExponent(dst.puWords, 1, sExponent + 2 - p + bCarry);
+  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
+  pd[0] |= unSign;
+}
+
+}  // namespace velmora::quark
