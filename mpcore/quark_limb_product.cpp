@@ -28,7 +28,7 @@ struct SColumn {
 
 // A magnitude's words as limbs, most significant first, A_I = a_2I X + a_2I+1 (X = 2^32), the
 // sign bit cleared and an odd count padded with a zero word.
-void LoadLimbs(const ulong* in_pm, ulong in_unWords, uint64* out_pLimbs) {
+[[gnu::always_inline]] inline void LoadLimbs(const ulong* in_pm, ulong in_unWords, uint64* out_pLimbs) {
   for (uint64 I = 0; 2 * I + 1 < in_unWords; ++I)
     out_pLimbs[I] = (uint64(in_pm[2 * I]) << 32) | in_pm[2 * I + 1];
   if (in_unWords % 2) out_pLimbs[in_unWords / 2] = uint64(in_pm[in_unWords - 1]) << 32;
@@ -42,8 +42,11 @@ void LoadLimbs(const ulong* in_pm, ulong in_unWords, uint64* out_pLimbs) {
 // puts the limb products on limb boundaries) is their sum less those few pairs and less the low
 // halves of column Ma + 1. Leaves S X^(3 + odd) in out_pR (limbs, least significant first) and
 // returns the limb count.
-uint64 unFormProduct(const ulong* pa, ulong ma, const ulong* pb, ulong mb, bool in_bSquare,
-                     uint64* out_pR) {
+template <ulong kMa>
+[[gnu::always_inline]] inline uint64 unFormProduct(const ulong* pa, ulong in_ma, const ulong* pb,
+                                                   ulong mb, bool in_bSquare, uint64* out_pR) {
+  const ulong ma = kMa != 0 ? kMa : in_ma;
+  if constexpr (kMa != 0) mb = kMa;
   const uint64 unA = (ma + 1) / 2, unB = (mb + 1) / 2;
   uint64 aA[kMaxLimbs], aB[kMaxLimbs];
   LoadLimbs(pa, ma, aA);
@@ -65,9 +68,11 @@ uint64 unFormProduct(const ulong* pa, ulong ma, const ulong* pb, ulong mb, bool 
       out_pR[unTop - col] = acc.unShift();
     }
   } else {
-    // A run of zero limbs after b's first (a Newton correction near 1) is skipped.
+    // A run of zero limbs after b's first (a Newton correction near 1) is skipped where the
+    // lengths are not fixed.
     uint64 unSkipTo = 1;
-    while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
+    if constexpr (kMa == 0)
+      while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
     for (uint64 col = unMaxCol + 1; col-- > 0;) {
       const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
       const uint64 jLast = col < unB - 1 ? col : unB - 1;
@@ -111,15 +116,16 @@ uint64 unFormProduct(const ulong* pa, ulong ma, const ulong* pb, ulong mb, bool 
   return unTop + 3;
 }
 
-}  // namespace
-
-void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
+// The product for operands of one mantissa length kMa, or (kMa = 0) of any lengths.
+template <ulong kMa>
+void MultiplyOnLimbsOf(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
-  const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
+  const ulong unMa = kMa != 0 ? kMa : dst.unMantissaWords();
+  const ulong unMb = kMa != 0 ? kMa : y.unMantissaWords();
   const ulong unSign = unProductSign(x, y);
   const sint64 sExponent = sExponent1(x.puWords) + sExponent1(y.puWords);
   uint64 aR[kMaxLimbs + 4];
-  unFormProduct(x.puMantissa(), unMa, y.puMantissa(), unMb,
+  unFormProduct<kMa>(x.puMantissa(), unMa, y.puMantissa(), unMb,
                 x.puWords == y.puWords && unMa == unMb, aR);
   // P word k (most significant first, k = 0 .. Ma + 1) is word Ma + 1 − k + 3 + odd of aR.
   const uint64 unBase = unMa + 1 + 3 + (unMa + 1) % 2;
@@ -150,6 +156,24 @@ void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
   const int iOutcome = iStoreExponent(dst.puWords, 1, sExponent + 2 - p + bCarry);
   if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   pd[0] |= unSign;
+}
+
+}  // namespace
+
+FMultiplyOnLimbs pfMultiplyOnLimbs(ulong in_unMa) {
+  // Fixed lengths for the inverse square roots of 4 to 23 words.
+  static constexpr FMultiplyOnLimbs apf[] = {
+      MultiplyOnLimbsOf<5>,  MultiplyOnLimbsOf<6>,  MultiplyOnLimbsOf<7>,  MultiplyOnLimbsOf<8>,
+      MultiplyOnLimbsOf<9>,  MultiplyOnLimbsOf<10>, MultiplyOnLimbsOf<11>, MultiplyOnLimbsOf<12>,
+      MultiplyOnLimbsOf<13>, MultiplyOnLimbsOf<14>, MultiplyOnLimbsOf<15>, MultiplyOnLimbsOf<16>,
+      MultiplyOnLimbsOf<17>, MultiplyOnLimbsOf<18>, MultiplyOnLimbsOf<19>, MultiplyOnLimbsOf<20>,
+      MultiplyOnLimbsOf<21>, MultiplyOnLimbsOf<22>, MultiplyOnLimbsOf<23>, MultiplyOnLimbsOf<24>};
+  if (in_unMa >= 5 && in_unMa < 5 + sizeof apf / sizeof apf[0]) return apf[in_unMa - 5];
+  return MultiplyOnLimbsOf<0>;
+}
+
+void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultiplyOnLimbsOf<0>(dst, x, y);
 }
 
 }  // namespace velmora::quark

@@ -9,5 +9,9 @@ namespace velmora::quark {
 // dst may share words with x or y.
 inline constexpr ulong kLimbProductWords = 64;
 void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y);
+// The same for x and y both of layout {1, Ma}, compiled for that length where it pays: chosen
+// once for a run of products.
+using FMultiplyOnLimbs = void (*)(SQuark& dst, const SQuark& x, const SQuark& y);
+FMultiplyOnLimbs pfMultiplyOnLimbs(ulong in_unMa);
 
 }  // namespace velmora::quark

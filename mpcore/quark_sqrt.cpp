@@ -66,14 +66,39 @@ bool bIsNearOne(const SQuark& in_rC, ulong in_unM) {
   return (pu[in_unM + 1] & kQuarkSignBit) == (unFill & kQuarkSignBit);
 }
 
-// A view of a value without its trailing zero mantissa words (at least one word kept), or the
-// value itself.
+// c := (3 − t) / 2 as roAssign(3), roSubtrUpdate(t) and roScaleUpdate(−1) form it, for a positive
+// t of layout {1, W}, W <= kLimbProductWords, below 2 (exponent x <= 1, so that 3 − t is the
+// difference of magnitudes with t shifted right by a = 2 − x bits into a guard word); false when
+// t lies outside that.
+bool bHalfOfThreeLess(SQuark& io_rC, const SQuark& in_rT) {
+  const sint64 x = quark::sExponent1(in_rT.puWords);
+  if (x > 1 || x < -29) return false;
+  const unsigned a = unsigned(2 - x);  // 1 .. 31
+  const ulong unMa = io_rC.unMantissaWords();
+  const ulong* pt = in_rT.puMantissa();
+  const auto unT = [&](ulong k) { return k == 0 ? pt[0] & quark::kMagnitudeMask : pt[k]; };
+  ulong aunSum[quark::kLimbProductWords + 1];
+  uint64 unBorrow = 0;
+  for (ulong k = unMa + 1; k-- > 0;) {
+    const ulong unShifted = (k >= 1 ? unT(k - 1) << (32 - a) : 0u) | (k < unMa ? unT(k) >> a : 0u);
+    const uint64 d = uint64(k == 0 ? 0x60000000u : 0u) - unShifted - unBorrow;
+    aunSum[k] = ulong(d);
+    unBorrow = d >> 63;
+  }
+  const sint64 p = quark::sLeadingBit(aunSum, unMa + 1);
+  const bool bCarry = quark::bRoundInto(quark::SWordRun(aunSum, unMa + 1), p, io_rC.puMantissa(), unMa);
+  // 3 has exponent 2; the difference's is 2 + 1 − p (+ 1 on a carry), then halved.
+  io_rC.puWords[0] = ulong(0x80000000LL + 2 - p + bCarry);
+  io_rC.puMantissa()[0] |= kQuarkSignBit;
+  return true;
+}
+
+// A view of a value without its trailing zero mantissa words (at least one word kept).
 struct CTrimmedView {
   UQuarkHead head;
   SQuark r;
 
-  CTrimmedView(const SQuark& in_r, bool in_bTrim) : head(*in_r.pHead), r(in_r) {
-    if (!in_bTrim) return;
+  explicit CTrimmedView(const SQuark& in_r) : head(*in_r.pHead), r(in_r) {
     const ulong* pu = in_r.puMantissa();
     while (head.unMantissaWords > 1 && pu[head.unMantissaWords - 1] == 0) --head.unMantissaWords;
     r = SQuark(head, in_r.puWords);
@@ -126,35 +151,35 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     std::fill_n(three.puWords, unWords, 0u);
     three.puWords[0] = 0x80000002u;
     three.puWords[1] = 0xE0000000u;
-    // Beyond the fixed layouts a product reads its second operand without the trailing zero words
-    // (the seed's, the argument's guard word): the words formed are the same.
-    const bool bTrim = unM + 1 > 4;
-    CTrimmedView seedView(y, bTrim), argView(a, bTrim);
-    const SQuark& rArg = argView.r;
-    // Up to 64 words the products run on 64-bit limbs (the same words as the core's product).
-    const auto Multiply = unM + 1 <= quark::kLimbProductWords ? quark::MultiplyOnLimbs
-                                                              : quark::MultiplyInto;
+    // From five words to 64 the products run on 64-bit limbs (the same words as the core's),
+    // compiled for the length where that pays. The first step's products read the seed and y²
+    // without their trailing zero words: the words formed are the same.
+    const bool bOnLimbs = unM + 1 > 4 && unM + 1 <= quark::kLimbProductWords;
+    const quark::FMultiplyOnLimbs Multiply =
+        bOnLimbs ? quark::pfMultiplyOnLimbs(unM + 1) : quark::MultiplyInto;
     for (int i = 0; i < kMaxNewtonSteps; ++i) {
       // c = (3 − a·y²) / 2, y = y·c: the kernels behind roMultUpdate and roSubtrUpdate, called
       // directly (t and a are positive, so 3 − t is a difference of magnitudes).
-      const SQuark& rY = i == 0 ? seedView.r : y;
-      if (bTrim) {
-        Multiply(t, y, rY);
-        Multiply(t, t, rArg);
+      if (bOnLimbs && i == 0) {
+        const CTrimmedView seedView(y);
+        quark::MultiplyOnLimbs(t, y, seedView.r);
+        const CTrimmedView squareView(t);
+        quark::MultiplyOnLimbs(t, a, squareView.r);  // the words do not depend on the order
       } else {
-        quark::MultiplyInto(t, y, y);
-        quark::MultiplyInto(t, t, a);
+        Multiply(t, y, y);
+        Multiply(t, t, a);
       }
-      if (t.bIsZero()) {
-        std::copy_n(three.puWords, unWords, c.puWords);
-      } else {
-        quark::AddSubMagnitudes(c, three, t, true);
+      if (!bOnLimbs || !bHalfOfThreeLess(c, t)) {
+        if (t.bIsZero()) {
+          std::copy_n(three.puWords, unWords, c.puWords);
+        } else {
+          quark::AddSubMagnitudes(c, three, t, true);
+        }
+        c.roScaleUpdate(-1);
       }
-      c.roScaleUpdate(-1);
-      if (!bTrim) {
-        quark::MultiplyInto(y, y, c);
-      } else if (i == 0) {
-        Multiply(y, c, rY);  // the words formed do not depend on the operands' order
+      if (bOnLimbs && i == 0) {
+        const CTrimmedView seedView(y);
+        quark::MultiplyOnLimbs(y, c, seedView.r);
       } else {
         Multiply(y, y, c);
       }

@@ -42,10 +42,15 @@ TEST(QuarkLimbProduct, WordForWordWithTheGeneralProduct) {
         ClearFpStatusStub();
         quark::MultGeneric(vr, vx, vz);
         const ulong unWant = uiClearFpStatus();
-        quark::MultiplyOnLimbs(vs, vx, vz);
-        ASSERT_EQ(uiClearFpStatus(), unWant);
-        if (!vr.bIsZero() || !vs.bIsZero()) {
-          ASSERT_EQ(r.vWords, s.vWords) << "Ma=" << unMa << " Mb=" << unMb << " i=" << i;
+        // The length-generic form, and for equal lengths the one chosen for Ma.
+        const quark::FMultiplyOnLimbs pfGeneric = quark::MultiplyOnLimbs;
+        for (const quark::FMultiplyOnLimbs pf :
+             {pfGeneric, unMa == unMb ? quark::pfMultiplyOnLimbs(unMa) : pfGeneric}) {
+          pf(vs, vx, vz);
+          ASSERT_EQ(uiClearFpStatus(), unWant);
+          if (!vr.bIsZero() || !vs.bIsZero()) {
+            ASSERT_EQ(r.vWords, s.vWords) << "Ma=" << unMa << " Mb=" << unMb << " i=" << i;
+          }
         }
       }
     }
