@@ -68,11 +68,9 @@ template <ulong kMa>
       out_pR[unTop - col] = acc.unShift();
     }
   } else {
-    // A run of zero limbs after b's first (a Newton correction near 1) is skipped where the
-    // lengths are not fixed.
+    // A run of zero limbs after b's first (a Newton correction near 1) is skipped.
     uint64 unSkipTo = 1;
-    if constexpr (kMa == 0)
-      while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
+    while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
     for (uint64 col = unMaxCol + 1; col-- > 0;) {
       const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
       const uint64 jLast = col < unB - 1 ? col : unB - 1;
@@ -127,22 +125,22 @@ void MultiplyOnLimbsOf(SQuark& dst, const SQuark& x, const SQuark& y) {
   uint64 aR[kMaxLimbs + 4];
   unFormProduct<kMa>(x.puMantissa(), unMa, y.puMantissa(), unMb,
                 x.puWords == y.puWords && unMa == unMb, aR);
-  // P word k (most significant first, k = 0 .. Ma + 1) is word Ma + 1 − k + 3 + odd of aR.
-  const uint64 unBase = unMa + 1 + 3 + (unMa + 1) % 2;
-  const auto unP = [&](uint64 k) { const uint64 r = unBase - k; return ulong(aR[r / 2] >> (32 * (r % 2))); };
-  // Products of normalised mantissas lead at bit 29 or 28 of P's first word (as sLeadingBit
-  // counts, p = 2 or 3): the mantissa starts p − 1 bits in, rounded by the bit after it.
-  const ulong unFirst = unP(0);
-  const unsigned sh = unFirst >> 29 ? 1 : 2;
+  // aR holds P X^(3 + odd), P the Ma + 2 words of the product buffer. Products of normalised
+  // mantissas lead at bit 29 or 28 of P's first word (p = 2 or 3 as sLeadingBit counts): the
+  // mantissa is P shifted right by 64 − (p − 1) bits, rounded by the bit below.
+  const uint64 unOdd = (unMa + 1) % 2;
+  const uint64 unTopWord = aR[(unMa + 1 + 3 + unOdd) / 2] >> (32 * ((unMa + unOdd) % 2));
+  const unsigned sh = (unTopWord >> 29) & 1 ? 1 : 2;
   const sint64 p = sint64(sh) + 1;
+  const uint64 unShift = 32 * (3 + unOdd) + 64 - sh;
+  const uint64 q = unShift / 64, b = unShift % 64;  // q = 2; b = 30 or 31 (odd = 0), 62 or 63
   ulong* pd = dst.puMantissa();
-  ulong unNext = unFirst;
-  for (uint64 k = 0; k < unMa; ++k) {
-    const ulong unLower = unP(k + 1);
-    pd[k] = (unNext << sh) | (unLower >> (32 - sh));
-    unNext = unLower;
+  for (uint64 l = 0; 2 * l < unMa; ++l) {
+    const uint64 m = (aR[q + l] >> b) | (aR[q + l + 1] << (64 - b));
+    pd[unMa - 1 - 2 * l] = ulong(m);
+    if (2 * l + 1 < unMa) pd[unMa - 2 - 2 * l] = ulong(m >> 32);
   }
-  const bool bRound = ((unNext << sh) & kQuarkSignBit) != 0;
+  const bool bRound = ((aR[q] >> (b - 1)) & 1) != 0;
   bool bCarry = false;
   if (bRound) {
     uint64 k = unMa;

@@ -67,29 +67,48 @@ bool bIsNearOne(const SQuark& in_rC, ulong in_unM) {
 }
 
 // c := (3 − t) / 2 as roAssign(3), roSubtrUpdate(t) and roScaleUpdate(−1) form it, for a positive
-// t of layout {1, W}, W <= kLimbProductWords, below 2 (exponent x <= 1, so that 3 − t is the
-// difference of magnitudes with t shifted right by a = 2 − x bits into a guard word); false when
-// t lies outside that.
+// t of layout {1, W}, W <= kLimbProductWords, in [1/2, 2) (exponent 0 or 1): 3 − t is then the
+// difference of magnitudes with t shifted right by a = 2 − x bits into one guard word, and it
+// leads at bit 30 or 29; false for any other t.
 bool bHalfOfThreeLess(SQuark& io_rC, const SQuark& in_rT) {
-  const sint64 x = quark::sExponent1(in_rT.puWords);
-  if (x > 1 || x < -29) return false;
-  const unsigned a = unsigned(2 - x);  // 1 .. 31
+  const ulong unX = in_rT.puWords[0];
+  if (unX != 0x80000000u && unX != 0x80000001u) return false;
+  const unsigned a = unX == 0x80000001u ? 1 : 2;
   const ulong unMa = io_rC.unMantissaWords();
   const ulong* pt = in_rT.puMantissa();
-  const auto unT = [&](ulong k) { return k == 0 ? pt[0] & quark::kMagnitudeMask : pt[k]; };
-  ulong aunSum[quark::kLimbProductWords + 1];
+  // The difference's words 0 .. Ma (the last the guard word), from the bottom up.
+  ulong aunDiff[quark::kLimbProductWords + 1];
   uint64 unBorrow = 0;
-  for (ulong k = unMa + 1; k-- > 0;) {
-    const ulong unShifted = (k >= 1 ? unT(k - 1) << (32 - a) : 0u) | (k < unMa ? unT(k) >> a : 0u);
-    const uint64 d = uint64(k == 0 ? 0x60000000u : 0u) - unShifted - unBorrow;
-    aunSum[k] = ulong(d);
+  ulong unBelow = 0;  // word k of t, read on the way up
+  for (ulong k = unMa; k >= 1; --k) {
+    const ulong unAbove = k - 1 == 0 ? pt[0] & quark::kMagnitudeMask : pt[k - 1];
+    const ulong unShifted = (unAbove << (32 - a)) | (unBelow >> a);
+    const uint64 d = uint64(0) - unShifted - unBorrow;
+    aunDiff[k] = ulong(d);
     unBorrow = d >> 63;
+    unBelow = unAbove;
   }
-  const sint64 p = quark::sLeadingBit(aunSum, unMa + 1);
-  const bool bCarry = quark::bRoundInto(quark::SWordRun(aunSum, unMa + 1), p, io_rC.puMantissa(), unMa);
+  aunDiff[0] = ulong(0x60000000u - (unBelow >> a) - unBorrow);
+  // Leading at bit 30 (p = 1): the words as they are; at bit 29 (p = 2): one bit up.
+  const unsigned sh = (aunDiff[0] & kQuarkLeadBit) ? 0 : 1;
+  ulong* pd = io_rC.puMantissa();
+  for (ulong k = 0; k < unMa; ++k)
+    pd[k] = (aunDiff[k] << sh) | (sh ? aunDiff[k + 1] >> 31 : 0u);
+  pd[0] &= quark::kMagnitudeMask;
+  const bool bRound = ((aunDiff[unMa] << sh) & kQuarkSignBit) != 0;
+  bool bCarry = false;
+  if (bRound) {
+    ulong k = unMa;
+    while (k-- > 0 && ++pd[k] == 0) {
+    }
+    if (pd[0] & kQuarkSignBit) {
+      pd[0] = kQuarkLeadBit;
+      bCarry = true;
+    }
+  }
   // 3 has exponent 2; the difference's is 2 + 1 − p (+ 1 on a carry), then halved.
-  io_rC.puWords[0] = ulong(0x80000000LL + 2 - p + bCarry);
-  io_rC.puMantissa()[0] |= kQuarkSignBit;
+  io_rC.puWords[0] = 0x80000000u + 1 - sh + ulong(bCarry);
+  pd[0] |= kQuarkSignBit;
   return true;
 }
 
