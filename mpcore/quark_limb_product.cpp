@@ -104,12 +104,16 @@ template <ulong kMa>
     aSub[1] = (aSub[1] << 32) | (aSub[0] >> 32);
     aSub[0] <<= 32;
   }
-  uint64 unBorrow = 0;
-  for (uint64 k = 0; k < 3; ++k) {
-    const u128 d = u128(out_pR[k]) - aSub[k] - unBorrow;
-    out_pR[k] = uint64(d);
-    unBorrow = uint64(d >> 64) & 1;
+  unsigned long long unDiff = 0;
+  bool bBorrow = __builtin_usubll_overflow(out_pR[0], aSub[0], &unDiff);
+  out_pR[0] = unDiff;
+  for (uint64 k = 1; k < 3; ++k) {
+    const bool bBelow = __builtin_usubll_overflow(out_pR[k], aSub[k], &unDiff);
+    const bool bAgain = __builtin_usubll_overflow(unDiff, uint64(bBorrow), &unDiff);
+    out_pR[k] = unDiff;
+    bBorrow = bBelow || bAgain;
   }
+  uint64 unBorrow = bBorrow;
   for (uint64 k = 3; unBorrow != 0 && k <= unTop + 2; ++k) unBorrow = out_pR[k]-- == 0;
   return unTop + 3;
 }
