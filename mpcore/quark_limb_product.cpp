@@ -145,16 +145,8 @@ void MultiplyOnLimbsOf(SQuark& dst, const SQuark& x, const SQuark& y) {
     if (2 * l + 1 < unMa) pd[unMa - 2 - 2 * l] = ulong(m >> 32);
   }
   const bool bRound = ((aR[q] >> (b - 1)) & 1) != 0;
-  bool bCarry = false;
-  if (bRound) {
-    uint64 k = unMa;
-    while (k-- > 0 && ++pd[k] == 0) {
-    }
-    if (pd[0] & kQuarkSignBit) {
-      pd[0] = kQuarkLeadBit;
-      bCarry = true;
-    }
-  }
+  // A carry out of an all-ones magnitude leaves 1/2 and raises the exponent by one.
+  const bool bCarry = bRound && quark::bIncrementMagnitude(pd, unMa);
   const int iOutcome = iStoreExponent(dst.puWords, 1, sExponent + 2 - p + bCarry);
   if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   pd[0] |= unSign;

@@ -96,16 +96,8 @@ bool bHalfOfThreeLess(SQuark& io_rC, const SQuark& in_rT) {
     pd[k] = (aunDiff[k] << sh) | (sh ? aunDiff[k + 1] >> 31 : 0u);
   pd[0] &= quark::kMagnitudeMask;
   const bool bRound = ((aunDiff[unMa] << sh) & kQuarkSignBit) != 0;
-  bool bCarry = false;
-  if (bRound) {
-    ulong k = unMa;
-    while (k-- > 0 && ++pd[k] == 0) {
-    }
-    if (pd[0] & kQuarkSignBit) {
-      pd[0] = kQuarkLeadBit;
-      bCarry = true;
-    }
-  }
+  // A carry out of an all-ones magnitude leaves 1/2 and raises the exponent by one.
+  const bool bCarry = bRound && quark::bIncrementMagnitude(pd, unMa);
   // 3 has exponent 2; the difference's is 2 + 1 − p (+ 1 on a carry), then halved.
   io_rC.puWords[0] = 0x80000000u + 1 - sh + ulong(bCarry);
   pd[0] |= kQuarkSignBit;
