@@ -1,5 +1,7 @@
 #include "mpcore/quark_limb_product.h"
 
+#include <utility>
+
 #include "mpcore/quark_words.h"
 
 namespace velmora::quark {
@@ -35,6 +37,48 @@ struct SColumn {
   out_pLimbs[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
 
+// The column sums unrolled for a fixed limb count kA (both operands): column kCol's products
+// A_I B_J, I + J = kCol, or for a square the pairs I > J twice and the diagonal once.
+template <uint64 kA, uint64 kCol, uint64... kJ>
+[[gnu::always_inline]] inline void AddColumnOf(SColumn& io_rAcc, const uint64* aA, const uint64* aB,
+                                               std::integer_sequence<uint64, kJ...>) {
+  constexpr uint64 kFirst = kCol + 1 > kA ? kCol + 1 - kA : 0;
+  (io_rAcc.Add(u128(aA[kCol - kFirst - kJ]) * aB[kFirst + kJ]), ...);
+}
+
+template <uint64 kA, uint64 kCol, uint64... kJ>
+[[gnu::always_inline]] inline void AddSquareColumnOf(SColumn& io_rAcc, const uint64* aA,
+                                                     std::integer_sequence<uint64, kJ...>) {
+  constexpr uint64 kFirst = kCol + 1 > kA ? kCol + 1 - kA : 0;
+  SColumn twice;
+  (twice.Add(u128(aA[kCol - kFirst - kJ]) * aA[kFirst + kJ]), ...);
+  io_rAcc.Add(twice.sum << 1);
+  io_rAcc.unCarries += 2 * twice.unCarries + uint64(twice.sum >> 127);
+  if constexpr (kCol % 2 == 0 && kCol / 2 < kA) io_rAcc.Add(u128(aA[kCol / 2]) * aA[kCol / 2]);
+}
+
+template <uint64 kA, bool kSquare, uint64 kCol>
+[[gnu::always_inline]] inline void AddColumn(SColumn& io_rAcc, const uint64* aA, const uint64* aB) {
+  constexpr uint64 kFirst = kCol + 1 > kA ? kCol + 1 - kA : 0;
+  if constexpr (kSquare) {
+    constexpr uint64 kCount = kCol > 2 * kFirst ? (kCol - 2 * kFirst + 1) / 2 : 0;
+    AddSquareColumnOf<kA, kCol>(io_rAcc, aA, std::make_integer_sequence<uint64, kCount>{});
+  } else {
+    constexpr uint64 kLast = kCol < kA - 1 ? kCol : kA - 1;
+    constexpr uint64 kCount = kFirst <= kLast ? kLast - kFirst + 1 : 0;
+    AddColumnOf<kA, kCol>(io_rAcc, aA, aB, std::make_integer_sequence<uint64, kCount>{});
+  }
+}
+
+// Columns kMaxCol down to 0 into limb positions kTop − kMaxCol up to kTop.
+template <uint64 kA, bool kSquare, uint64 kTop, uint64 kMaxCol, uint64... kStep>
+[[gnu::always_inline]] inline void AddColumns(SColumn& io_rAcc, const uint64* aA, const uint64* aB,
+                                              uint64* out_pR, std::integer_sequence<uint64, kStep...>) {
+  ((AddColumn<kA, kSquare, kMaxCol - kStep>(io_rAcc, aA, aB),
+    out_pR[kTop - kMaxCol + kStep] = io_rAcc.unShift()),
+   ...);
+}
+
 // The core's product buffer of a (Ma words) by b (Mb <= Ma words), as in quark_mult.cpp:
 //   S = sum over i + j <= Ma of a_i b_j X^(Ma - i - j) + sum over i + j = Ma + 1 of hi(a_i b_j),
 // words counted from the most significant. The limb products with 2(I + J) <= Ma + 1 hold every
@@ -42,49 +86,12 @@ struct SColumn {
 // puts the limb products on limb boundaries) is their sum less those few pairs and less the low
 // halves of column Ma + 1. Leaves S X^(3 + odd) in out_pR (limbs, least significant first) and
 // returns the limb count.
-template <ulong kMa>
-[[gnu::always_inline]] inline uint64 unFormProduct(const ulong* pa, ulong in_ma, const ulong* pb,
-                                                   ulong mb, bool in_bSquare, uint64* out_pR) {
-  const ulong ma = kMa != 0 ? kMa : in_ma;
-  if constexpr (kMa != 0) mb = kMa;
-  const uint64 unA = (ma + 1) / 2, unB = (mb + 1) / 2;
-  uint64 aA[kMaxLimbs], aB[kMaxLimbs];
-  LoadLimbs(pa, ma, aA);
-  LoadLimbs(pb, mb, aB);
-  const uint64 unOdd = (ma + 1) % 2;
-  const uint64 unTop = (ma + 1 + unOdd) / 2;  // limb position of the pair (0, 0)
-  const uint64 unMaxCol = (ma + 1) / 2;       // the largest I + J taken
-  for (uint64 k = 0; k < unTop - unMaxCol; ++k) out_pR[k] = 0;
-  SColumn acc;
-  if (in_bSquare) {
-    // Each pair I < J twice, the diagonal once.
-    for (uint64 col = unMaxCol + 1; col-- > 0;) {
-      SColumn twice;
-      const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
-      for (uint64 J = jFirst; 2 * J < col; ++J) twice.Add(u128(aA[col - J]) * aA[J]);
-      acc.Add(twice.sum << 1);
-      acc.unCarries += 2 * twice.unCarries + uint64(twice.sum >> 127);
-      if (col % 2 == 0 && col / 2 < unA) acc.Add(u128(aA[col / 2]) * aA[col / 2]);
-      out_pR[unTop - col] = acc.unShift();
-    }
-  } else {
-    // A run of zero limbs after b's first (a Newton correction near 1) is skipped.
-    uint64 unSkipTo = 1;
-    while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
-    for (uint64 col = unMaxCol + 1; col-- > 0;) {
-      const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
-      const uint64 jLast = col < unB - 1 ? col : unB - 1;
-      if (jFirst == 0) acc.Add(u128(aA[col]) * aB[0]);
-      for (uint64 J = jFirst > unSkipTo ? jFirst : unSkipTo; J <= jLast; ++J)
-        acc.Add(u128(aA[col - J]) * aB[J]);
-      out_pR[unTop - col] = acc.unShift();
-    }
-  }
-  out_pR[unTop + 1] = acc.unShift();
-  out_pR[unTop + 2] = acc.unShift();
-  // What the limb sum holds beyond the core's product: the low halves of column Ma + 1, and the
-  // pairs of columns Ma + 2 and Ma + 3 inside limb pairs with 2(I + J) <= Ma + 1 (in column
-  // Ma + 3 those of two odd indices, in column Ma + 2 those with an odd one).
+// Takes from the limb sum (limbs 0 .. unTop + 2 of io_pR) what it holds beyond the core's product:
+// the low halves of column Ma + 1, and the pairs of columns Ma + 2 and Ma + 3 inside limb pairs
+// with 2(I + J) <= Ma + 1. Returns the limb count.
+[[gnu::always_inline]] inline uint64 unFinishProduct(const ulong* pa, ulong ma, const ulong* pb, ulong mb,
+                                                     uint64 unOdd, uint64 unTop, uint64* out_pR) {
+  // In column Ma + 3 the pairs of two odd indices, in column Ma + 2 those with an odd one.
   // Neither index of these columns is 0 (i < Ma, j < Mb <= Ma), so no sign bit is met.
   const sint64 sMa = sint64(ma), sMb = sint64(mb);
   uint64 unLow1 = 0;  // at most 64 terms below 2^32
@@ -116,6 +123,66 @@ template <ulong kMa>
   uint64 unBorrow = bBorrow;
   for (uint64 k = 3; unBorrow != 0 && k <= unTop + 2; ++k) unBorrow = out_pR[k]-- == 0;
   return unTop + 3;
+}
+
+template <ulong kMa>
+[[gnu::always_inline]] inline uint64 unFormProduct(const ulong* pa, ulong in_ma, const ulong* pb,
+                                                   ulong mb, bool in_bSquare, uint64* out_pR) {
+  const ulong ma = kMa != 0 ? kMa : in_ma;
+  if constexpr (kMa != 0) mb = kMa;
+  const uint64 unA = (ma + 1) / 2, unB = (mb + 1) / 2;
+  uint64 aA[kMaxLimbs], aB[kMaxLimbs];
+  LoadLimbs(pa, ma, aA);
+  LoadLimbs(pb, mb, aB);
+  const uint64 unOdd = (ma + 1) % 2;
+  const uint64 unTop = (ma + 1 + unOdd) / 2;  // limb position of the pair (0, 0)
+  const uint64 unMaxCol = (ma + 1) / 2;       // the largest I + J taken
+  for (uint64 k = 0; k < unTop - unMaxCol; ++k) out_pR[k] = 0;
+  SColumn acc;
+  // A run of zero limbs after b's first (a Newton correction near 1) is skipped.
+  uint64 unSkipTo = 1;
+  if (!in_bSquare)
+    while (unSkipTo < unB && aB[unSkipTo] == 0) ++unSkipTo;
+  if constexpr (kMa != 0) {
+    constexpr uint64 kA = (kMa + 1) / 2, kMaxCol = (kMa + 1) / 2;
+    constexpr uint64 kTop = (kMa + 1 + (kMa + 1) % 2) / 2;
+    if (in_bSquare) {
+      AddColumns<kA, true, kTop, kMaxCol>(acc, aA, aB, out_pR,
+                                          std::make_integer_sequence<uint64, kMaxCol + 1>{});
+    } else if (unSkipTo < 3) {
+      AddColumns<kA, false, kTop, kMaxCol>(acc, aA, aB, out_pR,
+                                           std::make_integer_sequence<uint64, kMaxCol + 1>{});
+    }
+    if (in_bSquare || unSkipTo < 3) {
+      out_pR[unTop + 1] = acc.unShift();
+      out_pR[unTop + 2] = acc.unShift();
+      return unFinishProduct(pa, ma, pb, mb, unOdd, unTop, out_pR);
+    }
+  }
+  if (in_bSquare) {
+    // Each pair I < J twice, the diagonal once.
+    for (uint64 col = unMaxCol + 1; col-- > 0;) {
+      SColumn twice;
+      const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
+      for (uint64 J = jFirst; 2 * J < col; ++J) twice.Add(u128(aA[col - J]) * aA[J]);
+      acc.Add(twice.sum << 1);
+      acc.unCarries += 2 * twice.unCarries + uint64(twice.sum >> 127);
+      if (col % 2 == 0 && col / 2 < unA) acc.Add(u128(aA[col / 2]) * aA[col / 2]);
+      out_pR[unTop - col] = acc.unShift();
+    }
+  } else {
+    for (uint64 col = unMaxCol + 1; col-- > 0;) {
+      const uint64 jFirst = col + 1 > unA ? col + 1 - unA : 0;
+      const uint64 jLast = col < unB - 1 ? col : unB - 1;
+      if (jFirst == 0) acc.Add(u128(aA[col]) * aB[0]);
+      for (uint64 J = jFirst > unSkipTo ? jFirst : unSkipTo; J <= jLast; ++J)
+        acc.Add(u128(aA[col - J]) * aB[J]);
+      out_pR[unTop - col] = acc.unShift();
+    }
+  }
+  out_pR[unTop + 1] = acc.unShift();
+  out_pR[unTop + 2] = acc.unShift();
+  return unFinishProduct(pa, ma, pb, mb, unOdd, unTop, out_pR);
 }
 
 // The product for operands of one mantissa length kMa, or (kMa = 0) of any lengths.
@@ -162,7 +229,8 @@ FMultiplyOnLimbs pfMultiplyOnLimbs(ulong in_unMa) {
       MultiplyOnLimbsOf<13>, MultiplyOnLimbsOf<14>, MultiplyOnLimbsOf<15>, MultiplyOnLimbsOf<16>,
       MultiplyOnLimbsOf<17>, MultiplyOnLimbsOf<18>, MultiplyOnLimbsOf<19>, MultiplyOnLimbsOf<20>,
       MultiplyOnLimbsOf<21>, MultiplyOnLimbsOf<22>, MultiplyOnLimbsOf<23>, MultiplyOnLimbsOf<24>};
-  if (in_unMa >= 5 && in_unMa < 5 + sizeof apf / sizeof apf[0]) return apf[in_unMa - 5];
+  static_assert(sizeof apf / sizeof apf[0] == kLimbProductFixedWords - 4);
+  if (in_unMa >= 5 && in_unMa <= kLimbProductFixedWords) return apf[in_unMa - 5];
   return MultiplyOnLimbsOf<0>;
 }
 

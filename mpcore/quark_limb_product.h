@@ -9,8 +9,9 @@ namespace velmora::quark {
 // dst may share words with x or y.
 inline constexpr ulong kLimbProductWords = 64;
 void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y);
-// The same for x and y both of layout {1, Ma}, compiled for that length where it pays: chosen
-// once for a run of products.
+// The same for x and y both of layout {1, Ma}, compiled for that length from 5 to
+// kLimbProductFixedWords words: chosen once for a run of products.
+inline constexpr ulong kLimbProductFixedWords = 24;
 using FMultiplyOnLimbs = void (*)(SQuark& dst, const SQuark& x, const SQuark& y);
 FMultiplyOnLimbs pfMultiplyOnLimbs(ulong in_unMa);
 

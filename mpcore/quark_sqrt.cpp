@@ -163,15 +163,16 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     three.puWords[0] = 0x80000002u;
     three.puWords[1] = 0xE0000000u;
     // From five words to 64 the products run on 64-bit limbs (the same words as the core's),
-    // compiled for the length where that pays. The first step's products read the seed and y²
-    // without their trailing zero words: the words formed are the same.
+    // compiled for the length up to 24 words. From 13 words on, the first step's products read
+    // the seed and y² without their trailing zero words: the words formed are the same.
     const bool bOnLimbs = unM + 1 > 4 && unM + 1 <= quark::kLimbProductWords;
     const quark::FMultiplyOnLimbs Multiply =
         bOnLimbs ? quark::pfMultiplyOnLimbs(unM + 1) : quark::MultiplyInto;
+    const bool bTrimFirst = bOnLimbs && unM + 1 > 12;
     for (int i = 0; i < kMaxNewtonSteps; ++i) {
       // c = (3 − a·y²) / 2, y = y·c: the kernels behind roMultUpdate and roSubtrUpdate, called
       // directly (t and a are positive, so 3 − t is a difference of magnitudes).
-      if (bOnLimbs && i == 0) {
+      if (bTrimFirst && i == 0) {
         const CTrimmedView seedView(y);
         quark::MultiplyOnLimbs(t, y, seedView.r);
         const CTrimmedView squareView(t);
@@ -188,7 +189,7 @@ SQuark& SQuark::roInverseSqrtUpdate() {
         }
         c.roScaleUpdate(-1);
       }
-      if (bOnLimbs && i == 0) {
+      if (bTrimFirst && i == 0) {
         const CTrimmedView seedView(y);
         quark::MultiplyOnLimbs(y, c, seedView.r);
       } else {
