@@ -1,5 +1,6 @@
 #include "mpcore/quark_limb_product.h"
 
+#include <cstring>
 #include <utility>
 
 #include "mpcore/quark_words.h"
@@ -30,9 +31,20 @@ struct SColumn {
 
 // A magnitude's words as limbs, most significant first, A_I = a_2I X + a_2I+1 (X = 2^32), the
 // sign bit cleared and an odd count padded with a zero word.
-[[gnu::always_inline]] inline void LoadLimbs(const ulong* in_pm, ulong in_unWords, uint64* out_pLimbs) {
-  for (uint64 I = 0; 2 * I + 1 < in_unWords; ++I)
-    out_pLimbs[I] = (uint64(in_pm[2 * I]) << 32) | in_pm[2 * I + 1];
+// Two words, the first the more significant, as one limb: a 64-bit load turned by 32 bits.
+[[gnu::always_inline]] inline uint64 unPair(const ulong* in_pu) {
+  uint64 v;
+  std::memcpy(&v, in_pu, sizeof v);
+  return (v << 32) | (v >> 32);
+}
+[[gnu::always_inline]] inline void SetPair(ulong* out_pu, uint64 in_v) {
+  const uint64 w = (in_v << 32) | (in_v >> 32);
+  std::memcpy(out_pu, &w, sizeof w);
+}
+
+[[gnu::always_inline]] inline void LoadLimbs(const ulong* in_pm, ulong in_unWords,
+                                             uint64* out_pLimbs) {
+  for (uint64 I = 0; 2 * I + 1 < in_unWords; ++I) out_pLimbs[I] = unPair(in_pm + 2 * I);
   if (in_unWords % 2) out_pLimbs[in_unWords / 2] = uint64(in_pm[in_unWords - 1]) << 32;
   out_pLimbs[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
@@ -206,10 +218,11 @@ void MultiplyOnLimbsOf(SQuark& dst, const SQuark& x, const SQuark& y) {
   const uint64 unShift = 32 * (3 + unOdd) + 64 - sh;
   const uint64 q = unShift / 64, b = unShift % 64;  // q = 2; b = 30 or 31 (odd = 0), 62 or 63
   ulong* pd = dst.puMantissa();
-  for (uint64 l = 0; 2 * l < unMa; ++l) {
-    const uint64 m = (aR[q + l] >> b) | (aR[q + l + 1] << (64 - b));
-    pd[unMa - 1 - 2 * l] = ulong(m);
-    if (2 * l + 1 < unMa) pd[unMa - 2 - 2 * l] = ulong(m >> 32);
+  for (uint64 l = 0; 2 * l + 1 < unMa; ++l)
+    SetPair(pd + unMa - 2 - 2 * l, (aR[q + l] >> b) | (aR[q + l + 1] << (64 - b)));
+  if (unMa % 2) {
+    const uint64 l = unMa / 2;
+    pd[0] = ulong((aR[q + l] >> b) | (aR[q + l + 1] << (64 - b)));
   }
   const bool bRound = ((aR[q] >> (b - 1)) & 1) != 0;
   // A carry out of an all-ones magnitude leaves 1/2 and raises the exponent by one.
