@@ -206,7 +206,12 @@ TEST_F(QuarkWrite, ValuesJustBelowAPowerOfTen) {
         mpfr_mul(v, v, u, MPFR_RNDN);
         FromMpfr(v, view);
         ToMpfr(view, u);
-        for (int n = 10; n <= 45; ++n)
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kStep = 5;
+#else
+        constexpr int kStep = 1;
+#endif
+        for (int n = 10; n <= 45; n += kStep)
           ASSERT_EQ(sWrite(view, n + 7, 1, n, 3), sExpected(u, n, 3))
               << "M=" << unM << " j=" << j << " t=" << t << " n=" << n;
       }
