@@ -72,6 +72,7 @@ bool bIsNearOne(const SQuark& in_rC, ulong in_unM) {
 // leads at bit 30 or 29; false for any other t.
 bool bHalfOfThreeLess(SQuark& io_rC, const SQuark& in_rT) {
   const ulong unX = in_rT.puWords[0];
+  if ((in_rT.unFirstMantissaWord() & kQuarkSignBit) == 0) return false;  // zero or negative
   if (unX != 0x80000000u && unX != 0x80000001u) return false;
   const unsigned a = unX == 0x80000001u ? 1 : 2;
   const ulong unMa = io_rC.unMantissaWords();
@@ -171,7 +172,7 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     const bool bTrimFirst = bOnLimbs && unM + 1 > 12;
     for (int i = 0; i < kMaxNewtonSteps; ++i) {
       // c = (3 − a·y²) / 2, y = y·c: the kernels behind roMultUpdate and roSubtrUpdate, called
-      // directly (t and a are positive, so 3 − t is a difference of magnitudes).
+      // directly (t is positive, so 3 − t is a difference of magnitudes).
       if (bTrimFirst && i == 0) {
         const CTrimmedView seedView(y);
         quark::MultiplyOnLimbs(t, y, seedView.r);
@@ -182,10 +183,11 @@ SQuark& SQuark::roInverseSqrtUpdate() {
         Multiply(t, t, a);
       }
       if (!bOnLimbs || !bHalfOfThreeLess(c, t)) {
-        if (t.bIsZero()) {
-          std::copy_n(three.puWords, unWords, c.puWords);
-        } else {
+        if (!t.bIsZero() && t.bIsPositive()) {
           quark::AddSubMagnitudes(c, three, t, true);
+        } else {
+          std::copy_n(three.puWords, unWords, c.puWords);
+          c.roSubtrUpdate(t);
         }
         c.roScaleUpdate(-1);
       }
