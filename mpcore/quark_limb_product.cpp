@@ -29,8 +29,6 @@ struct SColumn {
   }
 };
 
-// A magnitude's words as limbs, most significant first, A_I = a_2I X + a_2I+1 (X = 2^32), the
-// sign bit cleared and an odd count padded with a zero word.
 // Two words, the first the more significant, as one limb: a 64-bit load turned by 32 bits.
 [[gnu::always_inline]] inline uint64 unPair(const ulong* in_pu) {
   uint64 v;
@@ -42,6 +40,8 @@ struct SColumn {
   std::memcpy(out_pu, &w, sizeof w);
 }
 
+// A magnitude's words as limbs, most significant first, A_I = a_2I X + a_2I+1 (X = 2^32), the
+// sign bit cleared and an odd count padded with a zero word.
 [[gnu::always_inline]] inline void LoadLimbs(const ulong* in_pm, ulong in_unWords,
                                              uint64* out_pLimbs) {
   for (uint64 I = 0; 2 * I + 1 < in_unWords; ++I) out_pLimbs[I] = unPair(in_pm + 2 * I);
@@ -85,24 +85,19 @@ template <uint64 kA, bool kSquare, uint64 kCol>
 // Columns kMaxCol down to 0 into limb positions kTop − kMaxCol up to kTop.
 template <uint64 kA, bool kSquare, uint64 kTop, uint64 kMaxCol, uint64... kStep>
 [[gnu::always_inline]] inline void AddColumns(SColumn& io_rAcc, const uint64* aA, const uint64* aB,
-                                              uint64* out_pR, std::integer_sequence<uint64, kStep...>) {
+                                              uint64* out_pR,
+                                              std::integer_sequence<uint64, kStep...>) {
   ((AddColumn<kA, kSquare, kMaxCol - kStep>(io_rAcc, aA, aB),
     out_pR[kTop - kMaxCol + kStep] = io_rAcc.unShift()),
    ...);
 }
 
-// The core's product buffer of a (Ma words) by b (Mb <= Ma words), as in quark_mult.cpp:
-//   S = sum over i + j <= Ma of a_i b_j X^(Ma - i - j) + sum over i + j = Ma + 1 of hi(a_i b_j),
-// words counted from the most significant. The limb products with 2(I + J) <= Ma + 1 hold every
-// word pair up to column Ma + 1 and a few beyond it: S X^(3 + odd) (odd = (Ma + 1) mod 2, which
-// puts the limb products on limb boundaries) is their sum less those few pairs and less the low
-// halves of column Ma + 1. Leaves S X^(3 + odd) in out_pR (limbs, least significant first) and
-// returns the limb count.
 // Takes from the limb sum (limbs 0 .. unTop + 2 of io_pR) what it holds beyond the core's product:
 // the low halves of column Ma + 1, and the pairs of columns Ma + 2 and Ma + 3 inside limb pairs
 // with 2(I + J) <= Ma + 1. Returns the limb count.
-[[gnu::always_inline]] inline uint64 unFinishProduct(const ulong* pa, ulong ma, const ulong* pb, ulong mb,
-                                                     uint64 unOdd, uint64 unTop, uint64* out_pR) {
+[[gnu::always_inline]] inline uint64 unFinishProduct(const ulong* pa, ulong ma, const ulong* pb,
+                                                     ulong mb, uint64 unOdd, uint64 unTop,
+                                                     uint64* out_pR) {
   // In column Ma + 3 the pairs of two odd indices, in column Ma + 2 those with an odd one.
   // Neither index of these columns is 0 (i < Ma, j < Mb <= Ma), so no sign bit is met.
   const sint64 sMa = sint64(ma), sMb = sint64(mb);
@@ -114,7 +109,8 @@ template <uint64 kA, bool kSquare, uint64 kTop, uint64 kMaxCol, uint64... kStep>
   for (sint64 i = (sMa + 3 - sMb) | (sStep2 - 1); i < sMa; i += sStep2)
     unExcess2 += uint64(pa[i]) * pb[sMa + 2 - i];
   if ((sMa + 3) % 2 == 0)
-    for (sint64 i = (sMa + 4 - sMb) | 1; i < sMa; i += 2) unExcess3 += uint64(pa[i]) * pb[sMa + 3 - i];
+    for (sint64 i = (sMa + 4 - sMb) | 1; i < sMa; i += 2)
+      unExcess3 += uint64(pa[i]) * pb[sMa + 3 - i];
   // (E3 + E2 X + L1 X^2) X^odd: each sum has at most 64 terms, so this is below 2^104 X^odd.
   const u128 unSub = unExcess3 + (unExcess2 << 32) + (u128(unLow1) << 64);
   uint64 aSub[3] = {uint64(unSub), uint64(unSub >> 64), 0};
@@ -137,6 +133,13 @@ template <uint64 kA, bool kSquare, uint64 kTop, uint64 kMaxCol, uint64... kStep>
   return unTop + 3;
 }
 
+// The core's product buffer of a (Ma words) by b (Mb <= Ma words), as in quark_mult.cpp:
+//   S = sum over i + j <= Ma of a_i b_j X^(Ma - i - j) + sum over i + j = Ma + 1 of hi(a_i b_j),
+// words counted from the most significant. The limb products with 2(I + J) <= Ma + 1 hold every
+// word pair up to column Ma + 1 and a few beyond it: S X^(3 + odd) (odd = (Ma + 1) mod 2, which
+// puts the limb products on limb boundaries) is their sum less those few pairs and less the low
+// halves of column Ma + 1. Leaves S X^(3 + odd) in out_pR (limbs, least significant first) and
+// returns the limb count.
 template <ulong kMa>
 [[gnu::always_inline]] inline uint64 unFormProduct(const ulong* pa, ulong in_ma, const ulong* pb,
                                                    ulong mb, bool in_bSquare, uint64* out_pR) {
@@ -207,7 +210,7 @@ void MultiplyOnLimbsOf(SQuark& dst, const SQuark& x, const SQuark& y) {
   const sint64 sExponent = sExponent1(x.puWords) + sExponent1(y.puWords);
   uint64 aR[kMaxLimbs + 4];
   unFormProduct<kMa>(x.puMantissa(), unMa, y.puMantissa(), unMb,
-                x.puWords == y.puWords && unMa == unMb, aR);
+                     x.puWords == y.puWords && unMa == unMb, aR);
   // aR holds P X^(3 + odd), P the Ma + 2 words of the product buffer. Products of normalised
   // mantissas lead at bit 29 or 28 of P's first word (p = 2 or 3 as sLeadingBit counts): the
   // mantissa is P shifted right by 64 − (p − 1) bits, rounded by the bit below.

@@ -275,7 +275,9 @@ class CLimbs {
   static constexpr uint64 kCapacity = 160;  // 10,240 bits
 
   bool bIsZero() const { return n == 0; }
-  uint64 unBits() const { return n == 0 ? 0 : 64 * (n - 1) + uint64(64 - __builtin_clzll(a[n - 1])); }
+  uint64 unBits() const {
+    return n == 0 ? 0 : 64 * (n - 1) + uint64(64 - __builtin_clzll(a[n - 1]));
+  }
   void SetMantissa(const SQuark& in_r) {
     const ulong unM = in_r.unMantissaWords();
     const ulong* pm = in_r.puMantissa();
@@ -360,7 +362,8 @@ class CLimbs {
     char* pc = out_pc;
     char ac[20];
     int iLen = 0;
-    for (uint64 u = aunGroups[unGroups - 1]; u != 0 || iLen == 0; u /= 10) ac[iLen++] = char('0' + u % 10);
+    for (uint64 u = aunGroups[unGroups - 1]; u != 0 || iLen == 0; u /= 10)
+      ac[iLen++] = char('0' + u % 10);
     while (iLen > 0) *pc++ = ac[--iLen];
     for (uint64 g = unGroups - 1; g-- > 0;) {
       uint64 u = aunGroups[g];
@@ -421,7 +424,8 @@ bool bScaledRounded(const SQuark& in_rValue, sint64 s, sint64 m, CLimbs& out_n) 
 bool bExactDigits(const SQuark& in_rValue, uint64 in_unDigits, char* out_pcDigits, sint64& out_k) {
   quark::sExp128 x = 0;
   constexpr sint64 kMaxDecimalExponent = 1200;
-  if (in_unDigits > 1000 || !quark::bReadExponent(in_rValue, x) || x > 4000 || x < -4000) return false;
+  if (in_unDigits > 1000 || !quark::bReadExponent(in_rValue, x) || x > 4000 || x < -4000)
+    return false;
   const sint64 s = sint64(x) - (32 * sint64(in_rValue.unMantissaWords()) - 1);
   // Within one of floor(log10 |v|): x log10 2 is exact to far below that for |x| ≤ 4000.
   sint64 k = sint64(std::floor(double(x) * kLog10Of2Double +

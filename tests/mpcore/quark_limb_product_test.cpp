@@ -1,11 +1,12 @@
 // The inverse square root's product on 64-bit limbs against the core's general product, word for
 // word, over every pair of lengths it serves.
+#include "mpcore/quark_limb_product.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "mpcore/quark_kernels.h"
-#include "mpcore/quark_limb_product.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
 

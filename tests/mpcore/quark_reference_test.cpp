@@ -1,5 +1,7 @@
 // The inverse square root and the writer against their earlier implementations (tests/mpcore/
 // quark_reference_*.cpp), word for word and character for character.
+#include "tests/mpcore/quark_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,7 +14,6 @@
 #include "mpcore/quark_head.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
-#include "tests/mpcore/quark_reference.h"
 
 namespace velmora::test {
 
@@ -53,7 +54,8 @@ void FillOperand(std::mt19937_64& io_rng, SQuark& io_r, int in_iKind) {
       const uint64 sq = r * r;
       const int iLead = 63 - __builtin_clzll(sq);
       for (ulong k = 0; k < unM; ++k) pm[k] = 0;
-      const unsigned __int128 top = (unsigned __int128)(sq) << (94 - iLead);  // leading one at bit 94
+      const unsigned __int128 top = (unsigned __int128)(sq)
+                                    << (94 - iLead);  // leading one at bit 94
       pm[0] = ulong(top >> 64);
       if (unM > 1) pm[1] = ulong(top >> 32);
       if (unM > 2) pm[2] = ulong(top);
@@ -66,7 +68,7 @@ void FillOperand(std::mt19937_64& io_rng, SQuark& io_r, int in_iKind) {
     default: {  // the extremes of the exponent range
       Randomise(io_rng, io_r, -40, 40);
       const s128 x = (io_rng() & 1) ? sMaxExponent(io_r.unExponentWords())
-                                     : sMinExponent(io_r.unExponentWords()) + 1;
+                                    : sMinExponent(io_r.unExponentWords()) + 1;
       SetExponent(io_r.puWords, io_r.unExponentWords(), x);
       break;
     }
@@ -184,9 +186,12 @@ TEST(QuarkWriteReference, CharacterForCharacter) {
       for (int i = 0; i < nCases; ++i) {
         FillWritten(rng, view, i);
         // Digit counts around 30, short and long ones, all placements of the point.
-        const int d = i % 5 == 0 ? int(1 + rng() % 4) : i % 5 == 1 ? int(1 + rng() % 120)
-                                                        : int(20 + rng() % 20);
-        const int p = int(rng() % 3) == 0 ? 1 : int(rng() % uint64(d + 1)) - (d > 2 ? int(rng() % uint64(d - 1)) : 0);
+        const int d = i % 5 == 0   ? int(1 + rng() % 4)
+                      : i % 5 == 1 ? int(1 + rng() % 120)
+                                   : int(20 + rng() % 20);
+        const int p = int(rng() % 3) == 0
+                          ? 1
+                          : int(rng() % uint64(d + 1)) - (d > 2 ? int(rng() % uint64(d - 1)) : 0);
         const int e = int(1 + rng() % 12);
         const int w = i % 97 == 0 ? int(rng() % 40) : d + e + 4 + int(rng() % 3);
         ClearFpStatusStub();
