@@ -6,10 +6,14 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <ostream>
+#include <streambuf>
 #include <vector>
 
 #include "bench/quark_bench_values.h"
 #include "mpcore/quark_head.h"
+#include "runtime/pool.h"
+#include "runtime/pool_ref.h"
 
 namespace {
 
@@ -114,5 +118,89 @@ VELMORA_BENCH_PAIR(add, kAdd)
 VELMORA_BENCH_PAIR(multiply, kMult)
 VELMORA_BENCH_PAIR(divide, kDiv)
 VELMORA_BENCH_PAIR(multiply_add, kMultAdd)
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The inverse square root beside mpfr_rec_sqrt, and the decimal writer (30 significant digits)
+// beside mpfr_get_str, at M = 1, 2, 4, 8, 10, 16, 20 (E = 1), on positive values with exponents
+// -40 .. 40; mpfr_ratio as above (paired median, above 1: velmora faster).
+namespace {
+
+// A stream that drops what it is given.
+class CNullBuf : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+};
+
+struct SRootOperands : velmora::bench::SQuarkValues {
+  explicit SRootOperands(Word M) : SQuarkValues(M, kOperands, 777 + M, 81, true) {}
+};
+
+void BM_VelmoraInverseSqrt(benchmark::State& state) {
+  const Word M = static_cast<Word>(state.range(0));
+  SRootOperands o(M);
+  std::vector<Word> rw(1 + M);
+  SQuark r(o.head, rw.data());
+  const auto fThis = [&](int k) {
+    r.roAssign(o.Q(k % kOperands)).roInverseSqrtUpdate();
+    benchmark::DoNotOptimize(rw.data());
+  };
+  int i = 0;
+  for (auto _ : state) fThis(i++);
+  mpfr_t mr;
+  mpfr_init2(mr, static_cast<mpfr_prec_t>(32 * M - 1));
+  state.counters["mpfr_ratio"] = dPairedRatio(fThis, [&](int k) {
+    mpfr_rec_sqrt(mr, o.Mpfr(k % kOperands), MPFR_RNDN);
+    benchmark::DoNotOptimize(mr);
+  }, 51, 4000);
+  mpfr_clear(mr);
+}
+
+void BM_MpfrInverseSqrt(benchmark::State& state) {
+  const Word M = static_cast<Word>(state.range(0));
+  SRootOperands o(M);
+  mpfr_t r;
+  mpfr_init2(r, static_cast<mpfr_prec_t>(32 * M - 1));
+  int i = 0;
+  for (auto _ : state) {
+    mpfr_rec_sqrt(r, o.Mpfr(i++ % kOperands), MPFR_RNDN);
+    benchmark::DoNotOptimize(r);
+  }
+  mpfr_clear(r);
+}
+
+void BM_VelmoraWrite30(benchmark::State& state) {
+  if (velmora::CPoolRef::pCurrent == nullptr) velmora::CreateDefaultPool();
+  const Word M = static_cast<Word>(state.range(0));
+  SRootOperands o(M);
+  CNullBuf buf;
+  std::ostream os(&buf);
+  const auto fThis = [&](int k) { o.Q(k % kOperands).Write(os, 36, 1, 30, 2); };
+  int i = 0;
+  for (auto _ : state) fThis(i++);
+  char ac[64];
+  mpfr_exp_t e;
+  state.counters["mpfr_ratio"] = dPairedRatio(fThis, [&](int k) {
+    benchmark::DoNotOptimize(mpfr_get_str(ac, &e, 10, 30, o.Mpfr(k % kOperands), MPFR_RNDN));
+  }, 51, 4000);
+}
+
+void BM_MpfrWrite30(benchmark::State& state) {
+  const Word M = static_cast<Word>(state.range(0));
+  SRootOperands o(M);
+  char ac[64];
+  mpfr_exp_t e;
+  int i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(mpfr_get_str(ac, &e, 10, 30, o.Mpfr(i++ % kOperands), MPFR_RNDN));
+}
+
+#define VELMORA_BENCH_LONG(fn) \
+  BENCHMARK(fn)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(10)->Arg(16)->Arg(20);
+VELMORA_BENCH_LONG(BM_VelmoraInverseSqrt)
+VELMORA_BENCH_LONG(BM_MpfrInverseSqrt)
+VELMORA_BENCH_LONG(BM_VelmoraWrite30)
+VELMORA_BENCH_LONG(BM_MpfrWrite30)
 
 }  // namespace

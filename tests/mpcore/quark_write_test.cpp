@@ -187,6 +187,38 @@ std::string sExpected(mpfr_srcptr in_v, int n, int e) {
   return out + std::string(size_t(e) - sExp.size(), '0') + sExp;
 }
 
+TEST_F(QuarkWrite, ValuesJustBelowAPowerOfTen) {
+  // 10^j (1 − 2^−t): a first estimate of the decimal exponent one too high must not turn the
+  // digits into those of 10^j (1 − 2^−98 printed with 30 digits is 9.99…97E−01, not 1.00…0E+00).
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t v, u;
+  mpfr_inits2(700, v, u, nullptr);
+  for (ulong unM : {2u, 4u, 5u, 8u, 12u}) {
+    CValue q(1, unM);
+    SQuark view = q.View();
+    for (int j = -30; j <= 30; j += 5)
+      for (long t = 40; t < long(32 * unM); t += 7) {
+        mpfr_set_ui(u, 10, MPFR_RNDN);
+        mpfr_pow_si(u, u, j, MPFR_RNDN);
+        mpfr_set_ui(v, 1, MPFR_RNDN);
+        mpfr_div_2si(v, v, t, MPFR_RNDN);
+        mpfr_ui_sub(v, 1, v, MPFR_RNDN);
+        mpfr_mul(v, v, u, MPFR_RNDN);
+        FromMpfr(v, view);
+        ToMpfr(view, u);
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int kStep = 5;
+#else
+        constexpr int kStep = 1;
+#endif
+        for (int n = 10; n <= 45; n += kStep)
+          ASSERT_EQ(sWrite(view, n + 7, 1, n, 3), sExpected(u, n, 3))
+              << "M=" << unM << " j=" << j << " t=" << t << " n=" << n;
+      }
+  }
+  mpfr_clears(v, u, nullptr);
+}
+
 TEST_F(QuarkWrite, LayoutsOfRandomFormats) {
   // Any accepted format against a field built from MPFR's digits by the layout rules.
   mpfr_set_emax(mpfr_get_emax_max());
