@@ -1,9 +1,11 @@
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -132,26 +134,35 @@ template <unsigned M>
   AddSubFixed<M>(dst, x, y, ((wa ^ wb) & kQuarkSignBit) != 0);
 }
 
-}  // namespace
-
-namespace quark {
-
-void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  const ulong unMa = x.unMantissaWords(), unMb = y.unMantissaWords();
+// x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
+// over the words that can reach the result (this's words and the guard word; more only when other
+// is larger and reaches below this), as an exact limb sum of the two truncated, aligned operands:
+// the same words as a sum formed one word at a time.
+template <ulong kM>
+void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+  const ulong unMa = kM ? kM : x.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong unEd = dst.unExponentWords();
+  const ulong* pxm = x.puMantissa();
+  const ulong unSign = pxm[0] & kQuarkSignBit;
   bool bXGreater = false;
-  const ulong a = x.iCompareExponents(y, bXGreater);
+  ulong a;
+  if (x.unExponentWords() == 1 && y.unExponentWords() == 1) {
+    const ulong ex = x.puWords[0], ey = y.puWords[0];
+    bXGreater = ex > ey;
+    a = bXGreater ? ex - ey : ey - ex;
+  } else {
+    a = x.iCompareExponents(y, bXGreater);
+  }
   const bool bOtherLarger = a != 0 && !bXGreater;
   const ulong d = a / 32;
-  const ulong unSign = x.unFirstMantissaWord() & kQuarkSignBit;
-  if (d >= unMa && !bOtherLarger) {
+  if (d >= unMa && !bOtherLarger) [[unlikely]] {
     if (dst.puWords != x.puWords) {
-      std::memmove(dst.puMantissa(), x.puMantissa(), unMa * sizeof(ulong));
+      std::memmove(dst.puMantissa(), pxm, unMa * sizeof(ulong));
       iConvertExponentWords(dst.puWords, unEd, x.puWords, x.unExponentWords());
     }
     return;
   }
-  if (bOtherLarger && d >= unMa && d >= unMb) {
+  if (bOtherLarger && d >= unMa && d >= unMb) [[unlikely]] {
     dst.roAssign(y);
     if (!dst.bIsZero()) {
       ulong& w = dst.puMantissa()[0];
@@ -161,38 +172,73 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
   }
   // Below the guard word nothing is formed, except when the larger operand reaches further down
   // than "this" and its own lower words meet this's bits: then the exact result is rounded.
-  const bool bExact = bOtherLarger && d >= unMa;
-  const ulong unLen = bExact ? (unMb > d + unMa + 1 ? unMb : d + unMa + 1) : unMa + 1;
-  ulong* puSum = theQuarkScratch.puGetWords(unLen);
-  SWordRun L = SWordRun::Magnitude(bOtherLarger ? y : x);
-  SWordRun S = SWordRun::Magnitude(bOtherLarger ? x : y);
-  bool bFlip = bOtherLarger;
+  const bool bExact = !kM && bOtherLarger && d >= unMa;
+  const ulong unF = bExact ? (unMb > d + unMa + 1 ? unMb : d + unMa + 1) : unMa + 1;
+  const ulong nF = kM ? (kM + 2) / 2 : (unF + 1) / 2;
+  const SQuark& rL = bOtherLarger ? y : x;
+  const ulong unML = bOtherLarger ? unMb : unMa, unMS = bOtherLarger ? unMa : unMb;
+  const ulong nS = kM ? (kM + 1) / 2 : (unMS + 1) / 2;
+  uint64 aunFixed[kM ? (kM + 2) / 2 + (kM + 1) / 2 : 1];
+  std::optional<SLimbSpace> space;
+  uint64* R = aunFixed;
+  if constexpr (kM == 0) R = space.emplace(nF + nS, 0).puLimbs;
+  uint64* S = R + nF;
+  LoadMagnitude(rL.puMantissa(), unML < unF ? unML : unF, R, nF);
+  LoadMagnitude((bOtherLarger ? x : y).puMantissa(), unMS, S, nS);
+  // The frame's last limb holds a word beyond the frame when the frame has an odd word count.
+  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+  const auto Aligned = [&](ulong j) {
+    const uint64 v = unShiftedLimb(S, sint64(nS), sint64(j), a);
+    return j + 1 == nF ? v & unLastMask : v;
+  };
+  bool bFlip = bOtherLarger, bSwap = false;
   if (in_bSubtract && a == 0) {
     int iOrder = 0;
-    for (ulong k = 0; k < unLen && iOrder == 0; ++k)
-      if (L(k) != S(k)) iOrder = L(k) > S(k) ? 1 : -1;
+    for (ulong j = 0; j < nF && iOrder == 0; ++j) {
+      const uint64 s = Aligned(j);
+      if (R[j] != s) iOrder = R[j] > s ? 1 : -1;
+    }
     if (iOrder == 0) return dst.SetZero();
-    if (iOrder < 0) {
-      std::swap(L, S);
-      bFlip = true;
+    bSwap = bFlip = iOrder < 0;
+  }
+  if (!in_bSubtract) {
+    bool c = false;
+    for (ulong j = nF; j-- > 0;) {
+      uint64 t;
+      const bool c1 = __builtin_add_overflow(R[j], Aligned(j), &t);
+      const bool c2 = __builtin_add_overflow(t, uint64(c), &R[j]);
+      c = c1 | c2;
+    }
+  } else {
+    bool c = false;
+    for (ulong j = nF; j-- > 0;) {
+      const uint64 s = Aligned(j);
+      const uint64 l = bSwap ? s : R[j], r = bSwap ? R[j] : s;
+      uint64 t;
+      const bool c1 = __builtin_sub_overflow(l, r, &t);
+      const bool c2 = __builtin_sub_overflow(t, uint64(c), &R[j]);
+      c = c1 | c2;
     }
   }
-  uint64 unCarry = 0;
-  for (ulong k = unLen; k-- > 0;) {
-    const uint64 l = L(k), s = unGet32(S, 32 * sint64(k) - sint64(a));
-    const uint64 t = in_bSubtract ? l - s - unCarry : l + s + unCarry;
-    puSum[k] = ulong(t);
-    unCarry = in_bSubtract ? (t >> 63) : (t >> 32);
+  ulong jLead = 0;
+  while (jLead < nF && R[jLead] == 0) ++jLead;
+  if (jLead == nF) return dst.SetZero();
+  const sint64 p = 64 * sint64(jLead) + __builtin_clzll(R[jLead]);
+  const ulong unResultSign = in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
+  if (unEd == 1 && rL.unExponentWords() == 1) [[likely]] {
+    const sint64 e = sint64(rL.puWords[0]) + 1 - p;
+    if (e < 0) return RaiseRange(-1, dst);
+    const bool bCarry = bRoundLimbsInto<kM>(R, nF, p - 1, dst.puMantissa(), unMa, unResultSign);
+    if (e + bCarry > sint64(0xFFFFFFFFu)) return RaiseRange(1, dst);
+    dst.puWords[0] = ulong(e + bCarry);
+    return;
   }
-  const sint64 p = sLeadingBit(puSum, unLen);
-  if (p < 0) return dst.SetZero();
-  const SQuark& rLarger = bOtherLarger ? y : x;
-  if (dst.puWords != rLarger.puWords || unEd != rLarger.unExponentWords()) {
+  if (dst.puWords != rL.puWords || unEd != rL.unExponentWords()) {
     const int iOutcome =
-        iConvertExponentWords(dst.puWords, unEd, rLarger.puWords, rLarger.unExponentWords());
+        iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   }
-  const bool bCarry = bRoundInto(SWordRun(puSum, unLen), p, dst.puMantissa(), unMa);
+  const bool bCarry = bRoundLimbsInto<kM>(R, nF, p - 1, dst.puMantissa(), unMa, unResultSign);
   int iOutcome;
   if (!in_bSubtract) {
     iOutcome = iAddToExponent(dst.puWords, unEd, 1 - p + bCarry);
@@ -201,12 +247,27 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
     if (iOutcome == 0 && bCarry) iOutcome = iAddToExponent(dst.puWords, unEd, 1);
   }
   if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  dst.puMantissa()[0] |= in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
+}
+
+// The limb kernel for one mantissa length, out of line.
+template <ulong kM>
+[[gnu::noinline]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
+                                  bool in_bSubtract) {
+  AddSubLimbs<kM>(dst, x, y, in_bSubtract);
+}
+
+}  // namespace
+
+namespace quark {
+
+void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+  AddSubLimbs<0>(dst, x, y, in_bSubtract);
 }
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
     return;
+  if (bDispatchLong(x, y, [&]<ulong M>() { AddSubLong<M>(dst, x, y, in_bSubtract); })) return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 

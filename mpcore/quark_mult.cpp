@@ -1,6 +1,9 @@
+#include <optional>
+
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -9,35 +12,6 @@ namespace velmora {
 using namespace quark;
 
 namespace {
-
-// The product of two magnitudes (plain word arrays, sign bits cleared) into Ma + 2 words (Ma the
-// result's mantissa words): partial products whose low half falls below the buffer contribute
-// their high half only, and those wholly below it are not formed, so carries from below are not
-// seen.
-// Summed column by column from the bottom: the same words as row-by-row schoolbook multiplication,
-// without its serial chain of carries.
-void FormProduct(const ulong* a, ulong in_unMa, const ulong* b, ulong in_unMb, ulong* out_puP) {
-  const sint64 ma = in_unMa, mb = in_unMb;
-  u128 acc = 0;
-  // The high halves of the partial products with i + j = Ma + 1 (their low halves lie below).
-  for (sint64 i = ma + 2 - mb > 0 ? ma + 2 - mb : 0; i < ma; ++i)
-    acc += (uint64(a[i]) * b[ma + 1 - i]) >> 32;
-  // Column pos takes the partial products with i + j + 1 = pos; their high halves carry upward.
-  for (sint64 pos = ma + 1; pos >= 1; --pos) {
-    const sint64 iFirst = pos - mb > 0 ? pos - mb : 0, iLast = pos - 1 < ma - 1 ? pos - 1 : ma - 1;
-    for (sint64 i = iFirst; i <= iLast; ++i) acc += uint64(a[i]) * b[pos - 1 - i];
-    out_puP[pos] = ulong(acc);
-    acc >>= 32;
-  }
-  out_puP[0] = ulong(acc);
-}
-
-// A mantissa's words with the sign bit cleared.
-inline void CopyMagnitude(const SQuark& in_r, ulong* out_pu) {
-  const ulong* pu = in_r.puMantissa();
-  out_pu[0] = pu[0] & kMagnitudeMask;
-  for (ulong k = 1; k < in_r.unMantissaWords(); ++k) out_pu[k] = pu[k];
-}
 
 template <unsigned M>
 [[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -107,6 +81,88 @@ template <unsigned M>
   F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
+// The product of the magnitudes of x and y (dst's mantissa length Ma) formed as Ma + 2 words:
+// partial products whose low half falls below those words contribute their high half only, those
+// wholly below are not formed, so carries from below are not seen. On 64-bit limbs (kM != 0: both
+// mantissas have kM words) the limb products of the diagonals above the boundary are whole, and
+// the word products at the boundary are taken apart as the words demand: the same words as
+// 32-bit schoolbook multiplication with that truncation. Summed by columns, each column's carry
+// passed up once.
+template <ulong kM>
+void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
+  const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2, m = unMa / 2;
+  const bool bOdd = unMa & 1;
+  const ulong nP = bOdd ? m + 2 : m + 1;
+  const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
+  const ulong unEd = dst.unExponentWords();
+  const bool bShortExponents = unEx == 1 && unEy == 1 && unEd == 1;
+  const ulong nSum = (unEx > unEy ? unEx : unEy) + 1;
+  uint64 aunFixed[kM ? 2 * ((kM + 1) / 2) + kM / 2 + 2 : 1];
+  std::optional<SLimbSpace> space;
+  uint64* A = aunFixed;
+  ulong* puSum = nullptr;
+  if (kM == 0 || !bShortExponents) {
+    space.emplace(kM ? 1 : nA + nB + nP, nSum);
+    if constexpr (kM == 0) A = space->puLimbs;
+    puSum = space->puWords;
+  }
+  uint64* B = A + nA;
+  uint64* P = B + nB;
+  const ulong unSign = unProductSign(x, y);
+  LoadMagnitude(x.puMantissa(), unMa, A, nA);
+  LoadMagnitude(y.puMantissa(), unMb, B, nB);
+  const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
+  const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
+  // The boundary diagonal: for even Ma the word products with i + j = Ma whole and those with
+  // i + j = Ma + 1 by their high halves; for odd Ma only the latter, one per limb product.
+  const ulong Kb = bOdd ? m + 1 : m;
+  u128 col = 0;
+  for (ulong I = First(Kb); I <= Last(Kb); ++I) {
+    const uint64 u = A[I], v = B[Kb - I];
+    const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
+    // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
+    col += bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+  }
+  // Whole limb products, diagonal by diagonal upward; for odd Ma the first of them loses the low
+  // word of its last word product (it falls below the buffer).
+  for (ulong K = Kb; K-- > 0;) {
+    u128 lo = 0, hi = 0;
+    const uint64 unMask = bOdd && K + 1 == Kb ? 0xFFFFFFFF00000000ull : ~uint64(0);
+    for (ulong I = First(K); I <= Last(K); ++I) {
+      const u128 t = u128(A[I]) * B[K - I];
+      lo += uint64(t) & unMask;
+      hi += uint64(t >> 64);
+    }
+    col += lo;
+    P[K + 1] = uint64(col);
+    col = (col >> 64) + hi;
+  }
+  P[0] = uint64(col);
+  // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)).
+  const sint64 p = __builtin_clzll(P[0]);
+  if (bShortExponents) [[likely]] {
+    const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
+    const bool bCarry = bRoundLimbsInto<kM>(P, nP, p - 1, dst.puMantissa(), unMa, unSign);
+    const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
+    if (iOutcome != 0) RaiseRange(iOutcome, dst);
+    return;
+  }
+  const SExponentSum sum{puSum, nSum};
+  sum.Load(x);
+  sum.Add(y, false);
+  const bool bCarry = bRoundLimbsInto<kM>(P, nP, p - 1, dst.puMantissa(), unMa, unSign);
+  sum.AddSmall(2 - p + bCarry);
+  const int iOutcome = sum.iStore(dst.puWords, unEd);
+  if (iOutcome != 0) RaiseRange(iOutcome, dst);
+}
+
+// The limb kernel for one mantissa length, out of line.
+template <ulong kM>
+[[gnu::noinline]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultLimbs<kM>(dst, x, y);
+}
+
 // x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
 template <unsigned M>
 [[gnu::noinline, gnu::hot]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -118,32 +174,13 @@ template <unsigned M>
 
 namespace quark {
 
-void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
-  const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
-  const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
-  const ulong n = (unEx > unEy ? unEx : unEy) + 1;
-  ulong* pu = theQuarkScratch.puGetWords(2 * unMa + 2 + unMb + n);
-  ulong* puA = pu + unMa + 2;
-  ulong* puB = puA + unMa;
-  const SExponentSum sum{puB + unMb, n};
-  sum.Load(x);
-  sum.Add(y, false);
-  const ulong unSign = unProductSign(x, y);
-  CopyMagnitude(x, puA);
-  CopyMagnitude(y, puB);
-  FormProduct(puA, unMa, puB, unMb, pu);
-  const sint64 p = sLeadingBit(pu, unMa + 2);
-  const bool bCarry = bRoundInto(SWordRun(pu, unMa + 2), p, dst.puMantissa(), unMa);
-  sum.AddSmall(2 - p + bCarry);
-  const int iOutcome = sum.iStore(dst.puWords, dst.unExponentWords());
-  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  dst.puMantissa()[0] |= unSign;
-}
+void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) { MultLimbs<0>(dst, x, y); }
 
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { MultFixed<M>(dst, x, y); })) return;
+  if (bDispatchLong(x, y, [&]<ulong M>() { MultLong<M>(dst, x, y); })) return;
   MultGeneric(dst, x, y);
 }
 
