@@ -7,6 +7,7 @@
 // back to an earlier one within n steps (the only runs callers pass) this visits the same
 // elements as stopping where the driving run reaches p(0) + n * stride + d * n * (n - 1) / 2.
 #include <tuple>
+#include <type_traits>
 
 #include "runtime/types.h"
 
@@ -42,27 +43,33 @@ class TRunWalk {
 
 namespace walk_detail {
 
+// A body that answers a truth value stops the walk at its first false.
 template <class Body, class... Walks>
-void Loop(uint64 in_unCount, Body& io_rBody, Walks... in_walks) {
+bool Loop(uint64 in_unCount, Body& io_rBody, Walks... in_walks) {
   for (uint64 k = in_unCount; k != 0; --k) {
-    io_rBody(in_walks.pCurrent()...);
+    if constexpr (std::is_same_v<decltype(io_rBody(in_walks.pCurrent()...)), bool>) {
+      if (!io_rBody(in_walks.pCurrent()...)) return false;
+    } else {
+      io_rBody(in_walks.pCurrent()...);
+    }
     (in_walks.Next(), ...);
   }
+  return true;
 }
 
 // Picks the loop for the runs' packed/plain pattern, one run after the other.
 template <bool... bPacked>
 struct SChoose {
   template <class Body, class... Units>
-  static void Run(uint64 in_unCount, Body& io_rBody, const SRun<Units>&... in_runs) {
+  static bool Run(uint64 in_unCount, Body& io_rBody, const SRun<Units>&... in_runs) {
     constexpr std::size_t i = sizeof...(bPacked);
     if constexpr (i == sizeof...(Units)) {
-      Loop(in_unCount, io_rBody, TRunWalk<Units, bPacked>(in_runs)...);
+      return Loop(in_unCount, io_rBody, TRunWalk<Units, bPacked>(in_runs)...);
     } else {
       if (std::get<i>(std::tie(in_runs...)).sIncrement == 0)
-        SChoose<bPacked..., false>::Run(in_unCount, io_rBody, in_runs...);
+        return SChoose<bPacked..., false>::Run(in_unCount, io_rBody, in_runs...);
       else
-        SChoose<bPacked..., true>::Run(in_unCount, io_rBody, in_runs...);
+        return SChoose<bPacked..., true>::Run(in_unCount, io_rBody, in_runs...);
     }
   }
 };
@@ -70,10 +77,11 @@ struct SChoose {
 }  // namespace walk_detail
 
 // Calls io_rBody(p1, p2, ...) for k = 0 ... n - 1 with each run's k-th element. The loop is
-// chosen once per call by which runs are packed; nothing is decided per element.
+// chosen once per call by which runs are packed; nothing is decided per element. A body that
+// answers bool ends the walk at its first false, and the walk answers whether it went through.
 template <class Body, class... Units>
-void WalkRuns(uint64 in_unCount, Body&& io_rBody, const SRun<Units>&... in_runs) {
-  walk_detail::SChoose<>::Run(in_unCount, io_rBody, in_runs...);
+bool WalkRuns(uint64 in_unCount, Body&& io_rBody, const SRun<Units>&... in_runs) {
+  return walk_detail::SChoose<>::Run(in_unCount, io_rBody, in_runs...);
 }
 
 }  // namespace velmora

@@ -234,11 +234,12 @@ const SGroupCalls& rCalls(const std::string& in_sGroup) {
 // A, B and D aimed at fresh runs; D of the result type (complex for the assemblies).
 class CGroupCall {
  public:
-  CGroupCall(const std::string& in_sGroup, int in_iA, int in_iB)
+  // in_bExchanged fills A with B's values and B with A's, for the other order of a symmetric pair.
+  CGroupCall(const std::string& in_sGroup, int in_iA, int in_iB, bool in_bExchanged = false)
       : a(rInstance(in_iA)), b(rInstance(in_iB)), d(a->roGetResultIsotop(*b)) {
     if (in_sGroup.rfind("ComplexAssign", 0) == 0) d.Assign(d->roGetComplexIsotop());
-    Fill(*a, storeA, 1);
-    Fill(*b, storeB, 2);
+    Fill(*a, storeA, in_bExchanged ? 2 : 1);
+    Fill(*b, storeB, in_bExchanged ? 1 : 2);
     Fill(*d, storeD, 3);
     a->roSetAtom(storeA.aWords, 1, 0);
     b->roSetAtom(storeB.aWords, 1, 0);
@@ -311,7 +312,7 @@ TEST(IsotopGroups, EveryPairReachesItsOverload) {
         EXPECT_TRUE(got == want) << sWhere << ": " << got.sText << " / " << want.sText;
         // Symmetric pairs: the same both ways.
         if (row.cRule == 'S' || (row.cRule == 'e' && !bReal(sA) && !bReal(sB))) {
-          CGroupCall swapped(row.zName, iB, iA);
+          CGroupCall swapped(row.zName, iB, iA, true);
           const SOutcome other = swapped.sRun(rCalls(row.zName).pDispatch);
           EXPECT_EQ(other.iCode, got.iCode) << sWhere;
           EXPECT_EQ(other.sText, got.sText) << sWhere;
