@@ -429,6 +429,13 @@ void ModelMultAccumulate(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const 
   ModelAddUpdate(io_rThis, p, in_bSubtract, io_unFlags);
 }
 
+ulong unRaisedAgain(ulong in_unFlags) {
+  ulong unFlags = in_unFlags & (kFpOverflow | kFpUnderflow);
+  if (in_unFlags & kFpDenormal) unFlags |= kFpUnderflow;
+  if (in_unFlags & (kFpZeroDivide | kFpInvalid)) unFlags |= kFpInvalid;
+  return unFlags;
+}
+
 CQuarkValue GetPart(const CQuarkValue& in_rComplex, bool in_bReal) {
   CQuarkValue v(in_rComplex.E(), in_rComplex.M());
   const std::size_t w = in_rComplex.E() + in_rComplex.M();
@@ -443,6 +450,7 @@ void SetPart(CQuarkValue& io_rComplex, bool in_bReal, const CQuarkValue& in_rPar
 
 void ModelComplexMult(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bConj,
                       ulong& io_unFlags) {
+  io_unFlags = unRaisedAgain(io_unFlags);
   const CQuarkValue a = GetPart(io_rThis, true), b = GetPart(io_rThis, false);
   const CQuarkValue c = GetPart(in_rOther, true), d = GetPart(in_rOther, false);
   ulong E = std::max(io_rThis.E(), in_rOther.E());

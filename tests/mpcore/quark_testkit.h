@@ -138,6 +138,9 @@ void ModelMultAccumulate(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const 
 // when in_bConj): the four real products and two sums at the common layout in the core's order,
 // done once more one exponent word wider when that pass raised a flag (its flags then dropped),
 // then each part rounded into this layout.
+// The pending flags as a complex kernel leaves them: set aside and raised again by kind, a
+// zero-divide coming back as invalid.
+ulong unRaisedAgain(ulong in_unFlags);
 CQuarkValue GetPart(const CQuarkValue& in_rComplex, bool in_bReal);
 void SetPart(CQuarkValue& io_rComplex, bool in_bReal, const CQuarkValue& in_rPart);
 void ModelComplexMult(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bConj,

@@ -223,10 +223,10 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     }
     unTerms += n;
     std::vector<ulong> vRef = A.vWords;
+    const UQuarkHead h(1, s.M);
     const auto Term = [&](ulong* t, ulong* a, ulong* b) {
-      SQuark vt(UQuarkHead(1, s.M), t);
-      bSubtr ? vt.roMultSubtrUpdate(SQuark(UQuarkHead(1, s.M), a), SQuark(UQuarkHead(1, s.M), b))
-             : vt.roMultAddUpdate(SQuark(UQuarkHead(1, s.M), a), SQuark(UQuarkHead(1, s.M), b));
+      SQuark vt(h, t);
+      bSubtr ? vt.roMultSubtrUpdate(SQuark(h, a), SQuark(h, b)) : vt.roMultAddUpdate(SQuark(h, a), SQuark(h, b));
     };
     const auto At = [&](std::vector<ulong>& v, const CRun& r, uint64 k) {
       return v.data() + (r.sPosition(k)) * sint64(r.unElementWords());
@@ -356,6 +356,7 @@ void ModelUpdate(EUpdate e, CQuarkValue& a, const CQuarkValue& b, ulong& flags) 
         return ModelAssign(a, w, flags);
       }
       CQuarkValue c = a, o = b;
+      flags = unRaisedAgain(flags);
       flags |= unFlagsOf([&] {
         SQuark va = c.View();
         if (e == EUpdate::Div) {
