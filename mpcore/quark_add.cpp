@@ -189,29 +189,36 @@ template <ulong kM>
   const SQuark& rS = bOtherLarger ? x : y;
   const ulong unML = bOtherLarger ? unMb : unMa, unMS = bOtherLarger ? unMa : unMb;
   const ulong nS = kM ? (kM + 1) / 2 : (unMS + 1) / 2;
-  // A zero limb, the frame, two zero limbs (the rounding reads around the frame); nF + 1 zero
-  // limbs and the smaller operand padded to the frame's length, so that its aligned limbs are read
-  // without a bound.
+  // A zero limb, the sum's frame, two zero limbs (the rounding reads around the frame); nF + 1
+  // zero limbs and the smaller operand padded to the frame's length, so that its aligned limbs are
+  // read without a bound.
   uint64* R = io_puLimbs + 1;
   uint64* S = R + 2 * nF + 3;
   R[-1] = R[nF] = R[nF + 1] = 0;
   Unrolled<kM ? kF + 1 : 0>(nF + 1, [&](ulong j) { S[-1 - sint64(j)] = 0; });
-  LoadMagnitude<kM>(rL.puMantissa(), unML < unF ? unML : unF, R, nF);
   LoadMagnitude<kM>(rS.puMantissa(), unMS, S, nS > nF ? nS : nF);
+  // The larger operand's limbs are read in place: its first unTake words, the rest of the frame 0.
+  const ulong* puL = rL.puMantissa();
+  const ulong unTake = kM ? kM : unML < unF ? unML : unF;
+  const auto Larger = [&](ulong j) -> uint64 {
+    const uint64 v = 2 * j + 1 < unTake  ? unLoadPair(puL + 2 * j)
+                     : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
+                                           : 0;
+    return j == 0 ? v & 0x7FFFFFFFFFFFFFFFull : v;
+  };
   // Limb j of the smaller operand shifted right by a bits, cut below the frame (whose last limb
   // holds a word beyond it when the frame has an odd word count). A difference is the sum with the
   // complement plus one, so that the choice costs no branch.
-  const ulong q = a >> 6;
+  const uint64* Sq = S - (a >> 6);
   const unsigned r = a & 63;
   const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
   unsigned char c = in_bSubtract;
   Unrolled<kF>(nF, [&](ulong i) {
     const ulong j = nF - 1 - i;
-    const uint64* ps = S + j - q;
-    uint64 s = (ps[0] >> r) | ((ps[-1] << 1) << (63 - r));
+    uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r);
     if (i == 0) s &= unLastMask;
-    c = ucAddCarry(R[j], s ^ unInvert, c, R[j]);
+    c = ucAddCarry(Larger(j), s ^ unInvert, c, R[j]);
   });
   bool bFlip = bOtherLarger;
   if (in_bSubtract && !c) [[unlikely]] {
@@ -263,6 +270,29 @@ template <ulong kM>
                                   bool in_bSubtract) {
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
+}
+
+// x + y, or x - y with bNegateY, for one layout of mantissa length kM (0: any length); dst may
+// share words with x. Out of line, so that the entries that dispatch to it stay small.
+template <ulong kM, bool bNegateY>
+[[gnu::noinline]] void SumLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong wa = x.unFirstMantissaWord(), wb = y.unFirstMantissaWord();
+  if (wa == 0) {
+    dst.roAssign(y);
+    if constexpr (bNegateY) dst.roNegateUpdate();
+    return;
+  }
+  if (wb == 0) {
+    if (dst.puWords != x.puWords) dst.roAssign(x);
+    return;
+  }
+  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
+  if constexpr (kM != 0) {
+    uint64 aunLimbs[nAddSubLimbs(kM, kM)];
+    AddSubLimbs<kM>(dst, x, y, bSubtract, aunLimbs);
+  } else {
+    AddSubGeneric(dst, x, y, bSubtract);
+  }
 }
 
 }  // namespace
@@ -323,6 +353,10 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
         SumFixed<M>(*this, *this, in_rOther);
       }))
     return *this;
+  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
+        SumLong<M, false>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (bIsZero()) return roAssign(in_rOther);
   if (in_rOther.bIsZero()) return *this;
   if (in_rOther.puWords == puWords) return roMultBy2Update();
@@ -331,6 +365,10 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
+  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
+        SumLong<M, true>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (bIsZero()) return roAssign(in_rOther).roNegateUpdate();
   if (in_rOther.bIsZero()) return *this;
   if (in_rOther.puWords == puWords) {
@@ -344,6 +382,9 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
                      [&]<unsigned M>() { SumFixed<M>(*this, in_rFirst, in_rSecond); }))
+    return *this;
+  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
+                      [&]<ulong M>() { SumLong<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);

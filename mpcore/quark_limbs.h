@@ -41,6 +41,25 @@ template <ulong kN, class F>
 #endif
 }
 
+// (lo >> r) | (hi << (64 - r)) and (hi << r) | (lo >> (64 - r)) for r in 0 .. 63 (lo, or hi,
+// unchanged for r = 0): one double-width shift instruction where there is one.
+[[gnu::always_inline]] inline uint64 unFunnelRight(uint64 hi, uint64 lo, unsigned r) {
+#if defined(__x86_64__)
+  __asm__("shrdq %%cl, %1, %0" : "+r"(lo) : "r"(hi), "c"(r) : "cc");
+  return lo;
+#else
+  return (lo >> r) | ((hi << 1) << (63 - r));
+#endif
+}
+[[gnu::always_inline]] inline uint64 unFunnelLeft(uint64 hi, uint64 lo, unsigned r) {
+#if defined(__x86_64__)
+  __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(r) : "cc");
+  return hi;
+#else
+  return (hi << r) | ((lo >> 1) >> (63 - r));
+#endif
+}
+
 inline uint64 unLoadPair(const ulong* p) {
   uint64 v;
   std::memcpy(&v, p, sizeof v);
@@ -82,7 +101,7 @@ template <ulong kMa>
   // A left shift by p + 63 of the run that starts one limb earlier.
   const unsigned s = p + 63, r = s & 63;
   const uint64* Y = io_pX - 1 + (s >> 6);
-  const auto Shifted = [Y, r](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> (63 - r)); };
+  const auto Shifted = [Y, r](ulong j) { return unFunnelLeft(Y[j], Y[j + 1], r); };
   // The rounding bit is bit 32 Ma of the shifted run; it is added at the last mantissa word, in
   // limb k.
   const bool bOdd = unMa & 1;
@@ -177,19 +196,37 @@ class SExponentSpace {
 // Mantissa lengths with a kernel of their own beyond the fixed layouts {1, 1} .. {1, 4}.
 template <ulong... kSizes>
 struct SLongSizes {
-  // Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the sizes.
+  // Calls in_f.operator()<M>() when in_unM is one of the sizes.
   template <class F>
-  static bool bDispatch(const SQuark& in_rX, const SQuark& in_rY, F&& in_f) {
-    const ulong unM = in_rX.unMantissaWords();
-    if (in_rY.unMantissaWords() != unM) return false;
-    return ((unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
+  static bool bDispatch(ulong in_unM, F&& in_f) {
+    return ((in_unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
   }
 };
 using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20>;
 
+// Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
 template <class F>
 inline bool bDispatchLong(const SQuark& in_rX, const SQuark& in_rY, F&& in_f) {
-  return SLongKernelSizes::bDispatch(in_rX, in_rY, in_f);
+  const ulong unM = in_rX.unMantissaWords();
+  return in_rY.unMantissaWords() == unM && SLongKernelSizes::bDispatch(unM, in_f);
+}
+
+// Calls in_f.operator()<M>() when the result view and both operands have one layout (views of
+// one layout usually share its head) other than the fixed ones {1, 1} .. {1, 4}, with M its
+// mantissa length when that has a kernel of its own and 0 otherwise; returns false for mixed and
+// fixed layouts.
+template <class F>
+inline bool bDispatchLayout(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB,
+                            F&& in_f) {
+  const UQuarkHead* h = in_rD.pHead;
+  if (h->unExponentWords == 1 && h->unMantissaWords <= 4) return false;
+  const auto bSame = [h](const UQuarkHead* o) {
+    return o == h || (o->unExponentWords == h->unExponentWords &&
+                      o->unMantissaWords == h->unMantissaWords);
+  };
+  if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
+  if (!SLongKernelSizes::bDispatch(h->unMantissaWords, in_f)) in_f.template operator()<0>();
+  return true;
 }
 
 }  // namespace velmora::quark

@@ -176,6 +176,17 @@ template <ulong kM>
   MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
 }
 
+// x * y for one layout of mantissa length kM (0: any length).
+template <ulong kM>
+[[gnu::noinline]] void ProductLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
+  if constexpr (kM != 0) {
+    MultLong<kM>(dst, x, y);
+  } else {
+    MultGeneric(dst, x, y);
+  }
+}
+
 // x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
 template <unsigned M>
 [[gnu::noinline, gnu::hot]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -204,6 +215,9 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
 }  // namespace quark
 
 SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
+  if (bDispatchLayout(*this, *this, in_rOther,
+                      [&]<ulong M>() { ProductLong<M>(*this, *this, in_rOther); }))
+    return *this;
   MultiplyInto(*this, *this, in_rOther);
   return *this;
 }
@@ -211,6 +225,9 @@ SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
                      [&]<unsigned M>() { ProductFixed<M>(*this, in_rFirst, in_rSecond); }))
+    return *this;
+  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
+                      [&]<ulong M>() { ProductLong<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();
