@@ -1,5 +1,4 @@
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "mpcore/quark_fixed.h"
@@ -138,8 +137,18 @@ template <unsigned M>
 // over the words that can reach the result (this's words and the guard word; more only when other
 // is larger and reaches below this), as an exact limb sum of the two truncated, aligned operands:
 // the same words as a sum formed one word at a time.
+// Limbs that AddSubLimbs needs for mantissas of Ma and Mb words: the longest frame (other far above
+// this but reaching down to it) has fewer than Ma + Mb words.
+constexpr ulong nAddSubLimbs(ulong in_unMa, ulong in_unMb) {
+  const ulong nF = (in_unMa + in_unMb + 1) / 2;
+  const ulong nS = ((in_unMa > in_unMb ? in_unMa : in_unMb) + 1) / 2;
+  return 2 * nF + 4 + (nS > nF ? nS : nF);
+}
+
+// io_puLimbs holds nAddSubLimbs(Ma, Mb) limbs.
 template <ulong kM>
-void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::always_inline]] inline void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                               bool in_bSubtract, uint64* io_puLimbs) {
   const ulong unMa = kM ? kM : x.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong unEd = dst.unExponentWords();
   const ulong* pxm = x.puMantissa();
@@ -174,62 +183,68 @@ void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtrac
   // than "this" and its own lower words meet this's bits: then the exact result is rounded.
   const bool bExact = !kM && bOtherLarger && d >= unMa;
   const ulong unF = bExact ? (unMb > d + unMa + 1 ? unMb : d + unMa + 1) : unMa + 1;
-  const ulong nF = kM ? (kM + 2) / 2 : (unF + 1) / 2;
+  constexpr ulong kF = kM ? (kM + 2) / 2 : 0;
+  const ulong nF = kM ? kF : (unF + 1) / 2;
   const SQuark& rL = bOtherLarger ? y : x;
+  const SQuark& rS = bOtherLarger ? x : y;
   const ulong unML = bOtherLarger ? unMb : unMa, unMS = bOtherLarger ? unMa : unMb;
   const ulong nS = kM ? (kM + 1) / 2 : (unMS + 1) / 2;
-  uint64 aunFixed[kM ? (kM + 2) / 2 + (kM + 1) / 2 : 1];
-  std::optional<SLimbSpace> space;
-  uint64* R = aunFixed;
-  if constexpr (kM == 0) R = space.emplace(nF + nS, 0).puLimbs;
-  uint64* S = R + nF;
-  LoadMagnitude(rL.puMantissa(), unML < unF ? unML : unF, R, nF);
-  LoadMagnitude((bOtherLarger ? x : y).puMantissa(), unMS, S, nS);
-  // The frame's last limb holds a word beyond the frame when the frame has an odd word count.
-  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
-  const auto Aligned = [&](ulong j) {
-    const uint64 v = unShiftedLimb(S, sint64(nS), sint64(j), a);
-    return j + 1 == nF ? v & unLastMask : v;
+  // A zero limb, the sum's frame, two zero limbs (the rounding reads around the frame); nF + 1
+  // zero limbs and the smaller operand padded to the frame's length, so that its aligned limbs are
+  // read without a bound.
+  uint64* R = io_puLimbs + 1;
+  uint64* S = R + 2 * nF + 3;
+  R[-1] = R[nF] = R[nF + 1] = 0;
+  Unrolled<kM ? kF + 1 : 0>(nF + 1, [&](ulong j) { S[-1 - sint64(j)] = 0; });
+  LoadMagnitude<kM>(rS.puMantissa(), unMS, S, nS > nF ? nS : nF);
+  // The larger operand's limbs are read in place: its first unTake words, the rest of the frame 0.
+  const ulong* puL = rL.puMantissa();
+  const ulong unTake = kM ? kM : unML < unF ? unML : unF;
+  const auto Larger = [&](ulong j) -> uint64 {
+    const uint64 v = 2 * j + 1 < unTake  ? unLoadPair(puL + 2 * j)
+                     : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
+                                           : 0;
+    return j == 0 ? v & 0x7FFFFFFFFFFFFFFFull : v;
   };
-  bool bFlip = bOtherLarger, bSwap = false;
-  if (in_bSubtract && a == 0) {
-    int iOrder = 0;
-    for (ulong j = 0; j < nF && iOrder == 0; ++j) {
-      const uint64 s = Aligned(j);
-      if (R[j] != s) iOrder = R[j] > s ? 1 : -1;
-    }
-    if (iOrder == 0) return dst.SetZero();
-    bSwap = bFlip = iOrder < 0;
+  // Limb j of the smaller operand shifted right by a bits, cut below the frame (whose last limb
+  // holds a word beyond it when the frame has an odd word count). A difference is the sum with the
+  // complement plus one, so that the choice costs no branch.
+  const uint64* Sq = S - (a >> 6);
+  const unsigned r = a & 63;
+  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+  const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
+  unsigned char c = in_bSubtract;
+  Unrolled<kF>(nF, [&](ulong i) {
+    const ulong j = nF - 1 - i;
+    uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r);
+    if (i == 0) s &= unLastMask;
+    c = ucAddCarry(Larger(j), s ^ unInvert, c, R[j]);
+  });
+  bool bFlip = bOtherLarger;
+  if (in_bSubtract && !c) [[unlikely]] {
+    // Equal exponents and a larger other: the difference is negative, take its magnitude.
+    unsigned char b = 1;
+    for (ulong j = nF; j-- > 0;) b = ucAddCarry(~R[j], 0, b, R[j]);
+    bFlip = true;
   }
-  if (!in_bSubtract) {
-    bool c = false;
-    for (ulong j = nF; j-- > 0;) {
-      uint64 t;
-      const bool c1 = __builtin_add_overflow(R[j], Aligned(j), &t);
-      const bool c2 = __builtin_add_overflow(t, uint64(c), &R[j]);
-      c = c1 | c2;
-    }
+  sint64 p;
+  if (R[0] != 0) [[likely]] {
+    p = __builtin_clzll(R[0]);
   } else {
-    bool c = false;
-    for (ulong j = nF; j-- > 0;) {
-      const uint64 s = Aligned(j);
-      const uint64 l = bSwap ? s : R[j], r = bSwap ? R[j] : s;
-      uint64 t;
-      const bool c1 = __builtin_sub_overflow(l, r, &t);
-      const bool c2 = __builtin_sub_overflow(t, uint64(c), &R[j]);
-      c = c1 | c2;
-    }
+    // Whole limbs cancelled: bring the first non-zero one up.
+    ulong jLead = 1;
+    while (jLead < nF && R[jLead] == 0) ++jLead;
+    if (jLead == nF) return dst.SetZero();
+    for (ulong j = 0; j < nF; ++j) R[j] = j + jLead < nF ? R[j + jLead] : 0;
+    p = 64 * sint64(jLead) + __builtin_clzll(R[0]);
   }
-  ulong jLead = 0;
-  while (jLead < nF && R[jLead] == 0) ++jLead;
-  if (jLead == nF) return dst.SetZero();
-  const sint64 p = 64 * sint64(jLead) + __builtin_clzll(R[jLead]);
+  const unsigned uLead = unsigned(p & 63);
   const ulong unResultSign = in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
   if (unEd == 1 && rL.unExponentWords() == 1) [[likely]] {
     const sint64 e = sint64(rL.puWords[0]) + 1 - p;
-    if (e < 0) return RaiseRange(-1, dst);
-    const bool bCarry = bRoundLimbsInto<kM>(R, nF, p - 1, dst.puMantissa(), unMa, unResultSign);
-    if (e + bCarry > sint64(0xFFFFFFFFu)) return RaiseRange(1, dst);
+    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
+    const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
+    if (e + bCarry > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
     dst.puWords[0] = ulong(e + bCarry);
     return;
   }
@@ -238,7 +253,7 @@ void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtrac
         iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   }
-  const bool bCarry = bRoundLimbsInto<kM>(R, nF, p - 1, dst.puMantissa(), unMa, unResultSign);
+  const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
   int iOutcome;
   if (!in_bSubtract) {
     iOutcome = iAddToExponent(dst.puWords, unEd, 1 - p + bCarry);
@@ -249,11 +264,35 @@ void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtrac
   if (iOutcome != 0) return RaiseRange(iOutcome, dst);
 }
 
-// The limb kernel for one mantissa length, out of line.
+// The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
 [[gnu::noinline]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
                                   bool in_bSubtract) {
-  AddSubLimbs<kM>(dst, x, y, in_bSubtract);
+  uint64 aunLimbs[nAddSubLimbs(kM, kM)];
+  AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
+}
+
+// x + y, or x - y with bNegateY, for one layout of mantissa length kM (0: any length); dst may
+// share words with x. Out of line, so that the entries that dispatch to it stay small.
+template <ulong kM, bool bNegateY>
+[[gnu::noinline]] void SumLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong wa = x.unFirstMantissaWord(), wb = y.unFirstMantissaWord();
+  if (wa == 0) {
+    dst.roAssign(y);
+    if constexpr (bNegateY) dst.roNegateUpdate();
+    return;
+  }
+  if (wb == 0) {
+    if (dst.puWords != x.puWords) dst.roAssign(x);
+    return;
+  }
+  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
+  if constexpr (kM != 0) {
+    uint64 aunLimbs[nAddSubLimbs(kM, kM)];
+    AddSubLimbs<kM>(dst, x, y, bSubtract, aunLimbs);
+  } else {
+    AddSubGeneric(dst, x, y, bSubtract);
+  }
 }
 
 }  // namespace
@@ -261,7 +300,8 @@ template <ulong kM>
 namespace quark {
 
 void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  AddSubLimbs<0>(dst, x, y, in_bSubtract);
+  SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
+  AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
@@ -313,6 +353,10 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
         SumFixed<M>(*this, *this, in_rOther);
       }))
     return *this;
+  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
+        SumLong<M, false>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (bIsZero()) return roAssign(in_rOther);
   if (in_rOther.bIsZero()) return *this;
   if (in_rOther.puWords == puWords) return roMultBy2Update();
@@ -321,6 +365,10 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
+  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
+        SumLong<M, true>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (bIsZero()) return roAssign(in_rOther).roNegateUpdate();
   if (in_rOther.bIsZero()) return *this;
   if (in_rOther.puWords == puWords) {
@@ -334,6 +382,9 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
                      [&]<unsigned M>() { SumFixed<M>(*this, in_rFirst, in_rSecond); }))
+    return *this;
+  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
+                      [&]<ulong M>() { SumLong<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);

@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
@@ -88,8 +86,15 @@ template <unsigned M>
 // the word products at the boundary are taken apart as the words demand: the same words as
 // 32-bit schoolbook multiplication with that truncation. Summed by columns, each column's carry
 // passed up once.
+// io_puLimbs holds nMultLimbs(Ma, Mb) limbs,
+// io_puSum the exponent sum's words when an exponent has more than one word.
+constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
+  return (in_unMa + 1) / 2 + (in_unMb + 1) / 2 + in_unMa / 2 + 4;
+}
+
 template <ulong kM>
-void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::always_inline]] inline void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                             uint64* io_puLimbs, ulong* io_puSum) {
   const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2, m = unMa / 2;
   const bool bOdd = unMa & 1;
@@ -97,70 +102,89 @@ void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
   const ulong unEd = dst.unExponentWords();
   const bool bShortExponents = unEx == 1 && unEy == 1 && unEd == 1;
-  const ulong nSum = (unEx > unEy ? unEx : unEy) + 1;
-  uint64 aunFixed[kM ? 2 * ((kM + 1) / 2) + kM / 2 + 2 : 1];
-  std::optional<SLimbSpace> space;
-  uint64* A = aunFixed;
-  ulong* puSum = nullptr;
-  if (kM == 0 || !bShortExponents) {
-    space.emplace(kM ? 1 : nA + nB + nP, nSum);
-    if constexpr (kM == 0) A = space->puLimbs;
-    puSum = space->puWords;
-  }
+  uint64* A = io_puLimbs;
   uint64* B = A + nA;
-  uint64* P = B + nB;
+  uint64* P = B + nB + 1;  // the rounding reads one zero limb on either side of the product
+  P[-1] = P[nP] = 0;
   const ulong unSign = unProductSign(x, y);
-  LoadMagnitude(x.puMantissa(), unMa, A, nA);
-  LoadMagnitude(y.puMantissa(), unMb, B, nB);
+  LoadMagnitude<kM>(x.puMantissa(), unMa, A, nA);
+  LoadMagnitude<kM>(y.puMantissa(), unMb, B, nB);
+  constexpr ulong kA = (kM + 1) / 2;
   const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
   const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
+  // Calls in_f(I) for the limb products A[I] B[K - I] of diagonal K.
+  const auto Diagonal = [&](ulong K, auto&& in_f) {
+    if constexpr (kM != 0) {
+      Unrolled<kA>(kA, [&](ulong I) {
+        if (I >= First(K) && I <= Last(K)) in_f(I);
+      });
+    } else {
+      for (ulong I = First(K); I <= Last(K); ++I) in_f(I);
+    }
+  };
   // The boundary diagonal: for even Ma the word products with i + j = Ma whole and those with
   // i + j = Ma + 1 by their high halves; for odd Ma only the latter, one per limb product.
+  constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
   u128 col = 0;
-  for (ulong I = First(Kb); I <= Last(Kb); ++I) {
+  Diagonal(Kb, [&](ulong I) {
     const uint64 u = A[I], v = B[Kb - I];
     const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
-    col += bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
-  }
+    col += bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
+                : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+  });
   // Whole limb products, diagonal by diagonal upward; for odd Ma the first of them loses the low
   // word of its last word product (it falls below the buffer).
-  for (ulong K = Kb; K-- > 0;) {
+  Unrolled<kKb>(Kb, [&](ulong i) {
+    const ulong K = Kb - 1 - i;
     u128 lo = 0, hi = 0;
-    const uint64 unMask = bOdd && K + 1 == Kb ? 0xFFFFFFFF00000000ull : ~uint64(0);
-    for (ulong I = First(K); I <= Last(K); ++I) {
+    const uint64 unMask = bOdd && i == 0 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+    Diagonal(K, [&](ulong I) {
       const u128 t = u128(A[I]) * B[K - I];
       lo += uint64(t) & unMask;
       hi += uint64(t >> 64);
-    }
+    });
     col += lo;
     P[K + 1] = uint64(col);
     col = (col >> 64) + hi;
-  }
+  });
   P[0] = uint64(col);
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)).
-  const sint64 p = __builtin_clzll(P[0]);
+  const unsigned p = unsigned(__builtin_clzll(P[0]));
   if (bShortExponents) [[likely]] {
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
-    const bool bCarry = bRoundLimbsInto<kM>(P, nP, p - 1, dst.puMantissa(), unMa, unSign);
+    const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
     const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
     if (iOutcome != 0) RaiseRange(iOutcome, dst);
     return;
   }
-  const SExponentSum sum{puSum, nSum};
+  const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
   sum.Load(x);
   sum.Add(y, false);
-  const bool bCarry = bRoundLimbsInto<kM>(P, nP, p - 1, dst.puMantissa(), unMa, unSign);
-  sum.AddSmall(2 - p + bCarry);
+  const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+  sum.AddSmall(2 - sint64(p) + bCarry);
   const int iOutcome = sum.iStore(dst.puWords, unEd);
   if (iOutcome != 0) RaiseRange(iOutcome, dst);
 }
 
-// The limb kernel for one mantissa length, out of line.
+// The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
 [[gnu::noinline]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
-  MultLimbs<kM>(dst, x, y);
+  uint64 aunLimbs[nMultLimbs(kM, kM)];
+  SExponentSpace sum(x, y);
+  MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
+}
+
+// x * y for one layout of mantissa length kM (0: any length).
+template <ulong kM>
+[[gnu::noinline]] void ProductLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
+  if constexpr (kM != 0) {
+    MultLong<kM>(dst, x, y);
+  } else {
+    MultGeneric(dst, x, y);
+  }
 }
 
 // x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
@@ -174,7 +198,11 @@ template <unsigned M>
 
 namespace quark {
 
-void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) { MultLimbs<0>(dst, x, y); }
+void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
+  SLimbSpace space(nMultLimbs(unMa, unMb), nExponentSumWords(x, y));
+  MultLimbs<0>(dst, x, y, space.puLimbs, space.puWords);
+}
 
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -187,6 +215,9 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
 }  // namespace quark
 
 SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
+  if (bDispatchLayout(*this, *this, in_rOther,
+                      [&]<ulong M>() { ProductLong<M>(*this, *this, in_rOther); }))
+    return *this;
   MultiplyInto(*this, *this, in_rOther);
   return *this;
 }
@@ -194,6 +225,9 @@ SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
                      [&]<unsigned M>() { ProductFixed<M>(*this, in_rFirst, in_rSecond); }))
+    return *this;
+  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
+                      [&]<ulong M>() { ProductLong<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();
