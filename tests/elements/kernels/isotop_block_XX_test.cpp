@@ -204,7 +204,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
 #if defined(__SANITIZE_ADDRESS__)
   const int nCases = 300;
 #else
-  const int nCases = 20000;
+  const int nCases = 8000;
 #endif
   uint64 unTerms = 0;
   ForEachSeed(7200, nCases, [&](CQuarkSource& src) {
@@ -212,7 +212,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     SRunSpec s = layout;
     s.sStride = slong(1 + src.Below(2));
     s.sIncrement = src.Below(2) ? 1 : 0;
-    const uint64 n = 1 + src.Below(100);
+    const uint64 n = 1 + src.Below(250);
     const bool bSubtr = src.Below(2);
     const int iAlias = int(src.Below(4));  // 0 none, 1 D in A's run, 2 AAN with D = A, 3 B in D's run
     CRun A(s, n, 2), B(s, n);
@@ -271,7 +271,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     }
     EXPECT_EQ(unFlags, unRefFlags);
   });
-  EXPECT_GE(unTerms, nCases * 40u);
+  EXPECT_GE(unTerms, nCases * 100u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -661,6 +661,115 @@ TEST(BlockXX, RefusalsThrowBeforeTouchingAnything) {
     EXPECT_EQ(r.run.vWords, vR);
     EXPECT_EQ(c.run.vWords, vC);
     EXPECT_EQ(d.run.vWords, vD);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Three-operand assignments.
+
+TEST(BlockXX, ThreeOperandEdgeCases) {
+  const auto C = [](double re, double im) { return Num(re, im, true); };
+  {
+    SSmallRun a{Num(5)}, b{Num(1), Num(2)}, d{Num(0), Num(0)};
+    a().SubtrAssignANA(2, b(), d());
+    EXPECT_EQ(d.re(0), 4);
+    EXPECT_EQ(d.re(1), 3);
+    SSmallRun a2{Num(1), Num(2)}, b2{Num(5)}, d2{Num(0), Num(0)};
+    a2().SubtrAssignAAN(2, b2(), d2());
+    EXPECT_EQ(d2.re(0), -4);
+    EXPECT_EQ(d2.re(1), -3);
+  }
+  {
+    SSmallRun a{Num(1)}, b{Num(2), Num(4)}, d{Num(0), Num(0)};
+    a().DivAssignANA(2, b(), d());
+    EXPECT_EQ(d.re(0), 0.5);
+    EXPECT_EQ(d.re(1), 0.25);
+    SSmallRun a2{Num(2), Num(4)}, b2{Num(2)}, d2{Num(0), Num(0)};
+    a2().DivAssignAAN(2, b2(), d2());
+    EXPECT_EQ(d2.re(0), 1);
+    EXPECT_EQ(d2.re(1), 2);
+  }
+  {  // x / 0 and 0 / 0: zero and the flag, and the walk goes on.
+    SSmallRun a{Num(1), Num(0)}, z{Num(0)}, d{Num(7), Num(7)};
+    EXPECT_EQ(unFlagsOf([&] { a().DivAssignAAN(1, z(), d()); }), kFpZeroDivide);
+    EXPECT_TRUE(d.run.Element(0).bIsZero());
+    SSmallRun a0{Num(0)}, d0{Num(7)};
+    EXPECT_EQ(unFlagsOf([&] { a0().DivAssignAAA(1, z(), d0()); }), kFpInvalid);
+    EXPECT_TRUE(d0.run.Element(0).bIsZero());
+  }
+  {  // Real less complex and complex less real.
+    SSmallRun r{Num(1)}, c{C(2, 3)}, d{C(0, 0)}, e{C(0, 0)};
+    r().SubtrAssignAAA(1, c(), d());
+    c().SubtrAssignAAA(1, r(), e());
+    EXPECT_EQ(d.re(), -1);
+    EXPECT_EQ(d.im(), -3);
+    EXPECT_EQ(e.re(), 1);
+    EXPECT_EQ(e.im(), 3);
+  }
+  {  // Real parts into a complex run; 1 - 2^100 at one mantissa word is -2^100.
+    SSmallRun a{Num(1)}, b{Num(2)}, d{C(9, 9)};
+    a().ComplexAssignAAA(1, b(), d());
+    EXPECT_EQ(d.re(), 1);
+    EXPECT_EQ(d.im(), 2);
+    CRun one(SRunSpec{1, 1}, 1), big(SRunSpec{1, 1}, 1), out(SRunSpec{1, 1}, 1);
+    CQuarkValue v(1, 1), w(1, 1);
+    v.vWords = {0x80000001u, 0xC0000000u};  // 1
+    w.vWords = {0x80000065u, 0xC0000000u};  // 2^100
+    one.SetElement(0, v);
+    big.SetElement(0, w);
+    one.rObject().SubtrAssignAAN(1, big.rObject(), out.rObject());
+    EXPECT_EQ(out.Element(0).vWords, (std::vector<ulong>{0x80000065u, 0x40000000u}));
+  }
+  {  // A complex divisor of DivAssignAAN is inverted once, also for n = 0.
+    SSmallRun a{C(2, 4)}, b{C(0, 2)}, z{C(0, 0)}, d{C(0, 0)};
+    EXPECT_NE(unFlagsOf([&] { a().DivAssignAAN(0, z(), d()); }), 0u);
+    a().DivAssignAAN(1, b(), d());
+    EXPECT_EQ(d.re(), 2);
+    EXPECT_EQ(d.im(), -1);
+  }
+}
+
+// D sharing its words with an operand gives what separate runs give: every operand of a step is
+// read before D[k] is written.
+TEST(BlockXX, ThreeOperandFormsReadTheirOperandsFirst) {
+  using F = std::function<void(AIsotop& a, AIsotop& b, AIsotop& d)>;
+  const struct {
+    const char* zName;
+    F f;
+  } aGroups[] = {
+      {"AddAssignAAA", [](AIsotop& a, AIsotop& b, AIsotop& d) { a.AddAssignAAA(3, b, d); }},
+      {"SubtrAssignAAA", [](AIsotop& a, AIsotop& b, AIsotop& d) { a.SubtrAssignAAA(3, b, d); }},
+      {"MultAssignAAA", [](AIsotop& a, AIsotop& b, AIsotop& d) { a.MultAssignAAA(3, b, d); }},
+      {"DivAssignAAA", [](AIsotop& a, AIsotop& b, AIsotop& d) { a.DivAssignAAA(3, b, d); }},
+      {"DivAssignAAN", [](AIsotop& a, AIsotop& b, AIsotop& d) { a.DivAssignAAN(3, b, d); }},
+      {"SubtrAssignANA", [](AIsotop& a, AIsotop& b, AIsotop& d) { a.SubtrAssignANA(3, b, d); }},
+  };
+  for (const auto& g : aGroups) {
+    ForEachSeed(7500, 40, [&](CQuarkSource& src) {
+      const bool bComplex = src.Below(2);
+      const SRunSpec s{1, ulong(1 + src.Below(5)), bComplex};
+      CRun A(s, 3), B(s, 3), D(s, 3), A2(s, 3), B2(s, 3);
+      for (uint64 k = 0; k < 3; ++k) {
+        A.SetElement(k, Draw(src, s, 0, true));
+        B.SetElement(k, Draw(src, s, 0, true));
+      }
+      // D over a run operand (a single element written at step 0 is read anew by later steps).
+      const std::string sName = g.zName;
+      const bool bOntoB = sName == "SubtrAssignANA" || (sName != "DivAssignAAN" && src.Below(2));
+      A2.vWords = A.vWords;
+      B2.vWords = B.vWords;
+      const ulong unSeparate = unFlagsOf([&] { g.f(A.rObject(), B.rObject(), D.rObject()); });
+      const ulong unShared = unFlagsOf([&] {
+        AIsotop& a = A2.rObject();
+        AIsotop& b = B2.rObject();
+        CIsotopCopy d(bOntoB ? b : a);
+        g.f(a, b, *d);
+      });
+      CRun& shared = bOntoB ? B2 : A2;
+      for (uint64 k = 0; k < 3; ++k)
+        EXPECT_EQ(Words(shared.Element(k)), Words(D.Element(k))) << g.zName << (bOntoB ? " onto B" : " onto A");
+      EXPECT_EQ(unShared, unSeparate) << g.zName;
+    });
   }
 }
 
