@@ -773,5 +773,247 @@ TEST(BlockXX, ThreeOperandFormsReadTheirOperandsFirst) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Run operations of one object.
+
+// The exact value of a part as an MPFR number (exponents of a few words are drawn small enough).
+void ValueOf(const CQuarkValue& v, CMp& out) {
+  mpfr_set_prec(out.v, mpfr_prec_t(32 * v.M() + 8));
+  if (v.bIsZero()) {
+    mpfr_set_zero(out.v, 1);
+    return;
+  }
+  GetMantissa(v, out.v);
+  mpfr_mul_2si(out.v, out.v, long(sGetExponent(v)), MPFR_RNDN);
+}
+
+// The index the searches must find: the first strict improvement on the start, by MPFR values.
+ulong uiExpectedSearch(const std::vector<CQuarkValue>& in_v, int in_iKind, bool in_bGreatest) {
+  // Kinds: 0 value, 1 |x| (real) or |re| + |im| (complex), 2 re² + im².
+  std::vector<CMp> vm(in_v.size());
+  for (std::size_t k = 0; k < in_v.size(); ++k) {
+    const CQuarkValue& v = in_v[k];
+    if (!bIsComplexValue(v)) {
+      ValueOf(v, vm[k]);
+      if (in_iKind == 1) mpfr_abs(vm[k].v, vm[k].v, MPFR_RNDN);
+      continue;
+    }
+    // The measure as the kernel forms it, one exponent word wider.
+    const CQuarkValue re = GetPart(v, true), im = GetPart(v, false);
+    CQuarkValue m(v.E() + 1, v.M()), t(v.E() + 1, v.M());
+    ulong f = 0;
+    ModelAssign(m, re, f);
+    if (in_iKind == 1) {
+      if (!m.bIsZero()) m.vWords[m.E()] |= 0x80000000u;
+      ModelAddUpdate(m, im, !im.bIsZero() && iSign(im) < 0, f);
+    } else {
+      ModelMultUpdate(m, re, f);
+      ModelAssign(t, im, f);
+      ModelMultUpdate(t, im, f);
+      ModelAddUpdate(m, t, false, f);
+    }
+    ValueOf(m, vm[k]);
+  }
+  ulong unBest = 0;
+  const CMp* pBest = nullptr;
+  for (std::size_t k = 0; k < vm.size(); ++k) {
+    const bool bBetter = pBest == nullptr
+                             ? (in_bGreatest ? (in_iKind == 0 || mpfr_sgn(vm[k].v) > 0) : true)
+                             : (in_bGreatest ? mpfr_greater_p(vm[k].v, pBest->v) : mpfr_less_p(vm[k].v, pBest->v));
+    if (bBetter) {
+      pBest = &vm[k];
+      unBest = ulong(k);
+    }
+  }
+  return unBest;
+}
+
+TEST(BlockXX, SearchesFindTheFirstBest) {
+  ForEachSeed(7600, 300, [&](CQuarkSource& src) {
+    const bool bComplex = src.Below(2);
+    SRunSpec s = DrawSpec(src, bComplex, nullptr);
+    s.E = 1;
+    const uint64 n = src.Below(9);
+    CRun run(s, n);
+    std::vector<CQuarkValue> v;
+    for (uint64 k = 0; k < n; ++k) {
+      // Repeats, zeros and sign changes make ties and near ties.
+      CQuarkValue e = k > 0 && src.Below(4) == 0 ? v[src.Below(k)] : Draw(src, s, 0, true);
+      if (src.Below(4) == 0) {
+        const std::size_t w = s.E + s.M;
+        for (std::size_t o = 0; o < e.vWords.size(); o += w)
+          if (e.vWords[o + s.E] != 0) e.vWords[o + s.E] ^= 0x80000000u;
+      }
+      run.SetElement(k, e);
+      v.push_back(e);
+    }
+    AIsotop& o = run.rObject();
+    if (!bComplex) {
+      EXPECT_EQ(o.uiGetTripOfMinA(ulong(n)), uiExpectedSearch(v, 0, false));
+      EXPECT_EQ(o.uiGetTripOfMaxA(ulong(n)), uiExpectedSearch(v, 0, true));
+    }
+    EXPECT_EQ(o.uiGetTripOfMinAbsA(ulong(n)), uiExpectedSearch(v, 1, false));
+    EXPECT_EQ(o.uiGetTripOfMaxAbsA(ulong(n)), uiExpectedSearch(v, 1, true));
+    EXPECT_EQ(o.uiGetTripOfMinModA(ulong(n)), uiExpectedSearch(v, bComplex ? 2 : 1, false));
+    EXPECT_EQ(o.uiGetTripOfMaxModA(ulong(n)), uiExpectedSearch(v, bComplex ? 2 : 1, true));
+  });
+}
+
+// Copies and exchanges between runs of different layouts round every part into the target.
+TEST(BlockXX, CopiesAndExchangesRoundIntoTheirTargets) {
+  enum { kAssign, kNegate, kInverse, kConj, kRe, kIm, kSwap, kConjSwap, kCount };
+  for (int iOp = 0; iOp < kCount; ++iOp) {
+    ForEachSeed(7700 + iOp, 60, [&](CQuarkSource& src) {
+      const bool bComplex = src.Below(2);
+      const SRunSpec sa = DrawSpec(src, bComplex, nullptr);
+      SRunSpec sd = DrawSpec(src, bComplex && iOp != kRe && iOp != kIm, &sa);
+      if (iOp == kSwap || iOp == kConjSwap) sd.E = sa.E, sd.M = sa.M;
+      const uint64 n = src.Below(5);
+      CRun A(sa, n), D(sd, n);
+      for (uint64 k = 0; k < n; ++k) {
+        A.SetElement(k, Draw(src, sa, 0, true));
+        D.SetElement(k, Draw(src, sd, 0, true));
+      }
+      std::vector<CQuarkValue> vA, vD;
+      ulong unFlags = 0;
+      for (uint64 k = 0; k < n; ++k) {
+        const CQuarkValue a = A.Element(k);
+        CQuarkValue d = D.Element(k);
+        const auto Each = [&](CQuarkValue& x, const std::function<void(CQuarkValue&, bool)>& f) {
+          if (!bIsComplexValue(x)) return f(x, true);
+          for (bool bReal : {false, true}) {
+            CQuarkValue p = GetPart(x, bReal);
+            f(p, bReal);
+            SetPart(x, bReal, p);
+          }
+        };
+        const auto Copy = [&](CQuarkValue& to, const CQuarkValue& from) {
+          Each(to, [&](CQuarkValue& p, bool bReal) { ModelAssign(p, bIsComplexValue(from) ? GetPart(from, bReal) : from, unFlags); });
+        };
+        CQuarkValue newA = a;
+        switch (iOp) {
+          case kAssign: Copy(d, a); break;
+          case kNegate: Copy(d, a); Each(d, [](CQuarkValue& p, bool) { ModelNegate(p); }); break;
+          case kInverse:
+            Copy(d, a);
+            if (!bComplex) {
+              CQuarkValue one(1, 1);
+              one.vWords = {0x80000001u, 0xC0000000u};
+              CQuarkValue q(d.E(), d.M());
+              ModelAssign(q, one, unFlags);
+              ModelDivUpdate(q, d, unFlags);
+              d = q;
+            } else {
+              CQuarkValue c = d;
+              unFlags = unRaisedAgain(unFlags) | unFlagsOf([&] { SQuark(c.View()).roComplexDivRevUpdate(theQuarkOne); });
+              d = c;
+            }
+            break;
+          case kConj:
+            Copy(d, a);
+            if (bComplex) Each(d, [](CQuarkValue& p, bool bReal) { if (!bReal) ModelNegate(p); });
+            break;
+          case kRe: ModelAssign(d, bComplex ? GetPart(a, true) : a, unFlags); break;
+          case kIm:
+            if (bComplex) ModelAssign(d, GetPart(a, false), unFlags);
+            else d.vWords[d.E()] = 0;
+            break;
+          default: {
+            const CQuarkValue oldD = d;
+            Copy(d, a);
+            Copy(newA, oldD);
+            if (iOp == kConjSwap && bComplex) {
+              Each(d, [](CQuarkValue& p, bool bReal) { if (!bReal) ModelNegate(p); });
+              Each(newA, [](CQuarkValue& p, bool bReal) { if (!bReal) ModelNegate(p); });
+            }
+          }
+        }
+        vA.push_back(newA);
+        vD.push_back(d);
+      }
+      const ulong unGot = unFlagsOf([&] {
+        AIsotop& a = A.rObject();
+        AIsotop& d = D.rObject();
+        switch (iOp) {
+          case kAssign: return a.AssignAA(ulong(n), d);
+          case kNegate: return a.NegateAssignAA(ulong(n), d);
+          case kInverse: return a.InverseAssignAA(ulong(n), d);
+          case kConj: return a.ConjAssignAA(ulong(n), d);
+          case kRe: return a.RePartAssignAA(ulong(n), d);
+          case kIm: return a.ImPartAssignAA(ulong(n), d);
+          case kSwap: return a.SwapAA(ulong(n), d);
+          default: return a.ConjSwapAA(ulong(n), d);
+        }
+      });
+      for (uint64 k = 0; k < n; ++k) {
+        EXPECT_EQ(Words(D.Element(k)), Words(vD[k])) << "op " << iOp << " step " << k;
+        EXPECT_EQ(Words(A.Element(k)), Words(vA[k])) << "op " << iOp << " step " << k;
+      }
+      EXPECT_EQ(unGot, unFlags) << "op " << iOp;
+    });
+  }
+}
+
+TEST(BlockXX, RunOperationEdgeCases) {
+  const auto C = [](double re, double im) { return Num(re, im, true); };
+  {  // n = 0, ties, zeros.
+    SSmallRun r{Num(3), Num(1), Num(0), Num(-2), Num(0), Num(-2), Num(1)};
+    EXPECT_EQ(r().uiGetTripOfMaxA(0), 0u);
+    EXPECT_EQ(r().uiGetTripOfMinA(7), 3u);
+    EXPECT_EQ(r().uiGetTripOfMinAbsA(7), 2u);
+    EXPECT_EQ(r().uiGetTripOfMaxAbsA(7), 0u);
+    SSmallRun z{Num(0), Num(0)};
+    EXPECT_EQ(z().uiGetTripOfMaxAbsA(2), 0u);
+    EXPECT_EQ(z().uiGetTripOfMaxModA(2), 0u);
+  }
+  {  // |re| + |im| against re² + im².
+    SSmallRun c{C(3, 0), C(2, 2)};
+    EXPECT_EQ(c().uiGetTripOfMaxAbsA(2), 1u);
+    EXPECT_EQ(c().uiGetTripOfMaxModA(2), 0u);
+    for (bool bMax : {false, true}) {
+      int iCode = 0;
+      std::string sText;
+      try {
+        bMax ? c().uiGetTripOfMaxA(0) : c().uiGetTripOfMinA(0);
+      } catch (const zb::AException& e) {
+        iCode = e.iCode();
+        sText = zMessageText();
+      }
+      EXPECT_EQ(iCode, 303);
+      EXPECT_EQ(sText, bMax ? "CIsotopComplX::uiGetTripOfMaxA" : "CIsotopComplX::uiGetTripOfMinA");
+    }
+  }
+  {  // Zeros negate and conjugate to zeros with a clear sign bit; 1/sqrt(4) = 0.5.
+    SSmallRun c{C(0, 0)}, r{Num(0)};
+    c().NegateUpdateA(1);
+    c().ConjUpdateA(1);
+    r().NegateUpdateA(1);
+    EXPECT_EQ(GetPart(c.run.Element(0), false).vWords[1], 0u);
+    EXPECT_EQ(c.run.Element(0).vWords[1], 0u);
+    EXPECT_EQ(r.run.Element(0).vWords[1], 0u);
+    SSmallRun four{C(4, 0)};
+    four.run.rObject().InverseSqrtUpdateN();
+    EXPECT_EQ(four.re(), 0.5);
+    EXPECT_EQ(four.im(), 0);
+  }
+  {  // Inverting a run with a zero: zero and the zero-divide flag, the others inverted.
+    SSmallRun r{Num(4), Num(0), Num(-0.5)};
+    EXPECT_EQ(unFlagsOf([&] { r().InverseUpdateA(3); }), kFpZeroDivide);
+    EXPECT_EQ(r.re(0), 0.25);
+    EXPECT_TRUE(r.run.Element(1).bIsZero());
+    EXPECT_EQ(r.re(2), -2);
+  }
+  {  // A packed run: element k at k·s + d·k(k−1)/2.
+    SRunSpec s{1, 2};
+    s.sStride = 2;
+    s.sIncrement = 3;
+    CRun run(s, 4);
+    for (uint64 k = 0; k < 4; ++k) run.SetElement(k, Num(double(k + 1)));
+    run.rObject().NegateUpdateA(4);
+    EXPECT_EQ(run.sPosition(3), 3 * 2 + 3 * 3);
+    for (uint64 k = 0; k < 4; ++k) EXPECT_EQ(dPart(run.Element(k), true), -double(k + 1));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::test
