@@ -204,7 +204,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
 #if defined(__SANITIZE_ADDRESS__)
   const int nCases = 300;
 #else
-  const int nCases = 8000;
+  const int nCases = 14000;
 #endif
   uint64 unTerms = 0;
   ForEachSeed(7200, nCases, [&](CQuarkSource& src) {
@@ -212,14 +212,18 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     SRunSpec s = layout;
     s.sStride = slong(1 + src.Below(2));
     s.sIncrement = src.Below(2) ? 1 : 0;
-    const uint64 n = 1 + src.Below(250);
+    // Packed runs spread over n²/2 elements: shorter, so that the sweep stays quick.
+    const uint64 n = 1 + src.Below(s.sIncrement ? 40 : 250);
     const bool bSubtr = src.Below(2);
     const int iAlias = int(src.Below(4));  // 0 none, 1 D in A's run, 2 AAN with D = A, 3 B in D's run
     CRun A(s, n, 2), B(s, n);
     const s128 x = sGetExponent(src.Draw(1, 1)) / 4;
+    // Elements from a small pool of drawn values: repeats cancel, and drawing stays cheap.
+    std::vector<CQuarkValue> vPool;
+    for (int i = 0; i < 12; ++i) vPool.push_back(Draw(src, s, x, true));
     for (uint64 k = 0; k < n; ++k) {
-      A.SetElement(k, Draw(src, s, x, true));
-      B.SetElement(k, Draw(src, s, x, true));
+      A.SetElement(k, vPool[src.Below(vPool.size())]);
+      B.SetElement(k, vPool[src.Below(vPool.size())]);
     }
     unTerms += n;
     std::vector<ulong> vRef = A.vWords;
@@ -271,7 +275,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     }
     EXPECT_EQ(unFlags, unRefFlags);
   });
-  EXPECT_GE(unTerms, nCases * 100u);
+  EXPECT_GE(unTerms, nCases * 60u);
 }
 
 // ---------------------------------------------------------------------------------------------
