@@ -12,6 +12,7 @@
 #include "elements/kernels/element_traits.h"
 #include "elements/kernels/isotop_kernel.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_kernels.h"
 #include "mpcore/quark_words.h"
 #include "runtime/fp_status.h"
 
@@ -197,6 +198,25 @@ template <bool bSubtr>
     t.roMultAddUpdate(a, b);
 }
 
+// The same term when a, b and t share one layout, straight on the core's kernels: the product
+// into p (a is already of t's length, so the product alone rounds), then the sum by the rules of
+// roAddUpdate and roSubtrUpdate. Bits and flags are those of RealTerm.
+template <bool bSubtr>
+[[gnu::always_inline]] inline void RealTermSameLayout(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  quark::MultiplyInto(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if constexpr (bSubtr) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    quark::AddSubMagnitudes(t, t, p, bSubtr == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
+inline bool bSameLayout(const UQuarkHead& x, const UQuarkHead& y) {
+  return x.unExponentWords == y.unExponentWords && x.unMantissaWords == y.unMantissaWords;
+}
+
 // Words of a running sum that a dot product holds on the stack.
 inline constexpr ulong kStackSumWords = 64;
 
@@ -210,6 +230,15 @@ struct TMultAccumulate : SIsotopBuilt {
     const SElement b = sElement(in_rB, puCurrent(in_rB));
     if constexpr (kReal) {
       const UQuarkHead &ha = in_rA.head, &hd = io_rD.head;
+      if (bSameLayout(ha, hd) && bSameLayout(in_rB.head, hd) && hd.unGetWords() <= kStackSumWords) {
+        ulong aunProduct[kStackSumWords];
+        SQuark p(hd, aunProduct);
+        WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
+          SQuark t(hd, pd);
+          RealTermSameLayout<bSubtr>(t, SQuark(hd, pa), b.re, p);
+        }, in_rA.sRun(), io_rD.sRun());
+        return;
+      }
       WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
         SQuark t(hd, pd);
         RealTerm<bSubtr>(t, SQuark(ha, pa), b.re);
@@ -230,7 +259,17 @@ struct TMultAccumulate : SIsotopBuilt {
     if constexpr (kReal) {
       const UQuarkHead &ha = in_rA.head, &hb = in_rB.head;
       const ulong unWords = io_rD.unWordsPerElement;
+      const bool bSame = bSameLayout(ha, io_rD.head) && bSameLayout(hb, io_rD.head) && unWords <= kStackSumWords;
       const auto Walk = [&](SQuark t) {
+        if (bSame) {
+          // One layout: the core's product and sum kernels directly, the product on the stack.
+          const UQuarkHead& h = io_rD.head;
+          ulong aunProduct[kStackSumWords];
+          SQuark p(h, aunProduct);
+          WalkRuns(in_unCount, [&](ulong* pa, ulong* pb) { RealTermSameLayout<bSubtr>(t, SQuark(h, pa), SQuark(h, pb), p); },
+                   in_rA.sRun(), in_rB.sRun());
+          return;
+        }
         WalkRuns(in_unCount, [&](ulong* pa, ulong* pb) { RealTerm<bSubtr>(t, SQuark(ha, pa), SQuark(hb, pb)); },
                  in_rA.sRun(), in_rB.sRun());
       };
