@@ -2,6 +2,7 @@
 // against a replay of its sequence of core steps on the test kit's MPFR models, the dot products'
 // stack sums against the element-at-a-time form word for word, the edge cases and the refusals.
 #include <gtest/gtest.h>
+#include <mpc.h>
 
 #include <cstring>
 #include <functional>
@@ -1016,6 +1017,119 @@ TEST(BlockXX, RunOperationEdgeCases) {
     run.rObject().NegateUpdateA(4);
     EXPECT_EQ(run.sPosition(3), 3 * 2 + 3 * 3);
     for (uint64 k = 0; k < 4; ++k) EXPECT_EQ(dPart(run.Element(k), true), -double(k + 1));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Complex groups against MPC: the dot products and the complex updates within a bound of a few
+// units of the last place of the sum of the terms' sizes.
+
+// max(|re(x) - re(z)|, |im(x) - im(z)|) in units of 2^(1 - 32 M) times in_scale.
+double dUnitsOff(const CQuarkValue& x, mpc_srcptr z, mpfr_srcptr in_scale) {
+  CMp re(512), im(512), dr(512), di(512);
+  ValueOf(GetPart(x, true), re);
+  ValueOf(GetPart(x, false), im);
+  mpfr_prec_round(re.v, 512, MPFR_RNDN);
+  mpfr_prec_round(im.v, 512, MPFR_RNDN);
+  mpfr_sub(dr.v, re.v, mpc_realref(z), MPFR_RNDN);
+  mpfr_sub(di.v, im.v, mpc_imagref(z), MPFR_RNDN);
+  mpfr_abs(dr.v, dr.v, MPFR_RNDN);
+  mpfr_abs(di.v, di.v, MPFR_RNDN);
+  mpfr_max(dr.v, dr.v, di.v, MPFR_RNDN);
+  if (mpfr_zero_p(dr.v)) return 0;
+  mpfr_div(dr.v, dr.v, in_scale, MPFR_RNDN);
+  mpfr_mul_2si(dr.v, dr.v, long(32 * x.M() - 1), MPFR_RNDN);
+  return mpfr_get_d(dr.v, MPFR_RNDU);
+}
+
+void ToMpc(const CQuarkValue& in_v, mpc_t out_z) {
+  CMp re, im;
+  ValueOf(GetPart(in_v, true), re);
+  ValueOf(GetPart(in_v, false), im);
+  mpc_set_fr_fr(out_z, re.v, im.v, MPC_RNDNN);
+}
+
+// |re| + |im| of a complex value, exactly.
+void Size(mpc_srcptr z, mpfr_t out) {
+  mpfr_set_prec(out, 1024);
+  mpfr_abs(out, mpc_realref(z), MPFR_RNDN);
+  mpfr_t t;
+  mpfr_init2(t, 1024);
+  mpfr_abs(t, mpc_imagref(z), MPFR_RNDN);
+  mpfr_add(out, out, t, MPFR_RNDN);
+  mpfr_clear(t);
+}
+
+TEST(BlockXX, ComplexGroupsAgainstMpc) {
+  for (int iGroup = 0; iGroup < 5; ++iGroup) {
+    ForEachSeed(7800 + iGroup, 60, [&](CQuarkSource& src) {
+      const SRunSpec s{1, ulong(1 + src.Below(6)), true};
+      const uint64 n = 1 + src.Below(4);
+      CRun A(s, n), B(s, n), D(s, 1);
+      std::vector<CQuarkValue> va, vb;
+      for (uint64 k = 0; k < n; ++k) {
+        va.push_back(Draw(src, s, 0, true));
+        vb.push_back(Draw(src, s, 0, true));
+        for (CQuarkValue* v : {&va.back(), &vb.back()})
+          for (bool bReal : {true, false}) {
+            CQuarkValue p = GetPart(*v, bReal);
+            if (!p.bIsZero()) SetExponent(p, sGetExponent(p) % 40);
+            SetPart(*v, bReal, p);
+          }
+        A.SetElement(k, va.back());
+        B.SetElement(k, vb.back());
+      }
+      struct SMpc {
+        SMpc() { mpc_init2(v, 2048); }
+        ~SMpc() { mpc_clear(v); }
+        SMpc(const SMpc&) = delete;
+        SMpc& operator=(const SMpc&) = delete;
+        mpc_t v;
+      } mx, my, mz, mt;
+      mpc_ptr x = mx.v, y = my.v, z = mz.v, t = mt.v;
+      CMp scale(1024), size(1024);
+      mpfr_set_zero(scale.v, 1);
+      mpc_set_ui(z, 0, MPC_RNDNN);
+      if (iGroup < 2) {  // D := sum a[k] b[k] or sum conj(a[k]) b[k], D starting at 0.
+        for (uint64 k = 0; k < n; ++k) {
+          ToMpc(va[k], x);
+          ToMpc(vb[k], y);
+          if (iGroup == 1) mpc_conj(x, x, MPC_RNDNN);
+          mpc_mul(t, x, y, MPC_RNDNN);
+          mpc_add(z, z, t, MPC_RNDNN);
+          Size(x, size.v);
+          Size(y, mpc_realref(t));
+          mpfr_mul(size.v, size.v, mpc_realref(t), MPFR_RNDN);
+          mpfr_add(scale.v, scale.v, size.v, MPFR_RNDN);
+        }
+        iGroup == 0 ? A.rObject().MultAddUpdateNAA(ulong(n), B.rObject(), D.rObject())
+                    : A.rObject().ConjMultAddUpdateNAA(ulong(n), B.rObject(), D.rObject());
+        const double dBound = 8.0 * double(n + 1);
+        if (!mpfr_zero_p(scale.v)) {
+          EXPECT_LE(dUnitsOff(D.Element(0), z, scale.v), dBound) << "group " << iGroup;
+        }
+        return;
+      }
+      // a[0] := a[0] * b, a[0] / b, b / a[0].
+      ToMpc(va[0], x);
+      ToMpc(vb[0], y);
+      if (iGroup == 2) mpc_mul(z, x, y, MPC_RNDNN);
+      if (iGroup == 3) {
+        if (mpc_cmp_si(y, 0) == 0) return;
+        mpc_div(z, x, y, MPC_RNDNN);
+      }
+      if (iGroup == 4) {
+        if (mpc_cmp_si(x, 0) == 0) return;
+        mpc_div(z, y, x, MPC_RNDNN);
+      }
+      AIsotop& a = A.rObject();
+      CIsotopComplX b = static_cast<CIsotopComplX&>(B.rObject());
+      iGroup == 2 ? a.MultUpdateAN(1, b) : iGroup == 3 ? a.DivUpdateAN(1, b) : a.DivRevUpdateAN(1, b);
+      Size(z, scale.v);
+      if (!mpfr_zero_p(scale.v)) {
+        EXPECT_LE(dUnitsOff(A.Element(0), z, scale.v), 16.0) << "group " << iGroup;
+      }
+    });
   }
 }
 
