@@ -115,6 +115,16 @@ ulong uiSearchComplex(const CIsotopComplX& in_r, ulong in_unCount) {
   return unResult;
 }
 
+// dst[i] := a[i] rounded into dst's layout, then in_finish(dst[i]): the copies of one class.
+template <class C, class F>
+void CopyThen(C& in_r, ulong in_unCount, AIsotop& io_rDest, F in_finish) {
+  EachPair<C>(in_r, in_unCount, io_rDest, [&](const SElement& a, const SElement& d) {
+    multi::AssignElement(d, a);
+    in_finish(d);
+  });
+}
+inline constexpr auto kKeep = [](const SElement&) {};
+
 }  // namespace
 
 // CIsotopRealX.
@@ -124,22 +134,12 @@ ulong CIsotopRealX::uiGetTripOfMinA(ulong in_n) { return uiSearchReal<false, fal
 ulong CIsotopRealX::uiGetTripOfMaxA(ulong in_n) { return uiSearchReal<false, true>(*this, in_n); }
 ulong CIsotopRealX::uiGetTripOfMinAbsA(ulong in_n) { return uiSearchReal<true, false>(*this, in_n); }
 ulong CIsotopRealX::uiGetTripOfMaxAbsA(ulong in_n) { return uiSearchReal<true, true>(*this, in_n); }
-void CIsotopRealX::AssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopRealX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) { multi::AssignElement(d, a); });
-}
+void CIsotopRealX::AssignAA(ulong in_n, AIsotop& io_rDest) { CopyThen(*this, in_n, io_rDest, kKeep); }
 void CIsotopRealX::NegateAssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopRealX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) {
-    multi::AssignElement(d, a);
-    multi::NegateElement(d);
-  });
+  CopyThen(*this, in_n, io_rDest, multi::NegateElement);
 }
 // The copy rounded into the destination's layout is inverted.
-void CIsotopRealX::InverseAssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopRealX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) {
-    multi::AssignElement(d, a);
-    Invert(d);
-  });
-}
+void CIsotopRealX::InverseAssignAA(ulong in_n, AIsotop& io_rDest) { CopyThen(*this, in_n, io_rDest, Invert); }
 void CIsotopRealX::ConjAssignAA(ulong in_n, AIsotop& io_rDest) { AssignAA(in_n, io_rDest); }
 void CIsotopRealX::RePartAssignAA(ulong in_n, AIsotop& io_rDest) { AssignAA(in_n, io_rDest); }
 void CIsotopRealX::ImPartAssignAA(ulong in_n, AIsotop& io_rDest) {
@@ -170,27 +170,12 @@ ulong CIsotopComplX::uiGetTripOfMinAbsA(ulong in_n) { return uiSearchComplex<fal
 ulong CIsotopComplX::uiGetTripOfMaxAbsA(ulong in_n) { return uiSearchComplex<false, true>(*this, in_n); }
 ulong CIsotopComplX::uiGetTripOfMinModA(ulong in_n) { return uiSearchComplex<true, false>(*this, in_n); }
 ulong CIsotopComplX::uiGetTripOfMaxModA(ulong in_n) { return uiSearchComplex<true, true>(*this, in_n); }
-void CIsotopComplX::AssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopComplX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) { multi::AssignElement(d, a); });
-}
+void CIsotopComplX::AssignAA(ulong in_n, AIsotop& io_rDest) { CopyThen(*this, in_n, io_rDest, kKeep); }
 void CIsotopComplX::NegateAssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopComplX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) {
-    multi::AssignElement(d, a);
-    multi::NegateElement(d);
-  });
+  CopyThen(*this, in_n, io_rDest, multi::NegateElement);
 }
-void CIsotopComplX::InverseAssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopComplX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) {
-    multi::AssignElement(d, a);
-    Invert(d);
-  });
-}
-void CIsotopComplX::ConjAssignAA(ulong in_n, AIsotop& io_rDest) {
-  EachPair<CIsotopComplX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) {
-    multi::AssignElement(d, a);
-    Conjugate(d);
-  });
-}
+void CIsotopComplX::InverseAssignAA(ulong in_n, AIsotop& io_rDest) { CopyThen(*this, in_n, io_rDest, Invert); }
+void CIsotopComplX::ConjAssignAA(ulong in_n, AIsotop& io_rDest) { CopyThen(*this, in_n, io_rDest, Conjugate); }
 void CIsotopComplX::RePartAssignAA(ulong in_n, AIsotop& io_rDest) {
   EachPair<CIsotopRealX>(*this, in_n, io_rDest, [](const SElement& a, const SElement& d) {
     SQuark re = d.re;
