@@ -421,6 +421,26 @@ void ModelAssignProduct(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const C
   if (!io_rThis.bIsZero()) ModelMultUpdate(io_rThis, s, io_unFlags);
 }
 
+void ModelAssignSum(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                    bool in_bDifference, ulong& io_unFlags) {
+  if (in_rA.bIsZero()) {
+    ModelAssign(io_rThis, in_rB, io_unFlags);
+    if (in_bDifference) ModelNegate(io_rThis);
+    return;
+  }
+  if (in_rB.bIsZero()) return ModelAssign(io_rThis, in_rA, io_unFlags);
+  const bool bALeads = io_rThis.M() == in_rA.M();
+  const CQuarkValue& f = bALeads ? in_rA : in_rB;
+  const CQuarkValue& s = bALeads ? in_rB : in_rA;
+  const bool bSubtract = in_bDifference ? iSign(in_rA) == iSign(in_rB) : iSign(in_rA) != iSign(in_rB);
+  ModelAssign(io_rThis, f, io_unFlags);
+  if (io_rThis.bIsZero()) return;
+  const SExpected e = ReferenceMagnitudes(io_rThis, s, bSubtract);
+  io_unFlags |= e.unFlags;
+  io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
+  if (in_bDifference && !bALeads) ModelNegate(io_rThis);
+}
+
 void ModelMultAccumulate(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
                          bool in_bSubtract, ulong& io_unFlags) {
   if (in_rA.bIsZero() || in_rB.bIsZero()) return;

@@ -129,6 +129,11 @@ void ModelDivUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& 
 // rounded in; a zero factor gives zero without a flag.
 void ModelAssignProduct(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
                         ulong& io_unFlags);
+// this := a + b (roAssignSum) or a - b (roAssignDifference): a zero operand gives the other
+// (negated for a zero a of a difference); else the operand of this mantissa length is assigned
+// first (b otherwise) and the other combined in magnitude; a difference led by b is b - a negated.
+void ModelAssignSum(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                    bool in_bDifference, ulong& io_unFlags);
 // The multiply-add and multiply-subtract term: nothing for a zero factor, else the product
 // rounded into this layout, then added or subtracted.
 void ModelMultAccumulate(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,

@@ -734,6 +734,153 @@ TEST(BlockXX, ThreeOperandEdgeCases) {
   }
 }
 
+// Every three-operand group and pair of kinds against a replay of its rule on the models.
+enum class EAssign { Parts, AddANA, AddAAA, SubtrAAN, SubtrANA, SubtrAAA, MultANA, MultAAA, DivAAN, DivANA, DivAAA };
+
+void ModelAssign3(EAssign e, CQuarkValue& d, const CQuarkValue& l, const CQuarkValue& r, const CQuarkValue* pS,
+                  ulong& flags) {
+  const bool bL = bIsComplexValue(l), bR = bIsComplexValue(r), bD = bIsComplexValue(d);
+  const auto Part = [](const CQuarkValue& v, bool bReal) { return bIsComplexValue(v) ? GetPart(v, bReal) : v; };
+  // d's parts through f(part, bReal), imaginary first.
+  const auto Each = [&](const std::function<void(CQuarkValue&, bool)>& f) {
+    if (!bD) return f(d, true);
+    for (bool bReal : {false, true}) {
+      CQuarkValue p = GetPart(d, bReal);
+      f(p, bReal);
+      SetPart(d, bReal, p);
+    }
+  };
+  const auto AssignFrom = [&](const CQuarkValue& c) { Each([&](CQuarkValue& p, bool bReal) { ModelAssign(p, Part(c, bReal), flags); }); };
+  const auto OnRe = [&](const std::function<void(CQuarkValue&)>& f) { Each([&](CQuarkValue& p, bool bReal) { if (bReal) f(p); }); };
+  const auto Core = [&](const std::function<void(SQuark)>& f) {
+    flags = unRaisedAgain(flags);
+    CQuarkValue c = d;
+    flags |= unFlagsOf([&] { f(c.View()); });
+    d = c;
+  };
+  switch (e) {
+    case EAssign::Parts:
+      Each([&](CQuarkValue& p, bool bReal) { ModelAssign(p, bReal ? l : r, flags); });
+      return;
+    case EAssign::AddANA:
+    case EAssign::AddAAA:
+      if (!bD) return ModelAssignSum(d, l, r, false, flags);
+      AssignFrom(bL ? l : r);
+      if (bL && bR) return Each([&](CQuarkValue& p, bool bReal) { ModelAddUpdate(p, Part(r, bReal), false, flags); });
+      return OnRe([&](CQuarkValue& p) { ModelAddUpdate(p, bL ? r : l, false, flags); });
+    case EAssign::SubtrAAN:
+    case EAssign::SubtrANA:
+    case EAssign::SubtrAAA:
+      if (!bD) return ModelAssignSum(d, l, r, true, flags);
+      if (bL) {
+        AssignFrom(l);
+        if (bR) return Each([&](CQuarkValue& p, bool bReal) { ModelAddUpdate(p, Part(r, bReal), true, flags); });
+        return OnRe([&](CQuarkValue& p) { ModelAddUpdate(p, r, true, flags); });
+      }
+      AssignFrom(r);
+      OnRe([&](CQuarkValue& p) { ModelAddUpdate(p, l, true, flags); });
+      return Each([](CQuarkValue& p, bool) { ModelNegate(p); });
+    case EAssign::MultANA:
+    case EAssign::MultAAA:
+      if (!bD) return ModelAssignProduct(d, l, r, flags);
+      AssignFrom(bL ? l : r);
+      if (bL && bR) return ModelComplexMult(d, r, false, flags);
+      return Each([&](CQuarkValue& p, bool) { ModelMultUpdate(p, bL ? r : l, flags); });
+    default:
+      if (!bD) {
+        if (l.bIsZero() || r.bIsZero()) {
+          if (r.bIsZero()) flags |= l.bIsZero() ? kFpInvalid : kFpZeroDivide;
+          d = CQuarkValue(d.E(), d.M());
+          return;
+        }
+        ModelAssign(d, l, flags);
+        return ModelDivUpdate(d, r, flags);
+      }
+      if (!bR) {
+        AssignFrom(l);
+        return Each([&](CQuarkValue& p, bool) { ModelDivUpdate(p, r, flags); });
+      }
+      if (e == EAssign::DivAAN) {
+        d = *pS;
+        if (bL) return ModelComplexMult(d, l, false, flags);
+        return Each([&](CQuarkValue& p, bool) { ModelMultUpdate(p, l, flags); });
+      }
+      if (!bL) {
+        AssignFrom(r);
+        return Core([&](SQuark v) { CQuarkValue x = l; v.roComplexDivRevUpdate(x.View()); });
+      }
+      AssignFrom(l);
+      return Core([&](SQuark v) { CQuarkValue x = r; v.roComplexDivUpdate(x.View()); });
+  }
+}
+
+TEST(BlockXX, ThreeOperandAssignmentsReplayTheCoreSteps) {
+  const struct {
+    EAssign e;
+    bool bRunA, bRunB;
+  } aGroups[] = {{EAssign::Parts, true, true},     {EAssign::AddANA, true, false},  {EAssign::AddAAA, true, true},
+                 {EAssign::SubtrAAN, true, false}, {EAssign::SubtrANA, false, true}, {EAssign::SubtrAAA, true, true},
+                 {EAssign::MultANA, true, false},  {EAssign::MultAAA, true, true},  {EAssign::DivAAN, true, false},
+                 {EAssign::DivANA, false, true},   {EAssign::DivAAA, true, true}};
+  for (std::size_t g = 0; g < std::size(aGroups); ++g) {
+    const auto [e, bRunA, bRunB] = aGroups[g];
+    ForEachSeed(7900 + g, 80, [&](CQuarkSource& src) {
+      const bool bA = e != EAssign::Parts && src.Below(2), bB = e != EAssign::Parts && src.Below(2);
+      const SRunSpec sa = DrawSpec(src, bA, nullptr), sb = DrawSpec(src, bB, &sa);
+      const SRunSpec sd = DrawSpec(src, bA || bB || e == EAssign::Parts, &sa);
+      const uint64 n = src.Below(5);
+      CRun A(sa, bRunA ? n : 1), B(sb, bRunB ? n : 1), D(sd, n);
+      const s128 x = sGetExponent(src.Draw(1, 1)) / 2;
+      for (uint64 k = 0; k < (bRunA ? n : 1); ++k) A.SetElement(k, Draw(src, sa, x, true));
+      for (uint64 k = 0; k < (bRunB ? n : 1); ++k) B.SetElement(k, Draw(src, sb, x, true));
+      for (uint64 k = 0; k < n; ++k) D.SetElement(k, Draw(src, sd, x, true));
+      ulong unFlags = 0;
+      // The reciprocal of a complex divisor, formed once.
+      CQuarkValue s(sd.E, sd.M, 2);
+      if (e == EAssign::DivAAN && bB) {
+        const CQuarkValue b = B.Element(0);
+        for (bool bReal : {false, true}) {
+          CQuarkValue p(sd.E, sd.M);
+          ModelAssign(p, GetPart(b, bReal), unFlags);
+          SetPart(s, bReal, p);
+        }
+        unFlags = unRaisedAgain(unFlags);
+        unFlags |= unFlagsOf([&] { SQuark(s.View()).roComplexDivRevUpdate(theQuarkOne); });
+      }
+      std::vector<CQuarkValue> vExpected;
+      for (uint64 k = 0; k < n; ++k) {
+        CQuarkValue d = D.Element(k);
+        ModelAssign3(e, d, A.Element(bRunA ? k : 0), B.Element(bRunB ? k : 0), &s, unFlags);
+        vExpected.push_back(d);
+      }
+      const std::vector<ulong> vA = A.vWords, vB = B.vWords;
+      const ulong unGot = unFlagsOf([&] {
+        AIsotop& a = A.rObject();
+        AIsotop& b = B.rObject();
+        AIsotop& d = D.rObject();
+        const ulong m = ulong(n);
+        switch (e) {
+          case EAssign::Parts: return a.ComplexAssignAAA(m, b, d);
+          case EAssign::AddANA: return a.AddAssignANA(m, b, d);
+          case EAssign::AddAAA: return a.AddAssignAAA(m, b, d);
+          case EAssign::SubtrAAN: return a.SubtrAssignAAN(m, b, d);
+          case EAssign::SubtrANA: return a.SubtrAssignANA(m, b, d);
+          case EAssign::SubtrAAA: return a.SubtrAssignAAA(m, b, d);
+          case EAssign::MultANA: return a.MultAssignANA(m, b, d);
+          case EAssign::MultAAA: return a.MultAssignAAA(m, b, d);
+          case EAssign::DivAAN: return a.DivAssignAAN(m, b, d);
+          case EAssign::DivANA: return a.DivAssignANA(m, b, d);
+          case EAssign::DivAAA: return a.DivAssignAAA(m, b, d);
+        }
+      });
+      for (uint64 k = 0; k < n; ++k) EXPECT_EQ(Words(D.Element(k)), Words(vExpected[k])) << "group " << g << " step " << k;
+      EXPECT_EQ(unGot, unFlags) << "group " << g;
+      EXPECT_EQ(A.vWords, vA);
+      EXPECT_EQ(B.vWords, vB);
+    });
+  }
+}
+
 // D sharing its words with an operand gives what separate runs give: every operand of a step is
 // read before D[k] is written.
 TEST(BlockXX, ThreeOperandFormsReadTheirOperandsFirst) {
