@@ -266,7 +266,7 @@ template <ulong kM>
 
 // The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
-[[gnu::noinline]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
+[[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
                                   bool in_bSubtract) {
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
@@ -288,8 +288,7 @@ template <ulong kM, bool bNegateY>
   }
   const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
   if constexpr (kM != 0) {
-    uint64 aunLimbs[nAddSubLimbs(kM, kM)];
-    AddSubLimbs<kM>(dst, x, y, bSubtract, aunLimbs);
+    AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
     AddSubGeneric(dst, x, y, bSubtract);
   }
@@ -299,7 +298,7 @@ template <ulong kM, bool bNegateY>
 
 namespace quark {
 
-void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }

@@ -60,6 +60,36 @@ template <ulong kN, class F>
 #endif
 }
 
+// (c2:c1:c0) += (hi:lo) and += a * b: a 192-bit column accumulator.
+[[gnu::always_inline]] inline void Accumulate(uint64 lo, uint64 hi, uint64& c0, uint64& c1,
+                                              uint64& c2) {
+#if defined(__x86_64__)
+  __asm__("addq %[lo], %[c0]\n\tadcq %[hi], %[c1]\n\tadcq $0, %[c2]"
+          : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2)
+          : [lo] "r"(lo), [hi] "r"(hi)
+          : "cc");
+#else
+  const u128 s = u128(c0) + lo;
+  c0 = uint64(s);
+  const u128 s1 = u128(c1) + hi + uint64(s >> 64);
+  c1 = uint64(s1);
+  c2 += uint64(s1 >> 64);
+#endif
+}
+[[gnu::always_inline]] inline void MultAccumulate(uint64 a, uint64 b, uint64& c0, uint64& c1,
+                                                  uint64& c2) {
+#if defined(__x86_64__)
+  uint64 unHigh;
+  __asm__("mulq %[b]\n\taddq %%rax, %[c0]\n\tadcq %%rdx, %[c1]\n\tadcq $0, %[c2]"
+          : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2), "+a"(a), "=&d"(unHigh)
+          : [b] "rm"(b)
+          : "cc");
+#else
+  const u128 t = u128(a) * b;
+  Accumulate(uint64(t), uint64(t >> 64), c0, c1, c2);
+#endif
+}
+
 inline uint64 unLoadPair(const ulong* p) {
   uint64 v;
   std::memcpy(&v, p, sizeof v);
