@@ -120,18 +120,6 @@ template <unsigned M>
   F::Store(dst.puWords + 1, m, unResultSign);
 }
 
-// x + y for the layout {1, M}; dst may share words with x. Out of line, so that the entries that
-// dispatch to it stay small.
-template <unsigned M>
-[[gnu::noinline, gnu::hot]] void SumFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  const ulong wa = x.puWords[1], wb = y.puWords[1];
-  if (wa == 0) return void(dst.roAssign(y));
-  if (wb == 0) {
-    if (dst.puWords != x.puWords) dst.roAssign(x);
-    return;
-  }
-  AddSubFixed<M>(dst, x, y, ((wa ^ wb) & kQuarkSignBit) != 0);
-}
 
 // x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
 // over the words that can reach the result (this's words and the guard word; more only when other
@@ -272,10 +260,11 @@ template <ulong kM>
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
 
-// x + y, or x - y with bNegateY, for one layout of mantissa length kM (0: any length); dst may
-// share words with x. Out of line, so that the entries that dispatch to it stay small.
+// x + y, or x - y with bNegateY, for one layout: {1, kM} for kM <= 4, else of mantissa length kM
+// (0: any length); dst may share words with x. Out of line, so that the entries that dispatch to
+// it stay small.
 template <ulong kM, bool bNegateY>
-[[gnu::noinline]] void SumLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void SumOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong wa = x.unFirstMantissaWord(), wb = y.unFirstMantissaWord();
   if (wa == 0) {
     dst.roAssign(y);
@@ -287,7 +276,9 @@ template <ulong kM, bool bNegateY>
     return;
   }
   const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
-  if constexpr (kM != 0) {
+  if constexpr (kM >= 1 && kM <= 4) {
+    AddSubFixed<kM>(dst, x, y, bSubtract);
+  } else if constexpr (kM != 0) {
     AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
     AddSubGeneric(dst, x, y, bSubtract);
@@ -349,11 +340,11 @@ SQuark& SQuark::roSubtrMagnitudeUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
   if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
-        SumFixed<M>(*this, *this, in_rOther);
+        SumOneLayout<M, false>(*this, *this, in_rOther);
       }))
     return *this;
   if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
-        SumLong<M, false>(*this, *this, in_rOther);
+        SumOneLayout<M, false>(*this, *this, in_rOther);
       }))
     return *this;
   if (bIsZero()) return roAssign(in_rOther);
@@ -364,8 +355,12 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
+  if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
+        SumOneLayout<M, true>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
-        SumLong<M, true>(*this, *this, in_rOther);
+        SumOneLayout<M, true>(*this, *this, in_rOther);
       }))
     return *this;
   if (bIsZero()) return roAssign(in_rOther).roNegateUpdate();
@@ -380,10 +375,10 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { SumFixed<M>(*this, in_rFirst, in_rSecond); }))
+                     [&]<unsigned M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (bDispatchLayout(*this, in_rFirst, in_rSecond,
-                      [&]<ulong M>() { SumLong<M, false>(*this, in_rFirst, in_rSecond); }))
+                      [&]<ulong M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);

@@ -190,23 +190,20 @@ template <ulong kM>
   MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
 }
 
-// x * y for one layout of mantissa length kM (0: any length).
+// x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
+// line, so that the entries that dispatch to it stay small.
 template <ulong kM>
-[[gnu::noinline]] void ProductLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
-  if constexpr (kM != 0) {
+  if constexpr (kM >= 1 && kM <= 4) {
+    MultFixed<kM>(dst, x, y);
+  } else if constexpr (kM != 0) {
     MultLong<kM>(dst, x, y);
   } else {
     MultGeneric(dst, x, y);
   }
 }
 
-// x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
-template <unsigned M>
-[[gnu::noinline, gnu::hot]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  if (x.puWords[1] == 0 || y.puWords[1] == 0) return dst.SetZero();
-  MultFixed<M>(dst, x, y);
-}
 
 }  // namespace
 
@@ -230,7 +227,7 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
 
 SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
   if (bDispatchLayout(*this, *this, in_rOther,
-                      [&]<ulong M>() { ProductLong<M>(*this, *this, in_rOther); }))
+                      [&]<ulong M>() { ProductOneLayout<M>(*this, *this, in_rOther); }))
     return *this;
   MultiplyInto(*this, *this, in_rOther);
   return *this;
@@ -238,10 +235,10 @@ SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { ProductFixed<M>(*this, in_rFirst, in_rSecond); }))
+                     [&]<unsigned M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (bDispatchLayout(*this, in_rFirst, in_rSecond,
-                      [&]<ulong M>() { ProductLong<M>(*this, in_rFirst, in_rSecond); }))
+                      [&]<ulong M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();
