@@ -12,9 +12,9 @@
 
 namespace velmora::quark {
 
-// Limbs the general paths keep on the stack (mantissas of up to about 40 words); longer ones use
-// scratch limbs.
-inline constexpr ulong kStackLimbs = 64;
+// Limbs the general paths keep on the stack (about 1 KB: quotients of mantissas of up to about 40
+// words); longer runs use scratch limbs.
+inline constexpr ulong kStackLimbs = 160;
 
 // in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop.
 template <ulong kN, class F>
@@ -116,8 +116,8 @@ template <ulong kTake = 0>
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
 
-// Writes the in_unMa-word magnitude whose leading one is bit 63 - (p - 1) of limb 0 of io_pX (p
-// in 0 .. 63: shifted left by p - 1 bits), rounded by the next bit (ties away from zero), with
+// Writes the in_unMa-word magnitude whose leading one is bit 63 - p of limb 0 of io_pX (p in
+// 0 .. 63: shifted left by p - 1 bits, so that it lands on the mantissa's leading bit), rounded by the next bit (ties away from zero), with
 // in_unSign or'ed into the first word. Returns true when the rounding carried out of the
 // mantissa: the magnitude is then 1/2 and the exponent must rise by one. Reads io_pX[-1] and
 // io_pX[0 .. Ma / 2 + 1], which must be zero where they lie outside the formed limbs (and may
