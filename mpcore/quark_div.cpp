@@ -70,15 +70,10 @@ void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64*
     // un[j .. j + n] -= qhat * vn, the product's carry folded with the borrow.
     uint64 unCarry = 0;
     uint64* pu = un + j;
-    for (sint64 i = 0; i < n; ++i) {
-      const u128 p = u128(qhat) * vn[i] + unCarry;
-      const uint64 lo = uint64(p), u = pu[i];
-      unCarry = uint64(p >> 64) + (u < lo);
-      pu[i] = u - lo;
-    }
-    const uint64 u = pu[n];
-    pu[n] = u - unCarry;
-    if (u < unCarry) [[unlikely]] {
+    for (sint64 i = 0; i < n; ++i) SubtractProductStep(qhat, vn[i], unCarry, pu[i]);
+    const u128 t = u128(pu[n]) - unCarry;
+    pu[n] = uint64(t);
+    if ((t >> 64) != 0) [[unlikely]] {
       // The estimate was one too large: add the divisor back.
       --qhat;
       unsigned char c = 0;

@@ -41,6 +41,25 @@ template <ulong kN, class F>
 #endif
 }
 
+// u -= the low limb of q * v + carry; carry := its high limb plus the borrow (a step of a
+// multiply-subtract row).
+[[gnu::always_inline]] inline void SubtractProductStep(uint64 q, uint64 v, uint64& io_unCarry,
+                                                       uint64& io_u) {
+#if defined(__x86_64__)
+  uint64 unHigh;
+  __asm__("mulq %[v]\n\taddq %[c], %%rax\n\tadcq $0, %%rdx\n\tsubq %%rax, %[u]\n\tadcq $0, %%rdx"
+          : "+a"(q), "=&d"(unHigh), [u] "+rm"(io_u)
+          : [v] "rm"(v), [c] "r"(io_unCarry)
+          : "cc");
+  io_unCarry = unHigh;
+#else
+  const u128 p = u128(q) * v + io_unCarry;
+  const uint64 lo = uint64(p);
+  io_unCarry = uint64(p >> 64) + (io_u < lo);
+  io_u -= lo;
+#endif
+}
+
 // (lo >> r) | (hi << (64 - r)) and (hi << r) | (lo >> (64 - r)) for r in 0 .. 63 (lo, or hi,
 // unchanged for r = 0): one double-width shift instruction where there is one.
 [[gnu::always_inline]] inline uint64 unFunnelRight(uint64 hi, uint64 lo, unsigned r) {
