@@ -120,7 +120,6 @@ template <unsigned M>
   F::Store(dst.puWords + 1, m, unResultSign);
 }
 
-
 // x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
 // over the words that can reach the result (this's words and the guard word; more only when other
 // is larger and reaches below this), as an exact limb sum of the two truncated, aligned operands:
@@ -189,7 +188,7 @@ template <ulong kM>
   const ulong* puL = rL.puMantissa();
   const ulong unTake = kM ? kM : unML < unF ? unML : unF;
   const auto Larger = [&](ulong j) -> uint64 {
-    const uint64 v = 2 * j + 1 < unTake  ? unLoadPair(puL + 2 * j)
+    const uint64 v = 2 * j + 1 < unTake    ? unLoadPair(puL + 2 * j)
                      : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
                                            : 0;
     return j == 0 ? v & 0x7FFFFFFFFFFFFFFFull : v;
@@ -237,8 +236,7 @@ template <ulong kM>
     return;
   }
   if (dst.puWords != rL.puWords || unEd != rL.unExponentWords()) {
-    const int iOutcome =
-        iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
+    const int iOutcome = iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   }
   const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
@@ -255,7 +253,7 @@ template <ulong kM>
 // The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
-                                  bool in_bSubtract) {
+                                                bool in_bSubtract) {
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
@@ -289,7 +287,8 @@ template <ulong kM, bool bNegateY>
 
 namespace quark {
 
-[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y,
+                                    bool in_bSubtract) {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }

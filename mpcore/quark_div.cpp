@@ -157,8 +157,8 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1].
   const bool bTop = Q[0] != 0;
   Q[-1] = 0;
-  const bool bCarry = bRoundLimbsInto<0>(bTop ? Q : Q + 1, bTop ? 63 : 0, dst.puMantissa(), unMa,
-                                         unSign);
+  const bool bCarry =
+      bRoundLimbsInto<0>(bTop ? Q : Q + 1, bTop ? 63 : 0, dst.puMantissa(), unMa, unSign);
   int iOutcome;
   if (bShortExponents) {
     iOutcome = iStoreExponent(dst.puWords, 1, e1 + bTop + bCarry);
