@@ -16,7 +16,8 @@ namespace velmora::quark {
 // words); longer runs use scratch limbs.
 inline constexpr ulong kStackLimbs = 160;
 
-// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop.
+// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop
+// taking two steps at a time.
 template <ulong kN, class F>
 [[gnu::always_inline]] inline void Unrolled(ulong n, F&& in_f) {
   if constexpr (kN != 0) {
@@ -25,7 +26,12 @@ template <ulong kN, class F>
     }
     (std::make_integer_sequence<ulong, kN>());
   } else {
-    for (ulong j = 0; j < n; ++j) in_f(j);
+    ulong j = 0;
+    for (; j + 1 < n; j += 2) {
+      in_f(j);
+      in_f(j + 1);
+    }
+    if (j < n) in_f(j);
   }
 }
 
@@ -243,7 +249,7 @@ struct SLongSizes {
     return ((in_unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
   }
 };
-using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20>;
+using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20, 24, 32>;
 
 // Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
 template <class F>
