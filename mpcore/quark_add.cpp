@@ -120,19 +120,6 @@ template <unsigned M>
   F::Store(dst.puWords + 1, m, unResultSign);
 }
 
-// x + y for the layout {1, M}; dst may share words with x. Out of line, so that the entries that
-// dispatch to it stay small.
-template <unsigned M>
-[[gnu::noinline, gnu::hot]] void SumFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  const ulong wa = x.puWords[1], wb = y.puWords[1];
-  if (wa == 0) return void(dst.roAssign(y));
-  if (wb == 0) {
-    if (dst.puWords != x.puWords) dst.roAssign(x);
-    return;
-  }
-  AddSubFixed<M>(dst, x, y, ((wa ^ wb) & kQuarkSignBit) != 0);
-}
-
 // x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
 // over the words that can reach the result (this's words and the guard word; more only when other
 // is larger and reaches below this), as an exact limb sum of the two truncated, aligned operands:
@@ -201,25 +188,32 @@ template <ulong kM>
   const ulong* puL = rL.puMantissa();
   const ulong unTake = kM ? kM : unML < unF ? unML : unF;
   const auto Larger = [&](ulong j) -> uint64 {
-    const uint64 v = 2 * j + 1 < unTake  ? unLoadPair(puL + 2 * j)
-                     : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
-                                           : 0;
-    return j == 0 ? v & 0x7FFFFFFFFFFFFFFFull : v;
+    return 2 * j + 1 < unTake    ? unLoadPair(puL + 2 * j)
+           : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
+                                 : 0;
   };
   // Limb j of the smaller operand shifted right by a bits, cut below the frame (whose last limb
   // holds a word beyond it when the frame has an odd word count). A difference is the sum with the
   // complement plus one, so that the choice costs no branch.
   const uint64* Sq = S - (a >> 6);
   const unsigned r = a & 63;
-  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
   unsigned char c = in_bSubtract;
-  Unrolled<kF>(nF, [&](ulong i) {
-    const ulong j = nF - 1 - i;
-    uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r);
-    if (i == 0) s &= unLastMask;
-    c = ucAddCarry(Larger(j), s ^ unInvert, c, R[j]);
-  });
+  const auto Step = [&](ulong j, uint64 in_unL, uint64 in_unMask) {
+    const uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r) & in_unMask;
+    c = ucAddCarry(in_unL, s ^ unInvert, c, R[j]);
+  };
+  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+  if (nF == 1) [[unlikely]] {
+    Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, unLastMask);
+  } else {
+    Step(nF - 1, Larger(nF - 1), unLastMask);
+    Unrolled<kF ? kF - 2 : 0>(nF - 2, [&](ulong i) {
+      const ulong j = nF - 2 - i;
+      Step(j, Larger(j), ~uint64(0));
+    });
+    Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, ~uint64(0));
+  }
   bool bFlip = bOtherLarger;
   if (in_bSubtract && !c) [[unlikely]] {
     // Equal exponents and a larger other: the difference is negative, take its magnitude.
@@ -249,8 +243,7 @@ template <ulong kM>
     return;
   }
   if (dst.puWords != rL.puWords || unEd != rL.unExponentWords()) {
-    const int iOutcome =
-        iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
+    const int iOutcome = iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   }
   const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
@@ -266,16 +259,17 @@ template <ulong kM>
 
 // The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
-[[gnu::noinline]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
-                                  bool in_bSubtract) {
+[[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
+                                                bool in_bSubtract) {
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
 
-// x + y, or x - y with bNegateY, for one layout of mantissa length kM (0: any length); dst may
-// share words with x. Out of line, so that the entries that dispatch to it stay small.
+// x + y, or x - y with bNegateY, for one layout: {1, kM} for kM <= 4, else of mantissa length kM
+// (0: any length); dst may share words with x. Out of line, so that the entries that dispatch to
+// it stay small.
 template <ulong kM, bool bNegateY>
-[[gnu::noinline]] void SumLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void SumOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong wa = x.unFirstMantissaWord(), wb = y.unFirstMantissaWord();
   if (wa == 0) {
     dst.roAssign(y);
@@ -287,9 +281,10 @@ template <ulong kM, bool bNegateY>
     return;
   }
   const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
-  if constexpr (kM != 0) {
-    uint64 aunLimbs[nAddSubLimbs(kM, kM)];
-    AddSubLimbs<kM>(dst, x, y, bSubtract, aunLimbs);
+  if constexpr (kM >= 1 && kM <= 4) {
+    AddSubFixed<kM>(dst, x, y, bSubtract);
+  } else if constexpr (kM != 0) {
+    AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
     AddSubGeneric(dst, x, y, bSubtract);
   }
@@ -299,7 +294,8 @@ template <ulong kM, bool bNegateY>
 
 namespace quark {
 
-void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y,
+                                    bool in_bSubtract) {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }
@@ -350,11 +346,11 @@ SQuark& SQuark::roSubtrMagnitudeUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
   if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
-        SumFixed<M>(*this, *this, in_rOther);
+        SumOneLayout<M, false>(*this, *this, in_rOther);
       }))
     return *this;
   if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
-        SumLong<M, false>(*this, *this, in_rOther);
+        SumOneLayout<M, false>(*this, *this, in_rOther);
       }))
     return *this;
   if (bIsZero()) return roAssign(in_rOther);
@@ -365,8 +361,12 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
+  if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
+        SumOneLayout<M, true>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
-        SumLong<M, true>(*this, *this, in_rOther);
+        SumOneLayout<M, true>(*this, *this, in_rOther);
       }))
     return *this;
   if (bIsZero()) return roAssign(in_rOther).roNegateUpdate();
@@ -381,10 +381,10 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { SumFixed<M>(*this, in_rFirst, in_rSecond); }))
+                     [&]<unsigned M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (bDispatchLayout(*this, in_rFirst, in_rSecond,
-                      [&]<ulong M>() { SumLong<M, false>(*this, in_rFirst, in_rSecond); }))
+                      [&]<ulong M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);

@@ -112,44 +112,58 @@ template <ulong kM>
   constexpr ulong kA = (kM + 1) / 2;
   const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
   const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
-  // Calls in_f(I) for the limb products A[I] B[K - I] of diagonal K.
+  // Calls in_f(A[I], B[K - I]) for the limb products of diagonal K.
   const auto Diagonal = [&](ulong K, auto&& in_f) {
     if constexpr (kM != 0) {
       Unrolled<kA>(kA, [&](ulong I) {
-        if (I >= First(K) && I <= Last(K)) in_f(I);
+        if (I >= First(K) && I <= Last(K)) in_f(A[I], B[K - I]);
       });
     } else {
-      for (ulong I = First(K); I <= Last(K); ++I) in_f(I);
+      const ulong I0 = First(K), I1 = Last(K);
+      if (I0 > I1) return;
+      const uint64* pa = A + I0;
+      const uint64* pb = B + (K - I0);
+      const sint64 n = sint64(I1 - I0) + 1;
+      sint64 i = 0;
+      for (; i + 1 < n; i += 2) {
+        in_f(pa[i], pb[-i]);
+        in_f(pa[i + 1], pb[-i - 1]);
+      }
+      if (i < n) in_f(pa[i], pb[-i]);
     }
   };
   // The boundary diagonal: for even Ma the word products with i + j = Ma whole and those with
   // i + j = Ma + 1 by their high halves; for odd Ma only the latter, one per limb product.
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
-  u128 col = 0;
-  Diagonal(Kb, [&](ulong I) {
-    const uint64 u = A[I], v = B[Kb - I];
+  u128 unBoundary = 0;
+  Diagonal(Kb, [&](uint64 u, uint64 v) {
     const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
-    col += bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
-                : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+    unBoundary +=
+        bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
   });
-  // Whole limb products, diagonal by diagonal upward; for odd Ma the first of them loses the low
-  // word of its last word product (it falls below the buffer).
+  // Whole limb products, diagonal by diagonal upward, summed in a three-limb column accumulator;
+  // for odd Ma the first diagonal's products lose the low word of their last word product (it
+  // falls below the buffer).
+  uint64 c0 = uint64(unBoundary), c1 = uint64(unBoundary >> 64), c2 = 0;
   Unrolled<kKb>(Kb, [&](ulong i) {
     const ulong K = Kb - 1 - i;
-    u128 lo = 0, hi = 0;
-    const uint64 unMask = bOdd && i == 0 ? 0xFFFFFFFF00000000ull : ~uint64(0);
-    Diagonal(K, [&](ulong I) {
-      const u128 t = u128(A[I]) * B[K - I];
-      lo += uint64(t) & unMask;
-      hi += uint64(t >> 64);
-    });
-    col += lo;
-    P[K + 1] = uint64(col);
-    col = (col >> 64) + hi;
+    if (bOdd && i == 0) {
+      Diagonal(K, [&](uint64 u, uint64 v) {
+        const u128 t = u128(u) * v;
+        Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
+      });
+    } else {
+      Diagonal(K, [&](uint64 u, uint64 v) { MultAccumulate(u, v, c0, c1, c2); });
+    }
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
   });
-  P[0] = uint64(col);
+  P[0] = c0;
+
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)).
   const unsigned p = unsigned(__builtin_clzll(P[0]));
   if (bShortExponents) [[likely]] {
@@ -170,35 +184,31 @@ template <ulong kM>
 
 // The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
-[[gnu::noinline]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
   uint64 aunLimbs[nMultLimbs(kM, kM)];
   SExponentSpace sum(x, y);
   MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
 }
 
-// x * y for one layout of mantissa length kM (0: any length).
+// x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
+// line, so that the entries that dispatch to it stay small.
 template <ulong kM>
-[[gnu::noinline]] void ProductLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
-  if constexpr (kM != 0) {
+  if constexpr (kM >= 1 && kM <= 4) {
+    MultFixed<kM>(dst, x, y);
+  } else if constexpr (kM != 0) {
     MultLong<kM>(dst, x, y);
   } else {
     MultGeneric(dst, x, y);
   }
 }
 
-// x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
-template <unsigned M>
-[[gnu::noinline, gnu::hot]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  if (x.puWords[1] == 0 || y.puWords[1] == 0) return dst.SetZero();
-  MultFixed<M>(dst, x, y);
-}
-
 }  // namespace
 
 namespace quark {
 
-void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::flatten]] void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
   SLimbSpace space(nMultLimbs(unMa, unMb), nExponentSumWords(x, y));
   MultLimbs<0>(dst, x, y, space.puLimbs, space.puWords);
@@ -216,7 +226,7 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
 
 SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
   if (bDispatchLayout(*this, *this, in_rOther,
-                      [&]<ulong M>() { ProductLong<M>(*this, *this, in_rOther); }))
+                      [&]<ulong M>() { ProductOneLayout<M>(*this, *this, in_rOther); }))
     return *this;
   MultiplyInto(*this, *this, in_rOther);
   return *this;
@@ -224,10 +234,10 @@ SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { ProductFixed<M>(*this, in_rFirst, in_rSecond); }))
+                     [&]<unsigned M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (bDispatchLayout(*this, in_rFirst, in_rSecond,
-                      [&]<ulong M>() { ProductLong<M>(*this, in_rFirst, in_rSecond); }))
+                      [&]<ulong M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();

@@ -382,16 +382,27 @@ void ModelNegate(CQuarkValue& io_rThis) {
   if (!io_rThis.bIsZero()) io_rThis.vWords[io_rThis.E()] ^= 0x80000000u;
 }
 
+SExpected ReferenceSigned(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract) {
+  if (b.bIsZero()) return SExpected{a.bIsZero(), 0, a.vWords};
+  if (a.bIsZero()) {
+    CMp f(32 * b.M() + 8);
+    GetMantissa(b, f.v);
+    if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
+    return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
+  }
+  return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+}
+
 void ModelAddUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bSubtract,
                     ulong& io_unFlags) {
-  if (io_rThis.bIsZero()) {
+  if (io_rThis.bIsZero() && !in_rOther.bIsZero()) {
+    // Zero this takes the other by assignment; its sign follows the flip (a zero stays a zero).
     ModelAssign(io_rThis, in_rOther, io_unFlags);
     if (in_bSubtract) ModelNegate(io_rThis);
     return;
   }
   if (in_rOther.bIsZero()) return;
-  const SExpected e =
-      ReferenceMagnitudes(io_rThis, in_rOther, in_bSubtract == (iSign(io_rThis) == iSign(in_rOther)));
+  const SExpected e = ReferenceSigned(io_rThis, in_rOther, in_bSubtract);
   io_unFlags |= e.unFlags;
   io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
 }

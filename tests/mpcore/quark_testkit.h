@@ -113,6 +113,9 @@ SExpected RoundAfterExponentCheck(mpfr_srcptr v, s128 x, ulong E, ulong M);
 // The magnitude kernels (guard word), the product buffer, the quotient rounded once.
 SExpected ReferenceMagnitudes(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract);
 SExpected ReferenceProduct(const CQuarkValue& a, const CQuarkValue& b);
+// The signed sum or difference: a zero operand gives the other (negated), else the magnitude
+// kernel chosen by the signs.
+SExpected ReferenceSigned(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract);
 SExpected ReferenceQuotient(const CQuarkValue& a, const CQuarkValue& b);
 CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M);
 
