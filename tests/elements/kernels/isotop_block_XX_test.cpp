@@ -216,7 +216,8 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     // Packed runs spread over n²/2 elements: shorter, so that the sweep stays quick.
     const uint64 n = 1 + src.Below(s.sIncrement ? 40 : 250);
     const bool bSubtr = src.Below(2);
-    const int iAlias = int(src.Below(4));  // 0 none, 1 D in A's run, 2 AAN with D = A, 3 B in D's run
+    // 0 none, 1 D in A's run, 2 AAN with D = A, 3 B in D's run, 4 a dot product of A with itself
+    const int iAlias = int(src.Below(5));
     CRun A(s, n, 2), B(s, n);
     const s128 x = sGetExponent(src.Draw(1, 1)) / 4;
     // Elements from a small pool of drawn values: repeats cancel, and drawing stays cheap.
@@ -237,7 +238,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
       return v.data() + (r.sPosition(k)) * sint64(r.unElementWords());
     };
     ulong unRefFlags = 0, unFlags = 0;
-    if (iAlias <= 1) {
+    if (iAlias <= 1 || iAlias == 4) {
       // Dot product: D outside the runs (its sum on the stack), or D one of A's elements (in place,
       // a later term reading the sum so far).
       CRun D(layout, 1);
@@ -246,15 +247,17 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
       const uint64 kD = src.Below(n);
       ulong* pdRef = iAlias == 1 ? At(vRef, A, kD) : vD.data();
       unRefFlags = unFlagsOf([&] {
-        for (uint64 k = 0; k < n; ++k) Term(pdRef, At(vRef, A, k), B.puElement(k));
+        for (uint64 k = 0; k < n; ++k) Term(pdRef, At(vRef, A, k), iAlias == 4 ? At(vRef, A, k) : B.puElement(k));
       });
       unFlags = unFlagsOf([&] {
         AIsotop& d = D.rObject();
         if (iAlias == 1) d.roSetPointer(A.puElement(kD));
-        bSubtr ? A.rObject().MultSubtrUpdateNAA(ulong(n), B.rObject(), d)
-               : A.rObject().MultAddUpdateNAA(ulong(n), B.rObject(), d);
+        AIsotop& a = A.rObject();
+        CIsotopRealX self = static_cast<CIsotopRealX&>(a);
+        AIsotop& b = iAlias == 4 ? self : B.rObject();
+        bSubtr ? a.MultSubtrUpdateNAA(ulong(n), b, d) : a.MultAddUpdateNAA(ulong(n), b, d);
       });
-      if (iAlias == 0) {
+      if (iAlias != 1) {
         EXPECT_EQ(D.vWords, vD);
       }
       EXPECT_EQ(A.vWords, vRef);
