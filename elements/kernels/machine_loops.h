@@ -144,7 +144,7 @@ struct TEqualAN : SIsotopBuilt {
     const auto x = vLoadOf<B, bConj>(TMachineTraits<B>::pElement(in_rB));
     if constexpr (TMachineTraits<B>::kComplex && !TMachineTraits<A>::kComplex)
       if (!bOrderedEqual(x.im, TPart<B>(0))) return false;
-    return bWalkRunsWhile(in_unCount, [x](const TPart<A>* pa) { return bEqual(vLoadOf<A>(pa), x); },
+    return WalkRuns(in_unCount, [x](const TPart<A>* pa) { return bEqual(vLoadOf<A>(pa), x); },
                           in_rA.sRun());
   }
 
@@ -160,7 +160,7 @@ struct TEqualAN : SIsotopBuilt {
 template <class B, class A, bool bConj>
 struct TEqualAA : SIsotopBuilt {
   static bool Run(B& in_rB, ulong in_unCount, A& in_rA) {
-    return bWalkRunsWhile(in_unCount, [](const TPart<B>* pb, const TPart<A>* pa) {
+    return WalkRuns(in_unCount, [](const TPart<B>* pb, const TPart<A>* pa) {
       return TEqualAN<B, A, bConj>::bEqual(vLoadOf<A>(pa), vLoadOf<B, bConj>(pb));
     }, in_rB.sRun(), in_rA.sRun());
   }
