@@ -178,8 +178,13 @@ template <ulong kMa>
     unK = (bCarry ? uint64(kQuarkLeadBit) << 32 : unK) | unSign64;
   } else {
     StorePair(out_pu, Shifted(0) | unSign64);
-    Unrolled<kK ? kK - 1 : 0>(k - 1,
-                              [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
+    if constexpr (kMa != 0) {
+      Unrolled<kK - 1>(k - 1, [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
+    } else {
+      const uint64* py = Y + 1;
+      for (ulong* po = out_pu + 2; po != out_pu + 2 * k; po += 2, ++py)
+        StorePair(po, unFunnelLeft(py[0], py[1], r));
+    }
   }
   if (bOdd) {
     out_pu[unMa - 1] = ulong(unK >> 32);
