@@ -39,8 +39,10 @@ template <ulong kN, class F>
 [[gnu::always_inline]] inline unsigned char ucAddCarry(uint64 a, uint64 b, unsigned char c,
                                                        uint64& out) {
 #if defined(__x86_64__)
-  static_assert(sizeof(unsigned long long) == sizeof(uint64));
-  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<unsigned long long*>(&out));
+  // The builtin stores through an unsigned long long: an alias of the limb, declared as such.
+  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
+  static_assert(sizeof(UAliasLimb) == sizeof(uint64));
+  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
 #else
   const u128 t = u128(a) + b + c;
   out = uint64(t);
