@@ -8,12 +8,14 @@
 
 #include <limits>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
 #include "tests/elements/kernels/double_replay.h"
+#include "tests/elements/kernels/run_replay.h"
 
 namespace velmora {
 namespace {
@@ -43,18 +45,8 @@ double dDraw(std::mt19937_64& io_rRandom) {
   return std::bit_cast<double>((r & 0x800FFFFFFFFFFFFFull) | (1013 + (u >> 8) % 20) << 52);
 }
 
-enum class ERole { None, Element, Run };
-using FCall = void (*)(AIsotop& io_rA, ulong in_n, AIsotop& io_rB, AIsotop& io_rD);
-using FModel = SD (*)(const SD& a, const SD& b, const SD& d);
-
-struct SCase {
-  const char* zName;
-  ERole eA, eB, eD;  // eD None: the result goes into A's run
-  bool bFold;        // a dot product: D one element, the model folded over k
-  bool bHeldDivisor; // B's element is a divisor whose reciprocal is formed once, also for n = 0
-  FCall call;
-  FModel model;
-};
+using SCase = TReplayCase<SD>;
+using SSide = TSide<double, SD, theIsotopReal8, theIsotopCompl8>;
 
 #define GROUP2(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop&) { a.g(n, b); }
 #define GROUP3(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop& d) { a.g(n, b, d); }
@@ -65,122 +57,67 @@ constexpr ERole N = ERole::None, E = ERole::Element, R = ERole::Run;
 
 // clang-format off
 const SCase aCases[] = {
-    {"UpdateAN",               R, E, N, false, false, GROUP2(UpdateAN),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
-    {"UpdateAA",               R, R, N, false, false, GROUP2(UpdateAA),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
-    {"ConjUpdateAN",           R, E, N, false, false, GROUP2(ConjUpdateAN),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
-    {"ConjUpdateAA",           R, R, N, false, false, GROUP2(ConjUpdateAA),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
-    {"AddUpdateAN",            R, E, N, false, false, GROUP2(AddUpdateAN),            MODEL(dAdd(a, b))},
-    {"AddUpdateAA",            R, R, N, false, false, GROUP2(AddUpdateAA),            MODEL(dAdd(a, b))},
-    {"ConjAddUpdateAA",        R, R, N, false, false, GROUP2(ConjAddUpdateAA),        MODEL(dAdd(a, dConj(b)))},
-    {"SubtrUpdateAN",          R, E, N, false, false, GROUP2(SubtrUpdateAN),          MODEL(dSubtr(a, b))},
-    {"SubtrRevUpdateAN",       R, E, N, false, false, GROUP2(SubtrRevUpdateAN),       MODEL(dSubtr(b, a))},
-    {"SubtrUpdateAA",          R, R, N, false, false, GROUP2(SubtrUpdateAA),          MODEL(dSubtr(a, b))},
-    {"ConjSubtrUpdateAA",      R, R, N, false, false, GROUP2(ConjSubtrUpdateAA),      MODEL(dSubtr(a, dConj(b)))},
-    {"MultUpdateAN",           R, E, N, false, false, GROUP2(MultUpdateAN),           MODEL(dMult(a, b))},
-    {"MultUpdateAA",           R, R, N, false, false, GROUP2(MultUpdateAA),           MODEL(dMult(a, b))},
-    {"DivUpdateAN",            R, E, N, false, true,  GROUP2(DivUpdateAN),            MODEL(dMult(a, dInverse(b)))},
-    {"DivRevUpdateAN",         R, E, N, false, false, GROUP2(DivRevUpdateAN),         MODEL(dDiv(b, a))},
-    {"DivUpdateAA",            R, R, N, false, false, GROUP2(DivUpdateAA),            MODEL(dDiv(a, b))},
-    {"ComplexAssignAAA",       R, R, R, false, false, GROUP3(ComplexAssignAAA),       MODEL((SD{a.re, b.re, true}))},
-    {"AddAssignANA",           R, E, R, false, false, GROUP3(AddAssignANA),           MODEL(dAdd(b, a))},
-    {"AddAssignAAA",           R, R, R, false, false, GROUP3(AddAssignAAA),           MODEL(dAdd(b, a))},
-    {"SubtrAssignAAN",         R, E, R, false, false, GROUP3(SubtrAssignAAN),         MODEL(dSubtr(a, b))},
-    {"SubtrAssignANA",         E, R, R, false, false, GROUP3(SubtrAssignANA),         MODEL(dSubtr(a, b))},
-    {"SubtrAssignAAA",         R, R, R, false, false, GROUP3(SubtrAssignAAA),         MODEL(dSubtr(a, b))},
-    {"MultAssignANA",          R, E, R, false, false, GROUP3(MultAssignANA),          MODEL(dMult(a, b))},
-    {"MultAssignAAA",          R, R, R, false, false, GROUP3(MultAssignAAA),          MODEL(dMult(a, b))},
-    {"DivAssignAAN",           R, E, R, false, true,  GROUP3(DivAssignAAN),           MODEL(dMult(a, dInverse(b)))},
-    {"DivAssignANA",           E, R, R, false, false, GROUP3(DivAssignANA),           MODEL(dDiv(a, b))},
-    {"DivAssignAAA",           R, R, R, false, false, GROUP3(DivAssignAAA),           MODEL(dDiv(a, b))},
-    {"MultAddUpdateAAN",       R, E, R, false, false, GROUP3(MultAddUpdateAAN),       MODEL(dMultAdd(d, b, a, false))},
-    {"MultSubtrUpdateAAN",     R, E, R, false, false, GROUP3(MultSubtrUpdateAAN),     MODEL(dMultAdd(d, b, a, true))},
-    {"ConjMultAddUpdateAAN",   R, E, R, false, false, GROUP3(ConjMultAddUpdateAAN),   MODEL(dMultAdd(d, b, dConj(a), false))},
-    {"ConjMultSubtrUpdateAAN", R, E, R, false, false, GROUP3(ConjMultSubtrUpdateAAN), MODEL(dMultAdd(d, b, dConj(a), true))},
-    {"MultAddUpdateNAA",       R, R, E, true,  false, GROUP3(MultAddUpdateNAA),       MODEL(dMultAdd(d, a, b, false))},
-    {"MultSubtrUpdateNAA",     R, R, E, true,  false, GROUP3(MultSubtrUpdateNAA),     MODEL(dMultAdd(d, a, b, true))},
-    {"ConjMultAddUpdateNAA",   R, R, E, true,  false, GROUP3(ConjMultAddUpdateNAA),   MODEL(dMultAdd(d, dConj(a), b, false))},
-    {"ConjMultSubtrUpdateNAA", R, R, E, true,  false, GROUP3(ConjMultSubtrUpdateNAA), MODEL(dMultAdd(d, dConj(a), b, true))},
+    {"UpdateAN",               R, E, N, false, GROUP2(UpdateAN),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
+    {"UpdateAA",               R, R, N, false, GROUP2(UpdateAA),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
+    {"ConjUpdateAN",           R, E, N, false, GROUP2(ConjUpdateAN),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
+    {"ConjUpdateAA",           R, R, N, false, GROUP2(ConjUpdateAA),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
+    {"AddUpdateAN",            R, E, N, false, GROUP2(AddUpdateAN),            MODEL(dAdd(a, b))},
+    {"AddUpdateAA",            R, R, N, false, GROUP2(AddUpdateAA),            MODEL(dAdd(a, b))},
+    {"ConjAddUpdateAA",        R, R, N, false, GROUP2(ConjAddUpdateAA),        MODEL(dAdd(a, dConj(b)))},
+    {"SubtrUpdateAN",          R, E, N, false, GROUP2(SubtrUpdateAN),          MODEL(dSubtr(a, b))},
+    {"SubtrRevUpdateAN",       R, E, N, false, GROUP2(SubtrRevUpdateAN),       MODEL(dSubtr(b, a))},
+    {"SubtrUpdateAA",          R, R, N, false, GROUP2(SubtrUpdateAA),          MODEL(dSubtr(a, b))},
+    {"ConjSubtrUpdateAA",      R, R, N, false, GROUP2(ConjSubtrUpdateAA),      MODEL(dSubtr(a, dConj(b)))},
+    {"MultUpdateAN",           R, E, N, false, GROUP2(MultUpdateAN),           MODEL(dMult(a, b))},
+    {"MultUpdateAA",           R, R, N, false, GROUP2(MultUpdateAA),           MODEL(dMult(a, b))},
+    {"DivUpdateAN",            R, E, N, false, GROUP2(DivUpdateAN),            MODEL(dMult(a, dInverse(b))), true},
+    {"DivRevUpdateAN",         R, E, N, false, GROUP2(DivRevUpdateAN),         MODEL(dDiv(b, a))},
+    {"DivUpdateAA",            R, R, N, false, GROUP2(DivUpdateAA),            MODEL(dDiv(a, b))},
+    {"ComplexAssignAAA",       R, R, R, false, GROUP3(ComplexAssignAAA),       MODEL((SD{a.re, b.re, true}))},
+    {"AddAssignANA",           R, E, R, false, GROUP3(AddAssignANA),           MODEL(dAdd(b, a))},
+    {"AddAssignAAA",           R, R, R, false, GROUP3(AddAssignAAA),           MODEL(dAdd(b, a))},
+    {"SubtrAssignAAN",         R, E, R, false, GROUP3(SubtrAssignAAN),         MODEL(dSubtr(a, b))},
+    {"SubtrAssignANA",         E, R, R, false, GROUP3(SubtrAssignANA),         MODEL(dSubtr(a, b))},
+    {"SubtrAssignAAA",         R, R, R, false, GROUP3(SubtrAssignAAA),         MODEL(dSubtr(a, b))},
+    {"MultAssignANA",          R, E, R, false, GROUP3(MultAssignANA),          MODEL(dMult(a, b))},
+    {"MultAssignAAA",          R, R, R, false, GROUP3(MultAssignAAA),          MODEL(dMult(a, b))},
+    {"DivAssignAAN",           R, E, R, false, GROUP3(DivAssignAAN),           MODEL(dMult(a, dInverse(b))), true},
+    {"DivAssignANA",           E, R, R, false, GROUP3(DivAssignANA),           MODEL(dDiv(a, b))},
+    {"DivAssignAAA",           R, R, R, false, GROUP3(DivAssignAAA),           MODEL(dDiv(a, b))},
+    {"MultAddUpdateAAN",       R, E, R, false, GROUP3(MultAddUpdateAAN),       MODEL(dMultAdd(d, b, a, false))},
+    {"MultSubtrUpdateAAN",     R, E, R, false, GROUP3(MultSubtrUpdateAAN),     MODEL(dMultAdd(d, b, a, true))},
+    {"ConjMultAddUpdateAAN",   R, E, R, false, GROUP3(ConjMultAddUpdateAAN),   MODEL(dMultAdd(d, b, dConj(a), false))},
+    {"ConjMultSubtrUpdateAAN", R, E, R, false, GROUP3(ConjMultSubtrUpdateAAN), MODEL(dMultAdd(d, b, dConj(a), true))},
+    {"MultAddUpdateNAA",       R, R, E, true,  GROUP3(MultAddUpdateNAA),       MODEL(dMultAdd(d, a, b, false))},
+    {"MultSubtrUpdateNAA",     R, R, E, true,  GROUP3(MultSubtrUpdateNAA),     MODEL(dMultAdd(d, a, b, true))},
+    {"ConjMultAddUpdateNAA",   R, R, E, true,  GROUP3(ConjMultAddUpdateNAA),   MODEL(dMultAdd(d, dConj(a), b, false))},
+    {"ConjMultSubtrUpdateNAA", R, R, E, true,  GROUP3(ConjMultSubtrUpdateNAA), MODEL(dMultAdd(d, dConj(a), b, true))},
     // The run operations of the double classes: A's run in place, or into D's run of A's class.
-    {"NegateUpdateA",          R, N, N, false, false, UNARY(a.NegateUpdateA(n)),      MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
-    {"InverseUpdateA",         R, N, N, false, false, UNARY(a.InverseUpdateA(n)),     MODEL(dInverse(a))},
-    {"ConjUpdateA",            R, N, N, false, false, UNARY(a.ConjUpdateA(n)),        MODEL(dConj(a))},
-    {"AssignAA",               R, N, R, false, false, UNARY(a.AssignAA(n, d)),        MODEL(a)},
-    {"NegateAssignAA",         R, N, R, false, false, UNARY(a.NegateAssignAA(n, d)),  MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
-    {"InverseAssignAA",        R, N, R, false, false, UNARY(a.InverseAssignAA(n, d)), MODEL(dInverse(a))},
-    {"ConjAssignAA",           R, N, R, false, false, UNARY(a.ConjAssignAA(n, d)),    MODEL(dConj(a))},
+    {"NegateUpdateA",          R, N, N, false, UNARY(a.NegateUpdateA(n)),      MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
+    {"InverseUpdateA",         R, N, N, false, UNARY(a.InverseUpdateA(n)),     MODEL(dInverse(a))},
+    {"ConjUpdateA",            R, N, N, false, UNARY(a.ConjUpdateA(n)),        MODEL(dConj(a))},
+    {"AssignAA",               R, N, R, false, UNARY(a.AssignAA(n, d)),        MODEL(a)},
+    {"NegateAssignAA",         R, N, R, false, UNARY(a.NegateAssignAA(n, d)),  MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
+    {"InverseAssignAA",        R, N, R, false, UNARY(a.InverseAssignAA(n, d)), MODEL(dInverse(a))},
+    {"ConjAssignAA",           R, N, R, false, UNARY(a.ConjAssignAA(n, d)),    MODEL(dConj(a))},
 };
 // clang-format on
-
-struct SWalk {
-  slong sStride, sIncrement;
-};
-constexpr SWalk aWalks[] = {{1, 0}, {3, 0}, {1, 1}};
-
-// One operand or destination: its buffer, its class and its walk (an element sits at 0).
-struct SSide {
-  std::vector<double> a;
-  bool bCx = false;
-  SWalk walk{1, 0};
-
-  SD vAt(uint64 in_i) const { return bCx ? SD{a[2 * in_i], a[2 * in_i + 1], true} : SD{a[in_i], 0, false}; }
-  void Set(uint64 in_i, const SD& in_v) {
-    if (bCx) {
-      a[2 * in_i] = in_v.re;
-      a[2 * in_i + 1] = in_v.im;
-    } else {
-      a[in_i] = in_v.re;
-    }
-  }
-  uint64 unPosition(uint64 in_k) const {
-    uint64 p = 0;
-    for (uint64 j = 0; j < in_k; ++j) p += static_cast<uint64>(walk.sStride + static_cast<slong>(j) * walk.sIncrement);
-    return p;
-  }
-  CIsotopCopy Aim() {
-    AIsotop& r = bCx ? static_cast<AIsotop&>(theIsotopCompl8) : theIsotopReal8;
-    r.roSetAtom(a.data(), walk.sStride, walk.sIncrement);
-    return CIsotopCopy(r);
-  }
-};
-
-void Fill(SSide& io_r, bool in_bCx, std::mt19937_64& io_rRandom) {
-  io_r.bCx = in_bCx;
-  io_r.a.resize(in_bCx ? 400 : 200);
-  for (double& d : io_r.a) d = dDraw(io_rRandom);
-  io_r.walk = aWalks[io_rRandom() % std::size(aWalks)];
-}
 
 // Expected values, from each step's model on the operands' original values; answers the flags
 // the replay raised.
 ulong unReplay(const SCase& in_c, ulong in_n, const SSide& in_a, const SSide& in_b, SSide& io_rDest) {
-  const auto at = [](const SSide& s, ERole e, uint64 k) { return e == ERole::Run ? s.vAt(s.unPosition(k)) : s.vAt(0); };
   uiClearFpStatus();
   if (in_c.bHeldDivisor) {
     const SD inverse = dInverse(in_b.vAt(0));
     asm volatile("" : : "x"(inverse.re), "x"(inverse.im));  // formed, though unused
   }
-  if (in_c.bFold) {
-    SD acc = io_rDest.vAt(0);
-    for (uint64 k = 0; k < in_n; ++k) acc = in_c.model(at(in_a, in_c.eA, k), at(in_b, in_c.eB, k), acc);
-    io_rDest.Set(0, acc);
-  } else {
-    const SSide dOld = io_rDest;
-    for (uint64 k = 0; k < in_n; ++k) {
-      const uint64 p = dOld.unPosition(k);
-      SD v = in_c.model(at(in_a, in_c.eA, k), in_c.eB == ERole::None ? SD{} : at(in_b, in_c.eB, k), dOld.vAt(p));
-      v.bCx = dOld.bCx;
-      io_rDest.Set(p, v);
-    }
-  }
+  Replay(in_c, in_n, in_a, in_b, io_rDest);
   return uiClearFpStatus();
 }
 
-void ExpectSame(const std::vector<double>& in_got, const std::vector<double>& in_want, const char* in_zWhat,
-                const SCase& in_c, bool in_bB, bool in_bA, ulong in_n, int in_iRound) {
-  for (std::size_t i = 0; i < in_got.size(); ++i)
-    ASSERT_TRUE(bSameDouble(in_got[i], in_want[i]))
-        << in_c.zName << " B " << (in_bB ? "C8" : "R8") << " A " << (in_bA ? "C8" : "R8") << " n " << in_n
-        << " round " << in_iRound << ": " << in_zWhat << "[" << i << "] = " << in_got[i] << ", want " << in_want[i];
+std::string sContext(const SCase& in_c, bool in_bB, bool in_bA, ulong in_n, int in_iRound, const char* in_zWhat) {
+  return std::string(in_c.zName) + " B " + (in_bB ? "C8" : "R8") + " A " + (in_bA ? "C8" : "R8") + " n " +
+         std::to_string(in_n) + " round " + std::to_string(in_iRound) + " " + in_zWhat;
 }
 
 TEST(Block88, EveryComputingEntryReplaysValuesAndFlags) {
@@ -194,10 +131,10 @@ TEST(Block88, EveryComputingEntryReplaysValuesAndFlags) {
         for (int iRound = 0; iRound < kRounds; ++iRound) {
           for (const ulong n : {0u, 1u, 17u}) {
             SSide a, b, d;
-            Fill(a, bA, random);
-            Fill(b, bB, random);
+            a.Fill(bA, random, dDraw);
+            b.Fill(bB, random, dDraw);
             const bool bComplexAssign = std::string_view(c.zName) == "ComplexAssignAAA";
-            Fill(d, c.eB == ERole::None ? bA : bA || bB || bComplexAssign, random);
+            d.Fill(c.eB == ERole::None ? bA : bA || bB || bComplexAssign, random, dDraw);
             if (c.eA == ERole::Element) a.walk = {1, 0};
             if (c.eB == ERole::Element) b.walk = {1, 0};
             if (c.eD == ERole::Element) d.walk = {1, 0};
@@ -208,11 +145,10 @@ TEST(Block88, EveryComputingEntryReplaysValuesAndFlags) {
             uiClearFpStatus();
             c.call(*isoA, n, *isoB, *isoD);
             const ulong unGot = uiClearFpStatus();
-            ExpectSame(a.a, wantA.a, "A", c, bB, bA, n, iRound);
-            ExpectSame(b.a, wantB.a, "B", c, bB, bA, n, iRound);
-            ExpectSame(d.a, wantD.a, "D", c, bB, bA, n, iRound);
-            ASSERT_EQ(unGot, unWant) << c.zName << " B " << (bB ? "C8" : "R8") << " A " << (bA ? "C8" : "R8")
-                                     << " n " << n << " round " << iRound;
+            ExpectSameParts(a.a, wantA.a, bSameDouble, [&] { return sContext(c, bB, bA, n, iRound, "A"); });
+            ExpectSameParts(b.a, wantB.a, bSameDouble, [&] { return sContext(c, bB, bA, n, iRound, "B"); });
+            ExpectSameParts(d.a, wantD.a, bSameDouble, [&] { return sContext(c, bB, bA, n, iRound, "D"); });
+            ASSERT_EQ(unGot, unWant) << sContext(c, bB, bA, n, iRound, "flags");
           }
         }
       }
@@ -227,7 +163,7 @@ TEST(Block88, ARunWithItselfReadsTheOldValues) {
   for (int iOp = 0; iOp < 4; ++iOp) {
     for (int iRound = 0; iRound < kRounds; ++iRound) {
       SSide t;
-      Fill(t, true, random);
+      t.Fill(true, random, dDraw);
       SSide want = t;
       for (uint64 k = 0; k < 17; ++k) {
         const uint64 p = t.unPosition(k);
