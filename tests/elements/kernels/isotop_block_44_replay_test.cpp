@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string>
 #include <vector>
 
 #include "elements/isotop.h"
@@ -73,40 +72,13 @@ const SCase aCases[] = {
 };
 // clang-format on
 
-std::string sContext(const SCase& in_c, bool in_bB, bool in_bA, ulong in_n, int in_iRound, const char* in_zWhat) {
-  return std::string(in_c.zName) + " B " + (in_bB ? "C4" : "R4") + " A " + (in_bA ? "C4" : "R4") + " n " +
-         std::to_string(in_n) + " round " + std::to_string(in_iRound) + " " + in_zWhat;
-}
-
 TEST(Block44, EveryArithmeticOverloadReplaysTheRoundings) {
   std::mt19937 random(20261214);
-  for (const SCase& c : aCases) {
-    for (const bool bB : {false, true}) {
-      for (const bool bA : {false, true}) {
-        if (c.eB == ERole::None && bB) continue;
-        if (c.eD == ERole::None && c.eB != ERole::None && bB && !bA) continue;  // refused (301)
-        for (int iRound = 0; iRound < kRounds; ++iRound) {
-          for (const ulong n : {0u, 1u, 17u}) {
-            SSide a, b, d;
-            a.Fill(bA, random, fDrawSingle);
-            b.Fill(bB, random, fDrawSingle);
-            d.Fill(c.eB == ERole::None ? bA : bA || bB, random, fDrawSingle);
-            if (c.eA == ERole::Element) a.walk = {1, 0};
-            if (c.eB == ERole::Element) b.walk = {1, 0};
-            if (c.eD == ERole::Element) d.walk = {1, 0};
-            SSide wantA = a, wantB = b, wantD = d;
-            Replay(c, n, a, b, c.eD == ERole::None ? wantA : wantD);
-
-            CIsotopCopy isoA = a.Aim(), isoB = b.Aim(), isoD = d.Aim();
-            c.call(*isoA, n, *isoB, *isoD);
-            ExpectSameParts(a.a, wantA.a, bSameFloat, [&] { return sContext(c, bB, bA, n, iRound, "A"); });
-            ExpectSameParts(b.a, wantB.a, bSameFloat, [&] { return sContext(c, bB, bA, n, iRound, "B"); });
-            ExpectSameParts(d.a, wantD.a, bSameFloat, [&] { return sContext(c, bB, bA, n, iRound, "D"); });
-          }
-        }
-      }
-    }
-  }
+  const auto replay = [](const SCase& c, ulong n, const SSide& a, const SSide& b, SSide& dest) {
+    Replay(c, n, a, b, dest);
+    return kFlagsUnchecked;
+  };
+  CheckReplayTable<SSide>(aCases, kRounds, random, fDrawSingle, replay, bSameFloat, "R4", "C4");
   uiClearFpStatus();
 }
 

@@ -8,8 +8,6 @@
 
 #include <limits>
 #include <random>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "elements/isotop.h"
@@ -115,45 +113,9 @@ ulong unReplay(const SCase& in_c, ulong in_n, const SSide& in_a, const SSide& in
   return uiClearFpStatus();
 }
 
-std::string sContext(const SCase& in_c, bool in_bB, bool in_bA, ulong in_n, int in_iRound, const char* in_zWhat) {
-  return std::string(in_c.zName) + " B " + (in_bB ? "C8" : "R8") + " A " + (in_bA ? "C8" : "R8") + " n " +
-         std::to_string(in_n) + " round " + std::to_string(in_iRound) + " " + in_zWhat;
-}
-
 TEST(Block88, EveryComputingEntryReplaysValuesAndFlags) {
   std::mt19937_64 random(20261214);
-  for (const SCase& c : aCases) {
-    for (const bool bB : {false, true}) {
-      for (const bool bA : {false, true}) {
-        if (c.eB == ERole::None && bB) continue;
-        if (c.eD == ERole::None && c.eB != ERole::None && bB && !bA) continue;  // refused (301)
-        if (std::string_view(c.zName) == "ComplexAssignAAA" && (bA || bB)) continue;  // refused (301)
-        for (int iRound = 0; iRound < kRounds; ++iRound) {
-          for (const ulong n : {0u, 1u, 17u}) {
-            SSide a, b, d;
-            a.Fill(bA, random, dDraw);
-            b.Fill(bB, random, dDraw);
-            const bool bComplexAssign = std::string_view(c.zName) == "ComplexAssignAAA";
-            d.Fill(c.eB == ERole::None ? bA : bA || bB || bComplexAssign, random, dDraw);
-            if (c.eA == ERole::Element) a.walk = {1, 0};
-            if (c.eB == ERole::Element) b.walk = {1, 0};
-            if (c.eD == ERole::Element) d.walk = {1, 0};
-            SSide wantA = a, wantB = b, wantD = d;
-            const ulong unWant = unReplay(c, n, a, b, c.eD == ERole::None ? wantA : wantD);
-
-            CIsotopCopy isoA = a.Aim(), isoB = b.Aim(), isoD = d.Aim();
-            uiClearFpStatus();
-            c.call(*isoA, n, *isoB, *isoD);
-            const ulong unGot = uiClearFpStatus();
-            ExpectSameParts(a.a, wantA.a, bSameDouble, [&] { return sContext(c, bB, bA, n, iRound, "A"); });
-            ExpectSameParts(b.a, wantB.a, bSameDouble, [&] { return sContext(c, bB, bA, n, iRound, "B"); });
-            ExpectSameParts(d.a, wantD.a, bSameDouble, [&] { return sContext(c, bB, bA, n, iRound, "D"); });
-            ASSERT_EQ(unGot, unWant) << sContext(c, bB, bA, n, iRound, "flags");
-          }
-        }
-      }
-    }
-  }
+  CheckReplayTable<SSide>(aCases, kRounds, random, dDraw, unReplay, bSameDouble, "R8", "C8");
 }
 
 // A complex run multiplied or divided by itself, in place and into itself as a third run: every

@@ -5,9 +5,12 @@
 // values. Each block's test brings its own element values and formulas.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/isotop.h"
+#include "runtime/fp_status.h"
 
 namespace velmora::test {
 
@@ -94,6 +97,55 @@ void ExpectSameParts(const std::vector<P>& in_got, const std::vector<P>& in_want
   for (std::size_t i = 0; i < in_got.size(); ++i)
     ASSERT_TRUE(in_bSame(in_got[i], in_want[i]))
         << in_context() << ": [" << i << "] = " << in_got[i] << ", want " << in_want[i];
+}
+
+// Every row of a block's table with every kind of B and A (refused pairs left out) against its
+// replay: random operands from in_draw, n = 0, 1, 17, every part of the three runs compared
+// (bSame). in_replay(row, n, a, b, dest) writes the expected values and answers the flags that
+// the call must raise, or kFlagsUnchecked.
+inline constexpr ulong kFlagsUnchecked = ~ulong{0};
+template <class Side, class V, std::size_t Rows, class Random, class Draw, class Replayer, class P>
+void CheckReplayTable(const TReplayCase<V> (&in_aCases)[Rows], int in_iRounds, Random& io_rRandom, Draw in_draw,
+                      Replayer in_replay, bool (*in_bSame)(P, P), const char* in_zReal, const char* in_zComplex) {
+  for (const TReplayCase<V>& c : in_aCases) {
+    const bool bComplexAssign = std::string_view(c.zName) == "ComplexAssignAAA";
+    for (const bool bB : {false, true}) {
+      for (const bool bA : {false, true}) {
+        if (c.eB == ERole::None && bB) continue;
+        if (c.eD == ERole::None && c.eB != ERole::None && bB && !bA) continue;  // refused (301)
+        if (bComplexAssign && (bA || bB)) continue;                             // refused (301)
+        for (int iRound = 0; iRound < in_iRounds; ++iRound) {
+          for (const ulong n : {0u, 1u, 17u}) {
+            const auto context = [&](const char* in_zWhat) {
+              return std::string(c.zName) + " B " + (bB ? in_zComplex : in_zReal) + " A " +
+                     (bA ? in_zComplex : in_zReal) + " n " + std::to_string(n) + " round " +
+                     std::to_string(iRound) + " " + in_zWhat;
+            };
+            Side a, b, d;
+            a.Fill(bA, io_rRandom, in_draw);
+            b.Fill(bB, io_rRandom, in_draw);
+            d.Fill(c.eB == ERole::None ? bA : bA || bB || bComplexAssign, io_rRandom, in_draw);
+            if (c.eA == ERole::Element) a.walk = {1, 0};
+            if (c.eB == ERole::Element) b.walk = {1, 0};
+            if (c.eD == ERole::Element) d.walk = {1, 0};
+            Side wantA = a, wantB = b, wantD = d;
+            const ulong unWant = in_replay(c, n, a, b, c.eD == ERole::None ? wantA : wantD);
+
+            CIsotopCopy isoA = a.Aim(), isoB = b.Aim(), isoD = d.Aim();
+            uiClearFpStatus();
+            c.call(*isoA, n, *isoB, *isoD);
+            const ulong unGot = uiClearFpStatus();
+            ExpectSameParts(a.a, wantA.a, in_bSame, [&] { return context("A"); });
+            ExpectSameParts(b.a, wantB.a, in_bSame, [&] { return context("B"); });
+            ExpectSameParts(d.a, wantD.a, in_bSame, [&] { return context("D"); });
+            if (unWant != kFlagsUnchecked) {
+              ASSERT_EQ(unGot, unWant) << context("flags");
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace velmora::test
