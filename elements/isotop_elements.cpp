@@ -1,7 +1,7 @@
-// Single-element operations of the double and multi-precision element types: in-place negation,
-// inversion, conjugation and square roots, parts, swaps and the element norms.
+// Single-element operations of the multi-precision element types: in-place negation, inversion,
+// conjugation and square roots, parts, swaps and the element norms. (The double classes have
+// theirs with their run operations, elements/isotop_unary8.cpp.)
 #include <cassert>
-#include <cmath>
 #include <cstring>
 
 #include "elements/element_conversions.h"
@@ -18,9 +18,6 @@ R& rRealDestination(AIsotop& io_rDest, ulong in_unType) {
   (void)in_unType;
   return static_cast<R&>(io_rDest);
 }
-CIsotopReal8& rDest8(AIsotop& io_rDest) {
-  return rRealDestination<CIsotopReal8>(io_rDest, kElementReal8);
-}
 CIsotopRealX& rDestX(AIsotop& io_rDest) {
   return rRealDestination<CIsotopRealX>(io_rDest, kElementRealX);
 }
@@ -28,11 +25,6 @@ CIsotopRealX& rDestX(AIsotop& io_rDest) {
 // |x| of a multi-precision part: the sign bit set when the part is not zero.
 void SetPositive(SQuark io_r) {
   if (!io_r.bIsZero()) io_r.puMantissa()[0] |= kQuarkSignBit;
-}
-
-// A double whose exponent field is 0 (a denormal, or -0) becomes +0.
-double dFlushed(double in_d) {
-  return (unBitsOf(&in_d) & 0x7FF0000000000000ull) == 0 ? 0.0 : in_d;
 }
 
 // Exchanges the W words of two multi-precision elements of one layout through the layer's
@@ -49,61 +41,6 @@ void SwapWords(C& io_r, AIsotop& io_rOther) {
 }
 
 }  // namespace
-
-// CIsotopReal8.
-void CIsotopReal8::RePartAssignNN(AIsotop& io_rDest) {
-  ConvertPart(PartOf(*this, 0), PartOf(rDest8(io_rDest), 0));
-}
-void CIsotopReal8::ImPartAssignNN(AIsotop& io_rDest) { ZeroPart(PartOf(rDest8(io_rDest), 0)); }
-void CIsotopReal8::ConjSwapAA(ulong in_n, AIsotop& io_rOther) { SwapAA(in_n, io_rOther); }
-void CIsotopReal8::OctahedNormNN(AIsotop& io_rDest) {
-  *PartOf(rDest8(io_rDest), 0) = std::fabs(*PartOf(*this, 0));
-}
-
-// CIsotopCompl8.
-void CIsotopCompl8::RePartAssignNN(AIsotop& io_rDest) {
-  ConvertPart(PartOf(*this, 0), PartOf(rDest8(io_rDest), 0));
-}
-void CIsotopCompl8::ImPartAssignNN(AIsotop& io_rDest) {
-  ConvertPart(PartOf(*this, 1), PartOf(rDest8(io_rDest), 0));
-}
-
-// |re| + |im|; a sum out of range (or a flag of any kind) gives the largest finite double.
-void CIsotopCompl8::OctahedNormNN(AIsotop& io_rDest) {
-  CFpStatusTransparency transparency;
-  double* pd = PartOf(rDest8(io_rDest), 0);
-  *pd = dPassDouble(std::fabs(*PartOf(*this, 0)) + std::fabs(*PartOf(*this, 1)));
-  if (uiClearFpStatus() != 0) *pd = 1.7976931348623157e308;
-}
-
-// The principal root, scaled by 1/8 when a part is beyond one eighth of the largest double, so
-// that the hypotenuse and the sums stay finite. Parts that come out denormal are flushed.
-void CIsotopCompl8::SqrtUpdateN() {
-  CFpStatusTransparency transparency;
-  double* p = PartOf(*this, 0);
-  const double x = p[0], y = p[1];
-  if (x == 0.0 && y == 0.0) return;
-  constexpr double kLimit = 2.2471164185778946e307;  // pattern 0x7fbfffffffffffff
-  double re, im;
-  if (std::fabs(x) > kLimit || std::fabs(y) > kLimit) {
-    const double a = x * 0.125, b = y * 0.125;
-    if (!(x < 0.0)) {
-      re = 2.0 * std::sqrt(std::hypot(a, b) + a);
-      im = b / (0.25 * re);
-    } else {
-      im = (b < 0.0 ? -2.0 : 2.0) * std::sqrt(std::hypot(a, b) - a);
-      re = b / (0.25 * im);
-    }
-  } else if (!(x < 0.0)) {
-    re = 0.5 * std::sqrt(2.0 * (std::hypot(x, y) + x));
-    im = y / (2.0 * re);
-  } else {
-    im = (y < 0.0 ? -0.5 : 0.5) * std::sqrt(2.0 * (std::hypot(x, y) - x));
-    re = y / (2.0 * im);
-  }
-  p[0] = dFlushed(re);
-  p[1] = dFlushed(im);
-}
 
 // CIsotopRealX.
 void CIsotopRealX::NegateUpdateN() { NegatePart(PartOf(*this, 0)); }

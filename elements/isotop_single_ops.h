@@ -1,8 +1,7 @@
 #pragma once
 // The operations of one element-type object (and of one destination or partner object), as
 // X(result, name, parameters) lists in the order of the operation table. The three lists sit at
-// their places in AIsotop and in every concrete class; a class that does not build an operation
-// yet lists it in elements/isotop_pending.cpp.
+// their places in AIsotop and in every concrete class, each of which defines all of them.
 //
 // Run counts are unsigned 32-bit; a destination or partner is an element-type object (the real
 // class of the same precision for the part extractions and the norm, the same class otherwise).

@@ -11,6 +11,8 @@ command -v make >/dev/null      || need+=(make)
 [ -f /usr/include/mpfr.h ]                 || need+=(libmpfr-dev)
 [ -n "$(ls /usr/include/*/gmp.h /usr/include/gmp.h 2>/dev/null)" ] || need+=(libgmp-dev)
 [ -f /usr/include/mpc.h ]                  || need+=(libmpc-dev)
+[ -n "$(ls /usr/lib/*/liblapack.so /usr/lib/liblapack.so 2>/dev/null)" ] || need+=(liblapack-dev)
+[ -n "$(ls /usr/lib/*/libblas.so /usr/lib/libblas.so 2>/dev/null)" ]     || need+=(libblas-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo

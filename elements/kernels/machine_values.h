@@ -30,6 +30,9 @@ inline bool bOrderedEqual(double in_x, double in_y) {
   asm volatile("comisd %[y], %[x]" : "=@ccz"(bZero), "=@ccp"(bUnordered) : [x] "x"(in_x), [y] "xm"(in_y));
   return bZero && !bUnordered;
 }
+// A single with a double: the single widened, which is exact.
+inline bool bOrderedEqual(double in_x, float in_y) { return bOrderedEqual(in_x, static_cast<double>(in_y)); }
+inline bool bOrderedEqual(float in_x, double in_y) { return bOrderedEqual(static_cast<double>(in_x), in_y); }
 
 // An operand element: its parts as stored (a real element has no imaginary part).
 template <class P, bool bComplex>

@@ -9,6 +9,7 @@
 
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
+#include "tests/elements/kernels/run_replay.h"
 #include "tests/elements/kernels/single_replay.h"
 
 namespace velmora {
@@ -22,17 +23,8 @@ constexpr int kRounds = 12;
 constexpr int kRounds = 150;
 #endif
 
-enum class ERole { None, Element, Run };
-using FCall = void (*)(AIsotop& io_rA, ulong in_n, AIsotop& io_rB, AIsotop& io_rD);
-using FModel = SV (*)(const SV& a, const SV& b, const SV& d);
-
-struct SCase {
-  const char* zName;
-  ERole eA, eB, eD;  // eD None: the result goes into A's run
-  bool bFold;        // a dot product: D one element, the model folded over k
-  FCall call;
-  FModel model;
-};
+using SCase = TReplayCase<SV>;
+using SSide = TSide<float, SV, theIsotopReal4, theIsotopCompl4>;
 
 #define GROUP2(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop&) { a.g(n, b); }
 #define GROUP3(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop& d) { a.g(n, b, d); }
@@ -80,100 +72,13 @@ const SCase aCases[] = {
 };
 // clang-format on
 
-struct SWalk {
-  slong sStride, sIncrement;
-};
-constexpr SWalk aWalks[] = {{1, 0}, {3, 0}, {1, 1}};
-
-// One operand or destination: its buffer, its class and its walk (an element sits at 0).
-struct SSide {
-  std::vector<float> a;
-  bool bCx = false;
-  SWalk walk{1, 0};
-
-  SV vAt(uint64 in_i) const { return bCx ? SV{a[2 * in_i], a[2 * in_i + 1], true} : SV{a[in_i], 0, false}; }
-  void Set(uint64 in_i, const SV& in_v) {
-    if (bCx) {
-      a[2 * in_i] = in_v.re;
-      a[2 * in_i + 1] = in_v.im;
-    } else {
-      a[in_i] = in_v.re;
-    }
-  }
-  uint64 unPosition(uint64 in_k) const {
-    uint64 p = 0;
-    for (uint64 j = 0; j < in_k; ++j) p += static_cast<uint64>(walk.sStride + static_cast<slong>(j) * walk.sIncrement);
-    return p;
-  }
-  CIsotopCopy Aim() {
-    AIsotop& r = bCx ? static_cast<AIsotop&>(theIsotopCompl4) : theIsotopReal4;
-    r.roSetAtom(a.data(), walk.sStride, walk.sIncrement);
-    return CIsotopCopy(r);
-  }
-};
-
-void Fill(SSide& io_r, bool in_bCx, std::mt19937& io_rRandom) {
-  io_r.bCx = in_bCx;
-  io_r.a.resize(in_bCx ? 400 : 200);
-  for (float& f : io_r.a) f = fDrawSingle(io_rRandom);
-  io_r.walk = aWalks[io_rRandom() % std::size(aWalks)];
-}
-
-// Expected: each step's model from the operands' original values.
-void Replay(const SCase& in_c, ulong in_n, const SSide& in_a, const SSide& in_b, SSide& io_rDest) {
-  const auto at = [](const SSide& s, ERole e, uint64 k) { return e == ERole::Run ? s.vAt(s.unPosition(k)) : s.vAt(0); };
-  if (in_c.bFold) {
-    SV acc = io_rDest.vAt(0);
-    for (uint64 k = 0; k < in_n; ++k) acc = in_c.model(at(in_a, in_c.eA, k), at(in_b, in_c.eB, k), acc);
-    io_rDest.Set(0, acc);
-    return;
-  }
-  const SSide dOld = io_rDest;
-  for (uint64 k = 0; k < in_n; ++k) {
-    const uint64 p = dOld.unPosition(k);
-    SV v = in_c.model(at(in_a, in_c.eA, k), in_c.eB == ERole::None ? SV{} : at(in_b, in_c.eB, k), dOld.vAt(p));
-    v.bCx = dOld.bCx;
-    io_rDest.Set(p, v);
-  }
-}
-
-void ExpectSame(const std::vector<float>& in_got, const std::vector<float>& in_want, const char* in_zWhat,
-                const SCase& in_c, bool in_bB, bool in_bA, ulong in_n, int in_iRound) {
-  for (std::size_t i = 0; i < in_got.size(); ++i)
-    ASSERT_TRUE(bSameFloat(in_got[i], in_want[i]))
-        << in_c.zName << " B " << (in_bB ? "C4" : "R4") << " A " << (in_bA ? "C4" : "R4") << " n " << in_n
-        << " round " << in_iRound << ": " << in_zWhat << "[" << i << "] = " << in_got[i] << ", want " << in_want[i];
-}
-
 TEST(Block44, EveryArithmeticOverloadReplaysTheRoundings) {
   std::mt19937 random(20261214);
-  for (const SCase& c : aCases) {
-    for (const bool bB : {false, true}) {
-      for (const bool bA : {false, true}) {
-        if (c.eB == ERole::None && bB) continue;
-        if (c.eD == ERole::None && c.eB != ERole::None && bB && !bA) continue;  // refused (301)
-        for (int iRound = 0; iRound < kRounds; ++iRound) {
-          for (const ulong n : {0u, 1u, 17u}) {
-            SSide a, b, d;
-            Fill(a, bA, random);
-            Fill(b, bB, random);
-            Fill(d, c.eB == ERole::None ? bA : bA || bB, random);
-            if (c.eA == ERole::Element) a.walk = {1, 0};
-            if (c.eB == ERole::Element) b.walk = {1, 0};
-            if (c.eD == ERole::Element) d.walk = {1, 0};
-            SSide wantA = a, wantB = b, wantD = d;
-            Replay(c, n, a, b, c.eD == ERole::None ? wantA : wantD);
-
-            CIsotopCopy isoA = a.Aim(), isoB = b.Aim(), isoD = d.Aim();
-            c.call(*isoA, n, *isoB, *isoD);
-            ExpectSame(a.a, wantA.a, "A", c, bB, bA, n, iRound);
-            ExpectSame(b.a, wantB.a, "B", c, bB, bA, n, iRound);
-            ExpectSame(d.a, wantD.a, "D", c, bB, bA, n, iRound);
-          }
-        }
-      }
-    }
-  }
+  const auto replay = [](const SCase& c, ulong n, const SSide& a, const SSide& b, SSide& dest) {
+    Replay(c, n, a, b, dest);
+    return kFlagsUnchecked;
+  };
+  CheckReplayTable<SSide>(aCases, kRounds, random, fDrawSingle, replay, bSameFloat, "R4", "C4");
   uiClearFpStatus();
 }
 
@@ -184,7 +89,7 @@ TEST(Block44, ComplexRunTimesItselfReadsTheOldValues) {
   for (const bool bDiv : {false, true}) {
     for (int iRound = 0; iRound < kRounds; ++iRound) {
       SSide t;
-      Fill(t, true, random);
+      t.Fill(true, random, fDrawSingle);
       SSide want = t;
       for (uint64 k = 0; k < 17; ++k) {
         const uint64 p = t.unPosition(k);
