@@ -1,5 +1,6 @@
 // Differential tests of the multi-precision kernels against GNU MPFR, on random operands biased to
-// the edges of the format, for mantissas of 1 to 6 words and several exponent word counts.
+// the edges of the format, for mantissas of 1 to 6 words and several exponent word counts, and for
+// long mantissas (up to 64 words).
 //
 // Two rules are used, and each test names its rule:
 // - EXACT: the kernel rounds the exact result once (by its first dropped bit, ties away from zero);
@@ -21,6 +22,21 @@ namespace {
 struct SLayouts {
   ulong Ea, Ma, Eb, Mb;
 };
+
+// Long mantissas (the limb kernels' lengths and the general loop's), one- and two-word exponents,
+// same and mixed lengths.
+std::vector<SLayouts> LongLayoutPairs() {
+  std::vector<SLayouts> v;
+  const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
+  for (ulong m : {5u, 6u, 7u, 8u, 9u, 10u, 16u, 20u, 32u, 64u})
+    for (const auto& e : aExponents) v.push_back({e[0], m, e[1], m});
+  const ulong aMixed[][2] = {{5, 9}, {10, 3}, {16, 20}, {32, 7}, {64, 33}, {8, 1}, {20, 64}};
+  for (const auto& p : aMixed) {
+    v.push_back({1, p[0], 1, p[1]});
+    v.push_back({2, p[1], 1, p[0]});
+  }
+  return v;
+}
 
 std::vector<SLayouts> AllLayoutPairs() {
   const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}, {3, 1}, {1, 3}, {5, 4}};
@@ -82,8 +98,8 @@ using Reference = std::function<SExpected(const CQuarkValue&, const CQuarkValue&
 // first's exponent most of the time, sometimes zero), the kernel applied to a copy of the first,
 // compared word for word with the reference, flags included; the second operand must not change.
 void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases,
-                  const Kernel& in_kernel, const Reference& in_reference, bool in_bZeros = true) {
-  const std::vector<SLayouts> vPairs = AllLayoutPairs();
+                  const Kernel& in_kernel, const Reference& in_reference, bool in_bZeros = true,
+                  const std::vector<SLayouts>& vPairs = AllLayoutPairs()) {
   for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); ++i) {
     const SLayouts& l = vPairs[i];
     ForEachSeed(in_unSeed + i, in_nCases, [&](CQuarkSource& src) {
@@ -267,6 +283,43 @@ TEST(QuarkDifferential, DivisionIsExactlyRounded) {  // EXACT
       "divide", 61, 60, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient);
 }
 
+// The same rules for long mantissas, where the limb kernels per length and the general limb loop
+// run (FORMED for sums and long products, EXACT for quotients).
+TEST(QuarkDifferential, LongMantissasFollowTheSameRules) {
+  const std::vector<SLayouts> vLong = LongLayoutPairs();
+  Differential(
+      "add magnitudes (long)", 141, 40, [](SQuark& r, SQuark& o) { r.roAddMagnitudeUpdate(o); },
+      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, false); },
+      false, vLong);
+  Differential(
+      "subtract magnitudes (long)", 143, 40,
+      [](SQuark& r, SQuark& o) { r.roSubtrMagnitudeUpdate(o); },
+      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, true); },
+      false, vLong);
+  for (bool bSubtract : {false, true}) {
+    Differential(
+        bSubtract ? "subtract (long)" : "add (long)", bSubtract ? 145 : 147, 30,
+        [bSubtract](SQuark& r, SQuark& o) { bSubtract ? r.roSubtrUpdate(o) : r.roAddUpdate(o); },
+        [bSubtract](const CQuarkValue& a, const CQuarkValue& b) {
+          if (b.bIsZero()) return SExpected{a.bIsZero(), 0, a.vWords};
+          if (a.bIsZero()) {
+            CMp f(32 * b.M() + 8);
+            GetMantissa(b, f.v);
+            if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
+            return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
+          }
+          return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+        },
+        true, vLong);
+  }
+  Differential(
+      "multiply (long)", 149, 40, [](SQuark& r, SQuark& o) { r.roMultUpdate(o); },
+      ReferenceProduct, true, vLong);
+  Differential(
+      "divide (long)", 151, 40, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient,
+      true, vLong);
+}
+
 TEST(QuarkDifferential, ComparisonsAgreeWithMpfr) {  // EXACT
   for (int iWhich = 0; iWhich < 3; ++iWhich) {
     const auto Order = [iWhich](const CQuarkValue& a, const CQuarkValue& b) {
@@ -407,12 +460,11 @@ TEST(QuarkDifferential, ReversedDivisionRoundsOnceWideThenIntoThis) {
 
 // The three-operand forms: this := first rounded into this layout, then the two-operand kernel
 // (FORMED, as the magnitude kernels and the product buffer).
-TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
-  const std::vector<SLayouts> vPairs = AllLayoutPairs();
+void ThreeOperandForms(const std::vector<SLayouts>& vPairs, std::uint64_t in_unSeed) {
   for (int iOp = 0; iOp < 3; ++iOp) {
     for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); i += 2) {
       const SLayouts& l = vPairs[i];
-      ForEachSeed(111 + i + 1000 * iOp, 15, [&](CQuarkSource& src) {
+      ForEachSeed(in_unSeed + i + 1000 * iOp, 15, [&](CQuarkSource& src) {
         const CQuarkValue a = src.Draw(l.Eb, l.Mb);
         const CQuarkValue b = src.Below(2) ? src.DrawNear(l.Ea, l.Ma, sGetExponent(a))
                                            : src.DrawNear(l.Eb, 1 + src.Below(6), sGetExponent(a));
@@ -446,6 +498,11 @@ TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
       });
     }
   }
+}
+
+TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
+  ThreeOperandForms(AllLayoutPairs(), 111);
+  ThreeOperandForms(LongLayoutPairs(), 171);
 }
 
 // EXACT for a positive value (the fractional part is exact); a negative one then has 1 added by the
