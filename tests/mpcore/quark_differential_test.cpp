@@ -47,38 +47,6 @@ std::vector<SLayouts> AllLayoutPairs() {
   return v;
 }
 
-// RAII for one MPFR number.
-struct CMp {
-  explicit CMp(mpfr_prec_t p = 64) { mpfr_init2(v, p); }
-  ~CMp() { mpfr_clear(v); }
-  CMp(const CMp&) = delete;
-  CMp& operator=(const CMp&) = delete;
-  mpfr_t v;
-};
-
-int iSign(const CQuarkValue& in_r) { return (in_r.vWords[in_r.E()] & 0x80000000u) ? 1 : -1; }
-
-// |mantissa| of a value as an MPFR number in [1/2, 1).
-void Magnitude(const CQuarkValue& in_r, CMp& out) {
-  GetMantissa(in_r, out.v);
-  mpfr_abs(out.v, out.v, MPFR_RNDN);
-}
-
-// The value rounded into {E, M}, with the exponent checked against the layout before rounding
-// (as a conversion of the exponent does).
-SExpected RoundAfterExponentCheck(mpfr_srcptr v, s128 x, ulong E, ulong M) {
-  SExpected out;
-  if (x > sMaxExponent(E)) {
-    out.unFlags = kFpOverflow;
-    return out;
-  }
-  if (x < sMinExponent(E)) {
-    out.unFlags = kFpUnderflow;
-    return out;
-  }
-  return RoundFirstBit(v, x, E, M);
-}
-
 void Check(const char* in_zWhat, const CQuarkValue& a, const CQuarkValue& b, const SExpected& e,
            CQuarkValue& result, ulong unFlags) {
   if (e.bZero) {
@@ -116,113 +84,6 @@ void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases,
       EXPECT_EQ(Describe(operand.vWords), Describe(b.vWords)) << in_zWhat << ": operand changed";
     });
   }
-}
-
-// FORMED rule of the magnitude kernels: the larger-exponent operand and the aligned smaller one,
-// both cut below the guard word (the word after this's last), are added or subtracted and the sum
-// rounded; a negligible operand leaves this (or gives other rounded); when other reaches further
-// down than this's guard word while this lies wholly below it, the exact result is rounded.
-SExpected ReferenceMagnitudes(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract) {
-  const ulong Ea = a.E(), Ma = a.M(), Mb = b.M();
-  const s128 xa = sGetExponent(a), xb = sGetExponent(b);
-  const bool bOtherLarger = xb > xa;
-  const s128 dist = bOtherLarger ? xb - xa : xa - xb, d = dist / 32;
-  const int s = iSign(a);
-  if (!bOtherLarger && d >= static_cast<s128>(Ma)) {
-    SExpected e;
-    e.bZero = false;
-    e.vWords = a.vWords;
-    return e;
-  }
-  CMp fa(32 * Ma + 8), fb(32 * Mb + 8);
-  Magnitude(a, fa);
-  Magnitude(b, fb);
-  if (bOtherLarger && d >= static_cast<s128>(Ma) && d >= static_cast<s128>(Mb)) {
-    if (bSubtract ? s > 0 : s < 0) mpfr_neg(fb.v, fb.v, MPFR_RNDN);
-    return RoundAfterExponentCheck(fb.v, xb, Ea, Ma);
-  }
-  const mpfr_prec_t p = static_cast<mpfr_prec_t>(32 * (Ma + Mb) + 128 + static_cast<long>(dist));
-  CMp L(p), S(p), sum(p);
-  mpfr_set(L.v, bOtherLarger ? fb.v : fa.v, MPFR_RNDN);
-  mpfr_mul_2si(S.v, bOtherLarger ? fa.v : fb.v, -static_cast<long>(dist), MPFR_RNDN);
-  const s128 xL = bOtherLarger ? xb : xa;
-  if (!(bOtherLarger && d >= static_cast<s128>(Ma))) {
-    const long g = 31 + 32 * static_cast<long>(Ma);  // the guard word's last bit is 2^-g
-    for (mpfr_ptr v : {L.v, S.v}) {
-      mpfr_mul_2si(v, v, g, MPFR_RNDN);
-      mpfr_trunc(v, v);
-      mpfr_mul_2si(v, v, -g, MPFR_RNDN);
-    }
-  }
-  // |this| - |other| keeps the order of the operands: a larger other turns the sign.
-  if (bSubtract && bOtherLarger)
-    mpfr_sub(sum.v, S.v, L.v, MPFR_RNDN);
-  else
-    (bSubtract ? mpfr_sub : mpfr_add)(sum.v, L.v, S.v, MPFR_RNDN);
-  SExpected e;
-  if (mpfr_zero_p(sum.v)) return e;
-  if (xL > sMaxExponent(Ea)) {
-    e.unFlags = kFpOverflow;
-    return e;
-  }
-  if (xL + mpfr_get_exp(sum.v) < sMinExponent(Ea)) {
-    e.unFlags = kFpUnderflow;
-    return e;
-  }
-  if (s < 0) mpfr_neg(sum.v, sum.v, MPFR_RNDN);
-  return RoundFirstBit(sum.v, xL, Ea, Ma);
-}
-
-// EXACT for products with a short other (at most two words: every partial product is formed);
-// FORMED otherwise: the product buffer of Ma + 2 words with the high halves only of the partial
-// products whose low halves fall below it.
-SExpected ReferenceProduct(const CQuarkValue& a, const CQuarkValue& b) {
-  if (a.bIsZero() || b.bIsZero()) return SExpected{};
-  const ulong Ma = a.M(), Mb = b.M();
-  CMp prod(64 * (Ma + Mb) + 64);
-  if (Mb <= 2) {
-    CMp fa(32 * Ma + 8), fb(32 * Mb + 8);
-    GetMantissa(a, fa.v);
-    GetMantissa(b, fb.v);
-    mpfr_mul(prod.v, fa.v, fb.v, MPFR_RNDN);
-  } else {
-    mpz_t P, t;
-    mpz_inits(P, t, nullptr);
-    const auto W = [](const CQuarkValue& v, ulong k) -> unsigned long {
-      const ulong w = v.vWords[v.E() + k];
-      return k == 0 ? (w & 0x7FFFFFFFu) : w;
-    };
-    for (ulong i = 0; i < Ma; ++i)
-      for (ulong j = 0; j < Mb && i + j <= Ma + 1; ++j) {
-        mpz_set_ui(t, W(a, i));
-        mpz_mul_ui(t, t, W(b, j));
-        if (i + j == Ma + 1)
-          mpz_fdiv_q_2exp(t, t, 32);
-        else
-          mpz_mul_2exp(t, t, 32 * (Ma - i - j));
-        mpz_add(P, P, t);
-      }
-    // P / 2^(32(Ma+2)) is the product of the word fractions, each half the mantissa.
-    mpfr_set_z_2exp(prod.v, P, -static_cast<long>(32 * (Ma + 2)) + 2, MPFR_RNDN);
-    if (iSign(a) != iSign(b)) mpfr_neg(prod.v, prod.v, MPFR_RNDN);
-    mpz_clears(P, t, nullptr);
-  }
-  return RoundFirstBit(prod.v, sGetExponent(a) + sGetExponent(b), a.E(), a.M());
-}
-
-// EXACT: the quotient truncated one bit beyond the layout, then the tie (if any) rounded away.
-SExpected ReferenceQuotient(const CQuarkValue& a, const CQuarkValue& b) {
-  SExpected e;
-  if (b.bIsZero()) {
-    e.unFlags = a.bIsZero() ? kFpInvalid : kFpZeroDivide;
-    return e;
-  }
-  if (a.bIsZero()) return e;
-  CMp fa(32 * a.M() + 8), fb(32 * b.M() + 8), q(32 * a.M());
-  GetMantissa(a, fa.v);
-  GetMantissa(b, fb.v);
-  mpfr_div(q.v, fa.v, fb.v, MPFR_RNDZ);
-  return RoundFirstBit(q.v, sGetExponent(a) - sGetExponent(b), a.E(), a.M());
 }
 
 TEST(QuarkDifferential, AssignmentBetweenLayoutsIsExactlyRounded) {  // EXACT
@@ -434,12 +295,6 @@ TEST(QuarkDifferential, FastPathsMatchTheGenericPathWordForWord) {
 
 namespace velmora::test {
 namespace {
-
-CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M) {
-  CQuarkValue v(E, M);
-  if (!e.bZero) v.vWords = e.vWords;
-  return v;
-}
 
 // EXACT, rounded twice: other / this at the larger of the two layouts, then into this layout.
 TEST(QuarkDifferential, ReversedDivisionRoundsOnceWideThenIntoThis) {
