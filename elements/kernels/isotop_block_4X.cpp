@@ -89,19 +89,24 @@ inline constexpr auto kSubtrRev = [](const SElement& x, const SElement& a) {
   multi::NegateElement(a);
 };
 
-template <auto Step, auto Hold = kAsEntered>
+// Assignments take the {1, 1} value; sums and differences the widened one where it fits.
+template <auto Step, bool bSum, auto Hold = kAsEntered>
 struct TUpdateAN : SIsotopBuilt {
   template <class B, class A>
   static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
-    WalkElement(in_rB, in_unCount, io_rA, Step, Hold);
+    const auto Walk = [&](auto&& x) { WalkElement(in_rB, in_unCount, io_rA, x, Step, Hold); };
+    if constexpr (bSum) WithSummand<B>(io_rA, Walk);
+    else Walk(TEntered<kComplexSingle<B>>());
   }
 };
 
-template <auto Step>
+template <auto Step, bool bSum>
 struct TUpdateAA : SIsotopBuilt {
   template <class B, class A>
   static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
-    WalkRun(in_rB, in_unCount, io_rA, Step);
+    const auto Walk = [&](auto&& x) { WalkRun(in_rB, in_unCount, io_rA, x, Step); };
+    if constexpr (bSum) WithSummand<B>(io_rA, Walk);
+    else Walk(TEntered<kComplexSingle<B>>());
   }
 };
 
@@ -117,17 +122,17 @@ VELMORA_4X_KERNEL(bIsEqualAN,        TEqualAN<B, A, false>)
 VELMORA_4X_KERNEL(bIsEqualAA,        TEqualAA<B, A, false>)
 VELMORA_4X_KERNEL(bConjIsEqualAN,    TEqualAN<B, A, true>)
 VELMORA_4X_KERNEL(bConjIsEqualAA,    TEqualAA<B, A, true>)
-VELMORA_4X_KERNEL(UpdateAN,          TUpdateAN<single_multi::kAssign>)
-VELMORA_4X_KERNEL(UpdateAA,          TUpdateAA<single_multi::kAssign>)
-VELMORA_4X_KERNEL(ConjUpdateAN,      TUpdateAN<single_multi::kAssign, single_multi::Conjugate>)
-VELMORA_4X_KERNEL(ConjUpdateAA,      TUpdateAA<single_multi::kConjAssign>)
-VELMORA_4X_KERNEL(AddUpdateAN,       TUpdateAN<single_multi::kAdd>)
-VELMORA_4X_KERNEL(AddUpdateAA,       TUpdateAA<single_multi::kAdd>)
-VELMORA_4X_KERNEL(ConjAddUpdateAA,   TUpdateAA<single_multi::kConjAdd>)
-VELMORA_4X_KERNEL(SubtrUpdateAN,     TUpdateAN<single_multi::kSubtr>)
-VELMORA_4X_KERNEL(SubtrRevUpdateAN,  TUpdateAN<single_multi::kSubtrRev>)
-VELMORA_4X_KERNEL(SubtrUpdateAA,     TUpdateAA<single_multi::kSubtr>)
-VELMORA_4X_KERNEL(ConjSubtrUpdateAA, TUpdateAA<single_multi::kConjSubtr>)
+VELMORA_4X_KERNEL(UpdateAN,          TUpdateAN<single_multi::kAssign, false>)
+VELMORA_4X_KERNEL(UpdateAA,          TUpdateAA<single_multi::kAssign, false>)
+VELMORA_4X_KERNEL(ConjUpdateAN,      TUpdateAN<single_multi::kAssign, false, single_multi::Conjugate>)
+VELMORA_4X_KERNEL(ConjUpdateAA,      TUpdateAA<single_multi::kConjAssign, false>)
+VELMORA_4X_KERNEL(AddUpdateAN,       TUpdateAN<single_multi::kAdd, true>)
+VELMORA_4X_KERNEL(AddUpdateAA,       TUpdateAA<single_multi::kAdd, true>)
+VELMORA_4X_KERNEL(ConjAddUpdateAA,   TUpdateAA<single_multi::kConjAdd, true>)
+VELMORA_4X_KERNEL(SubtrUpdateAN,     TUpdateAN<single_multi::kSubtr, true>)
+VELMORA_4X_KERNEL(SubtrRevUpdateAN,  TUpdateAN<single_multi::kSubtrRev, true>)
+VELMORA_4X_KERNEL(SubtrUpdateAA,     TUpdateAA<single_multi::kSubtr, true>)
+VELMORA_4X_KERNEL(ConjSubtrUpdateAA, TUpdateAA<single_multi::kConjSubtr, true>)
 // clang-format on
 
 #undef VELMORA_4X_KERNEL
