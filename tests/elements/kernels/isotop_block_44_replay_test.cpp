@@ -22,22 +22,6 @@ constexpr int kRounds = 12;
 constexpr int kRounds = 150;
 #endif
 
-// Random singles biased to the edges: signed zeros, subnormals, the ends of the normal range,
-// near 2^128 and one eighth of it, infinities, NaN, and values whose sums tie at 24 bits.
-float fDraw(std::mt19937& io_rRandom) {
-  static const float aEdges[] = {0.0f, -0.0f, 1.0f, -1.0f, 3.4028235e38f, -3.4028235e38f, 3.4028233e38f,
-                                 4.2535293e37f, -4.2535296e37f, 1e-45f, -1e-45f, 1.1754942e-38f,
-                                 1.17549435e-38f, -1.1754944e-38f, std::numeric_limits<float>::infinity(),
-                                 -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                                 16777217.0f, 0.5f, 3.0f};
-  const std::uint32_t u = io_rRandom();
-  if (u % 4 == 0) return aEdges[(u >> 8) % std::size(aEdges)];
-  if (u % 4 == 1) return static_cast<float>(static_cast<int>(u >> 8) % 4097 - 2048);
-  const std::uint32_t r = io_rRandom();
-  if (u % 4 == 2) return std::bit_cast<float>(r);
-  return std::bit_cast<float>((r & 0x807FFFFFu) | static_cast<std::uint32_t>(117 + (u >> 8) % 20) << 23);
-}
-
 enum class ERole { None, Element, Run };
 using FCall = void (*)(AIsotop& io_rA, ulong in_n, AIsotop& io_rB, AIsotop& io_rD);
 using FModel = SV (*)(const SV& a, const SV& b, const SV& d);
@@ -131,7 +115,7 @@ struct SSide {
 void Fill(SSide& io_r, bool in_bCx, std::mt19937& io_rRandom) {
   io_r.bCx = in_bCx;
   io_r.a.resize(in_bCx ? 400 : 200);
-  for (float& f : io_r.a) f = fDraw(io_rRandom);
+  for (float& f : io_r.a) f = fDrawSingle(io_rRandom);
   io_r.walk = aWalks[io_rRandom() % std::size(aWalks)];
 }
 

@@ -1,6 +1,6 @@
-// The single-precision block's kernels through their groups, against an MPFR replay of each
-// stored part: intermediates to nearest at 53 bits, the stored part to nearest at 24 bits with
-// subnormals.
+// The single-precision block's kernels through their groups: multiply-subtract against an MPFR
+// replay of each stored part (intermediates to nearest at 53 bits, the stored part to nearest at
+// 24 bits with subnormals); equality, assignments, refusals and the results the formulas pin.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -16,9 +16,13 @@
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
+#include "tests/elements/kernels/single_replay.h"
 
 namespace velmora {
 namespace {
+
+using test::bSameFloat;
+using test::fDrawSingle;
 
 // d - beta * a: the product exact at 53 bits, the difference rounded to 53 bits, then to single.
 float fMultSubtrModel(float in_fD, float in_fBeta, float in_fA) {
@@ -35,27 +39,6 @@ float fMultSubtrModel(float in_fD, float in_fBeta, float in_fA) {
   return f;
 }
 
-bool bSameFloat(float in_f, float in_g) {
-  return std::isnan(in_f) ? std::isnan(in_g) : std::bit_cast<std::uint32_t>(in_f) == std::bit_cast<std::uint32_t>(in_g);
-}
-
-// Random singles biased to the edges: signed zeros, subnormals, the largest finite values,
-// infinities, NaN, and values whose difference ties at 24 bits.
-float fDraw(std::mt19937& io_rRandom) {
-  static const float aEdges[] = {0.0f,  -0.0f, 1.0f, -1.0f, 3.4028235e38f, -3.4028235e38f,
-                                 1e-45f, -1e-45f, 1.1754942e-38f, 1.17549435e-38f,
-                                 std::numeric_limits<float>::infinity(),
-                                 -std::numeric_limits<float>::infinity(),
-                                 std::numeric_limits<float>::quiet_NaN(), 16777217.0f, 0.5f};
-  const std::uint32_t u = io_rRandom();
-  if (u % 4 == 0) return aEdges[(u >> 8) % std::size(aEdges)];
-  if (u % 4 == 1) return static_cast<float>(static_cast<int>(u >> 8) % 4097 - 2048);  // small integers
-  const std::uint32_t r = io_rRandom();
-  if (u % 4 == 2) return std::bit_cast<float>(r);  // any pattern
-  // Exponents near 1, so that sums and differences cancel and round.
-  return std::bit_cast<float>((r & 0x807FFFFFu) | static_cast<std::uint32_t>(117 + (u >> 8) % 20) << 23);
-}
-
 TEST(Block44, MultSubtrUpdateAANReplaysTheRoundings) {
   std::mt19937 random(20261214);
   struct Walk {
@@ -68,9 +51,9 @@ TEST(Block44, MultSubtrUpdateAANReplaysTheRoundings) {
     for (const Walk& walk : walks) {
       for (const ulong n : {0u, 1u, 17u}) {
         std::vector<float> a(400), d(400);
-        for (float& x : a) x = fDraw(random);
-        for (float& x : d) x = fDraw(random);
-        float fBeta = fDraw(random);
+        for (float& x : a) x = fDrawSingle(random);
+        for (float& x : d) x = fDrawSingle(random);
+        float fBeta = fDrawSingle(random);
         const std::vector<float> a0 = a, d0 = d;
 
         theIsotopReal4.roSetAtom(a.data(), walk.sStrideA, walk.sIncA);
