@@ -1,8 +1,8 @@
 // The multi-precision core beside GNU MPFR at the same precision (32 M - 1 bits), E = 1:
 // add, multiply, divide, a multiply-add step and a multiply-subtract term (MPFR: a product, then a
 // difference) on the same random operands. Each velmora row also
-// reports mpfr_ratio = (MPFR time) / (velmora time) on the same operands in the same run, the median
-// over alternating blocks of both: above 1 means velmora is faster.
+// reports mpfr_ratio = (MPFR time) / (velmora time) on the same operands in the same run, the
+// median over alternating blocks of both: above 1 means velmora is faster.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <mpfr.h>
@@ -118,7 +118,7 @@ void MantissaLengths(benchmark::internal::Benchmark* b) {
   for (int M : {1, 2, 4, 8, 10, 16, 20, 32, 64}) b->Arg(M);
 }
 
-#define VELMORA_BENCH_PAIR(name, op)                                 \
+#define VELMORA_BENCH_PAIR(name, op)                               \
   BENCHMARK_CAPTURE(BM_Velmora, name, op)->Apply(MantissaLengths); \
   BENCHMARK_CAPTURE(BM_Mpfr, name, op)->Apply(MantissaLengths);
 

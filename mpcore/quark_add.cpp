@@ -120,7 +120,6 @@ template <unsigned M>
   F::Store(dst.puWords + 1, m, unResultSign);
 }
 
-
 // x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
 // over the words that can reach the result (this's words and the guard word; more only when other
 // is larger and reaches below this), as an exact limb sum of the two truncated, aligned operands:
@@ -189,25 +188,32 @@ template <ulong kM>
   const ulong* puL = rL.puMantissa();
   const ulong unTake = kM ? kM : unML < unF ? unML : unF;
   const auto Larger = [&](ulong j) -> uint64 {
-    const uint64 v = 2 * j + 1 < unTake  ? unLoadPair(puL + 2 * j)
-                     : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
-                                           : 0;
-    return j == 0 ? v & 0x7FFFFFFFFFFFFFFFull : v;
+    return 2 * j + 1 < unTake    ? unLoadPair(puL + 2 * j)
+           : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
+                                 : 0;
   };
   // Limb j of the smaller operand shifted right by a bits, cut below the frame (whose last limb
   // holds a word beyond it when the frame has an odd word count). A difference is the sum with the
   // complement plus one, so that the choice costs no branch.
   const uint64* Sq = S - (a >> 6);
   const unsigned r = a & 63;
-  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
   unsigned char c = in_bSubtract;
-  Unrolled<kF>(nF, [&](ulong i) {
-    const ulong j = nF - 1 - i;
-    uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r);
-    if (i == 0) s &= unLastMask;
-    c = ucAddCarry(Larger(j), s ^ unInvert, c, R[j]);
-  });
+  const auto Step = [&](ulong j, uint64 in_unL, uint64 in_unMask) {
+    const uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r) & in_unMask;
+    c = ucAddCarry(in_unL, s ^ unInvert, c, R[j]);
+  };
+  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+  if (nF == 1) [[unlikely]] {
+    Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, unLastMask);
+  } else {
+    Step(nF - 1, Larger(nF - 1), unLastMask);
+    Unrolled<kF ? kF - 2 : 0>(nF - 2, [&](ulong i) {
+      const ulong j = nF - 2 - i;
+      Step(j, Larger(j), ~uint64(0));
+    });
+    Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, ~uint64(0));
+  }
   bool bFlip = bOtherLarger;
   if (in_bSubtract && !c) [[unlikely]] {
     // Equal exponents and a larger other: the difference is negative, take its magnitude.
@@ -237,8 +243,7 @@ template <ulong kM>
     return;
   }
   if (dst.puWords != rL.puWords || unEd != rL.unExponentWords()) {
-    const int iOutcome =
-        iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
+    const int iOutcome = iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   }
   const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
@@ -255,7 +260,7 @@ template <ulong kM>
 // The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
-                                  bool in_bSubtract) {
+                                                bool in_bSubtract) {
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
@@ -289,7 +294,8 @@ template <ulong kM, bool bNegateY>
 
 namespace quark {
 
-[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y,
+                                    bool in_bSubtract) {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }

@@ -12,19 +12,26 @@
 
 namespace velmora::quark {
 
-// Limbs the general paths keep on the stack (mantissas of up to about 40 words); longer ones use
-// scratch limbs.
-inline constexpr ulong kStackLimbs = 64;
+// Limbs the general paths keep on the stack (about 1 KB: quotients of mantissas of up to about 40
+// words); longer runs use scratch limbs.
+inline constexpr ulong kStackLimbs = 160;
 
-// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop.
+// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop
+// taking two steps at a time.
 template <ulong kN, class F>
 [[gnu::always_inline]] inline void Unrolled(ulong n, F&& in_f) {
   if constexpr (kN != 0) {
     [&]<ulong... j>(std::integer_sequence<ulong, j...>) __attribute__((always_inline)) {
       (in_f(j), ...);
-    }(std::make_integer_sequence<ulong, kN>());
+    }
+    (std::make_integer_sequence<ulong, kN>());
   } else {
-    for (ulong j = 0; j < n; ++j) in_f(j);
+    ulong j = 0;
+    for (; j + 1 < n; j += 2) {
+      in_f(j);
+      in_f(j + 1);
+    }
+    if (j < n) in_f(j);
   }
 }
 
@@ -38,6 +45,25 @@ template <ulong kN, class F>
   const u128 t = u128(a) + b + c;
   out = uint64(t);
   return static_cast<unsigned char>(t >> 64);
+#endif
+}
+
+// u -= the low limb of q * v + carry; carry := its high limb plus the borrow (a step of a
+// multiply-subtract row).
+[[gnu::always_inline]] inline void SubtractProductStep(uint64 q, uint64 v, uint64& io_unCarry,
+                                                       uint64& io_u) {
+#if defined(__x86_64__)
+  uint64 unHigh;
+  __asm__("mulq %[v]\n\taddq %[c], %%rax\n\tadcq $0, %%rdx\n\tsubq %%rax, %[u]\n\tadcq $0, %%rdx"
+          : "+a"(q), "=&d"(unHigh), [u] "+rm"(io_u)
+          : [v] "rm"(v), [c] "r"(io_unCarry)
+          : "cc");
+  io_unCarry = unHigh;
+#else
+  const u128 p = u128(q) * v + io_unCarry;
+  const uint64 lo = uint64(p);
+  io_unCarry = uint64(p >> 64) + (io_u < lo);
+  io_u -= lo;
 #endif
 }
 
@@ -90,17 +116,6 @@ template <ulong kN, class F>
 #endif
 }
 
-inline uint64 unLoadPair(const ulong* p) {
-  uint64 v;
-  std::memcpy(&v, p, sizeof v);
-  return (v << 32) | (v >> 32);
-}
-
-inline void StorePair(ulong* p, uint64 v) {
-  const uint64 w = (v << 32) | (v >> 32);
-  std::memcpy(p, &w, sizeof w);
-}
-
 // The first in_unTake of a magnitude's in_unWords words as limbs, zero-padded to in_nLimbs limbs
 // (in_unTake <= in_unWords, in_unTake <= 2 in_nLimbs): the sign bit is cleared.
 // kTake != 0: in_unTake is kTake.
@@ -116,13 +131,14 @@ template <ulong kTake = 0>
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
 
-// Writes the in_unMa-word magnitude whose leading one is bit 63 - (p - 1) of limb 0 of io_pX (p
-// in 0 .. 63: shifted left by p - 1 bits), rounded by the next bit (ties away from zero), with
-// in_unSign or'ed into the first word. Returns true when the rounding carried out of the
-// mantissa: the magnitude is then 1/2 and the exponent must rise by one. Reads io_pX[-1] and
-// io_pX[0 .. Ma / 2 + 1], which must be zero where they lie outside the formed limbs (and may
-// overwrite them). One pass: the shift is a funnel over the padded run, and the rounding, found
-// first from the lowest limbs, carries beyond the last limb only for a run of ones.
+// Writes the in_unMa-word magnitude whose leading one is bit 63 - p of limb 0 of io_pX (p in
+// 0 .. 63: shifted left by p - 1 bits, so that it lands on the mantissa's leading bit), rounded by
+// the next bit (ties away from zero), with in_unSign or'ed into the first word. Returns true when
+// the rounding carried out of the mantissa: the magnitude is then 1/2 and the exponent must rise by
+// one. Reads io_pX[-1] and io_pX[0 .. Ma / 2 + 1], which must be zero where they lie outside the
+// formed limbs (and may overwrite them). One pass: the shift is a funnel over the padded run, and
+// the rounding, found first from the lowest limbs, carries beyond the last limb only for a run of
+// ones.
 template <ulong kMa>
 [[gnu::always_inline]] inline bool bRoundLimbsInto(uint64* io_pX, unsigned p, ulong* out_pu,
                                                    ulong in_unMa, ulong in_unSign) {
@@ -162,7 +178,8 @@ template <ulong kMa>
     unK = (bCarry ? uint64(kQuarkLeadBit) << 32 : unK) | unSign64;
   } else {
     StorePair(out_pu, Shifted(0) | unSign64);
-    Unrolled<kK ? kK - 1 : 0>(k - 1, [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
+    Unrolled<kK ? kK - 1 : 0>(k - 1,
+                              [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
   }
   if (bOdd) {
     out_pu[unMa - 1] = ulong(unK >> 32);
@@ -183,8 +200,8 @@ class SLimbSpace {
       return;
     }
     ulong* pu = theQuarkScratch.puGetWords(ulong(2 * in_nLimbs + in_nWords + 1));
-    puLimbs = reinterpret_cast<uint64*>((reinterpret_cast<std::uintptr_t>(pu) + 7) &
-                                        ~std::uintptr_t(7));
+    puLimbs =
+        reinterpret_cast<uint64*>((reinterpret_cast<std::uintptr_t>(pu) + 7) & ~std::uintptr_t(7));
     puWords = reinterpret_cast<ulong*>(puLimbs + in_nLimbs);
   }
   SLimbSpace(const SLimbSpace&) = delete;
@@ -232,7 +249,7 @@ struct SLongSizes {
     return ((in_unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
   }
 };
-using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20>;
+using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20, 24, 32>;
 
 // Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
 template <class F>
@@ -251,8 +268,8 @@ inline bool bDispatchLayout(const SQuark& in_rD, const SQuark& in_rA, const SQua
   const UQuarkHead* h = in_rD.pHead;
   if (h->unExponentWords == 1 && h->unMantissaWords <= 4) return false;
   const auto bSame = [h](const UQuarkHead* o) {
-    return o == h || (o->unExponentWords == h->unExponentWords &&
-                      o->unMantissaWords == h->unMantissaWords);
+    return o == h ||
+           (o->unExponentWords == h->unExponentWords && o->unMantissaWords == h->unMantissaWords);
   };
   if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
   if (!SLongKernelSizes::bDispatch(h->unMantissaWords, in_f)) in_f.template operator()<0>();

@@ -140,8 +140,8 @@ template <ulong kM>
   Diagonal(Kb, [&](uint64 u, uint64 v) {
     const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
-    unBoundary += bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
-                       : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+    unBoundary +=
+        bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
   });
   // Whole limb products, diagonal by diagonal upward, summed in a three-limb column accumulator;
   // for odd Ma the first diagonal's products lose the low word of their last word product (it
@@ -203,7 +203,6 @@ template <ulong kM>
     MultGeneric(dst, x, y);
   }
 }
-
 
 }  // namespace
 

@@ -86,6 +86,19 @@ void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases,
   }
 }
 
+// The signed sum or difference: a zero operand gives the other (negated), else the magnitude
+// kernel chosen by the signs.
+SExpected ReferenceSigned(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract) {
+  if (b.bIsZero()) return SExpected{a.bIsZero(), 0, a.vWords};
+  if (a.bIsZero()) {
+    CMp f(32 * b.M() + 8);
+    GetMantissa(b, f.v);
+    if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
+    return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
+  }
+  return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+}
+
 TEST(QuarkDifferential, AssignmentBetweenLayoutsIsExactlyRounded) {  // EXACT
   Differential(
       "assign", 11, 40, [](SQuark& r, SQuark& o) { r.roAssign(o); },
@@ -117,19 +130,7 @@ TEST(QuarkDifferential, SignedAdditionAndSubtractionChooseTheKernelBySign) {  //
         bSubtract ? "subtract" : "add", bSubtract ? 41 : 43, 25,
         [bSubtract](SQuark& r, SQuark& o) { bSubtract ? r.roSubtrUpdate(o) : r.roAddUpdate(o); },
         [bSubtract](const CQuarkValue& a, const CQuarkValue& b) {
-          if (b.bIsZero()) {
-            SExpected e;
-            e.bZero = a.bIsZero();
-            e.vWords = a.vWords;
-            return e;
-          }
-          if (a.bIsZero()) {
-            CMp f(32 * b.M() + 8);
-            GetMantissa(b, f.v);
-            if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
-            return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
-          }
-          return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+          return ReferenceSigned(a, b, bSubtract);
         });
   }
 }
@@ -162,20 +163,13 @@ TEST(QuarkDifferential, LongMantissasFollowTheSameRules) {
         bSubtract ? "subtract (long)" : "add (long)", bSubtract ? 145 : 147, 30,
         [bSubtract](SQuark& r, SQuark& o) { bSubtract ? r.roSubtrUpdate(o) : r.roAddUpdate(o); },
         [bSubtract](const CQuarkValue& a, const CQuarkValue& b) {
-          if (b.bIsZero()) return SExpected{a.bIsZero(), 0, a.vWords};
-          if (a.bIsZero()) {
-            CMp f(32 * b.M() + 8);
-            GetMantissa(b, f.v);
-            if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
-            return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
-          }
-          return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+          return ReferenceSigned(a, b, bSubtract);
         },
         true, vLong);
   }
   Differential(
-      "multiply (long)", 149, 40, [](SQuark& r, SQuark& o) { r.roMultUpdate(o); },
-      ReferenceProduct, true, vLong);
+      "multiply (long)", 149, 40, [](SQuark& r, SQuark& o) { r.roMultUpdate(o); }, ReferenceProduct,
+      true, vLong);
   Differential(
       "divide (long)", 151, 40, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient,
       true, vLong);

@@ -28,7 +28,7 @@ std::vector<SLayouts> LongLayoutPairs() {
   const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
   for (ulong m : aLengths)
     for (const auto& e : aExponents) v.push_back({e[0], m, e[1], m});
-  const ulong aMixed[][2] = {{5, 8},  {10, 3}, {16, 20}, {32, 7},  {64, 33}, {1, 9},
+  const ulong aMixed[][2] = {{5, 8},  {10, 3}, {16, 20}, {32, 7}, {64, 33}, {1, 9},
                              {2, 17}, {11, 4}, {20, 21}, {6, 64}, {13, 12}, {3, 2}};
   for (const auto& p : aMixed)
     for (const auto& e : aExponents) {
@@ -103,8 +103,8 @@ void ExpectSameAsReference(const char* in_zWhat, const CQuarkValue& a, const CQu
                              << " b=" << Describe(b) << " Ed=" << Ed;
     EXPECT_EQ(got.bIsZero(), want.bIsZero()) << in_zWhat << " path " << iPath;
     if (!want.bIsZero() && !got.bIsZero() && got.vWords != want.vWords) {
-      ADD_FAILURE() << Describe(got) << " != " << Describe(want) << " " << in_zWhat << " path " << iPath << " a=" << Describe(a) << " b=" << Describe(b)
-          << " Ed=" << Ed;
+      ADD_FAILURE() << Describe(got) << " != " << Describe(want) << " " << in_zWhat << " path "
+                    << iPath << " a=" << Describe(a) << " b=" << Describe(b) << " Ed=" << Ed;
     }
     ++iPath;
   }
@@ -130,26 +130,26 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
   for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); ++i) {
     const SLayouts& l = vPairs[i];
     ForEachSeed(1601 + i, nCases, [&](CQuarkSource& src) {
-     for (int iPair = 0; iPair < 10; ++iPair) {
-      const CQuarkValue a = src.Draw(l.Ea, l.Ma);
-      const std::uint64_t uKind = src.Below(8);
-      const CQuarkValue b = uKind < 3   ? DrawCancelling(src, a, l.Eb, l.Mb)
-                            : uKind < 7 ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a))
-                                        : src.Draw(l.Eb, l.Mb);
-      // The result in place of a, or in a view of another exponent word count that holds a's
-      // exponent (as the three-operand forms use the kernels).
-      ulong Ed = 0;
-      if (src.Below(4) == 0) {
-        Ed = 1 + static_cast<ulong>(src.Below(3));
-        if (sGetExponent(a) > sMaxExponent(Ed) || sGetExponent(a) < sMinExponent(Ed)) Ed = l.Ea;
+      for (int iPair = 0; iPair < 10; ++iPair) {
+        const CQuarkValue a = src.Draw(l.Ea, l.Ma);
+        const std::uint64_t uKind = src.Below(8);
+        const CQuarkValue b = uKind < 3   ? DrawCancelling(src, a, l.Eb, l.Mb)
+                              : uKind < 7 ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a))
+                                          : src.Draw(l.Eb, l.Mb);
+        // The result in place of a, or in a view of another exponent word count that holds a's
+        // exponent (as the three-operand forms use the kernels).
+        ulong Ed = 0;
+        if (src.Below(4) == 0) {
+          Ed = 1 + static_cast<ulong>(src.Below(3));
+          if (sGetExponent(a) > sMaxExponent(Ed) || sGetExponent(a) < sMinExponent(Ed)) Ed = l.Ea;
+        }
+        ExpectSameAsReference("add", a, b, Ed, AddReference, {Add, AddLoop});
+        ExpectSameAsReference("subtract", a, b, Ed, SubtractReference, {Subtract, SubtractLoop});
+        ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
+                              {quark::MultiplyInto, quark::MultGeneric});
+        ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
+                              {quark::DivideInto, quark::DivGeneric});
       }
-      ExpectSameAsReference("add", a, b, Ed, AddReference, {Add, AddLoop});
-      ExpectSameAsReference("subtract", a, b, Ed, SubtractReference, {Subtract, SubtractLoop});
-      ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
-                            {quark::MultiplyInto, quark::MultGeneric});
-      ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
-                            {quark::DivideInto, quark::DivGeneric});
-     }
     });
   }
 }
@@ -196,8 +196,9 @@ TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
                                  << " b=" << Describe(rb);
         EXPECT_EQ(got.bIsZero(), want.bIsZero());
         if (!want.bIsZero()) {
-          EXPECT_EQ(Describe(got), Describe(want)) << bSubtract << " t=" << Describe(t)
-                                                   << " a=" << Describe(ra) << " b=" << Describe(rb);
+          EXPECT_EQ(Describe(got), Describe(want))
+              << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra)
+              << " b=" << Describe(rb);
         }
         EXPECT_EQ(ca.vWords, a.vWords);
         EXPECT_EQ(cb.vWords, b.vWords);
