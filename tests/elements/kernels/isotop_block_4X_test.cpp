@@ -236,10 +236,14 @@ TEST(Block4X, UpdatesReplayTheCoreSteps) {
         vExpected.push_back(a);
       }
       const std::vector<float> vBefore = B.v;
-      const ulong unGot = unFlagsOf([&] { Call(e, bRun, A.Object(), ulong(n), B.Object()); });
+      // The status as found: a pending flag stays, nothing is added.
+      const ulong unGot = unFlagsOf([&] {
+        RaiseFpException(1);
+        Call(e, bRun, A.Object(), ulong(n), B.Object());
+      });
       for (uint64 k = 0; k < n; ++k) EXPECT_EQ(Words(A.Get(k)), Words(vExpected[k])) << "group " << g << " step " << k;
       EXPECT_EQ(unFlags, 0u);
-      EXPECT_EQ(unGot, 0u) << "group " << g;
+      EXPECT_EQ(unGot, kFpOverflow) << "group " << g;
       EXPECT_EQ(std::memcmp(B.v.data(), vBefore.data(), 4 * vBefore.size()), 0);
     });
   }
