@@ -208,10 +208,22 @@ template <ulong kM>
     Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, unLastMask);
   } else {
     Step(nF - 1, Larger(nF - 1), unLastMask);
-    Unrolled<kF ? kF - 2 : 0>(nF - 2, [&](ulong i) {
-      const ulong j = nF - 2 - i;
-      Step(j, Larger(j), ~uint64(0));
-    });
+    if constexpr (kM != 0) {
+      Unrolled<kF - 2>(nF - 2, [&](ulong i) {
+        const ulong j = nF - 2 - i;
+        Step(j, Larger(j), ~uint64(0));
+      });
+    } else if (unTake >= 2 * (nF - 1)) [[likely]] {
+      // The larger operand fills the middle limbs: a plain add-with-carry row.
+      const uint64* ps = Sq + (nF - 2);
+      const ulong* pl = puL + 2 * (nF - 2);
+      for (uint64* pr = R + (nF - 2); pr != R; --pr, --ps, pl -= 2) {
+        const uint64 t = unFunnelRight(ps[-1], ps[0], r);
+        c = ucAddCarry(unLoadPair(pl), t ^ unInvert, c, *pr);
+      }
+    } else {
+      for (ulong j = nF - 2; j > 0; --j) Step(j, Larger(j), ~uint64(0));
+    }
     Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, ~uint64(0));
   }
   bool bFlip = bOtherLarger;

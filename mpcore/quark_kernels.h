@@ -1,7 +1,10 @@
 #pragma once
 // The kernels behind the SQuark members, for the members themselves and for the tests that run
-// the fast paths against the generic ones. dst has the mantissa word count of x (which plays
-// "this") and x's exponent fits dst's exponent words; dst may share words with x or with y.
+// every path against a word-at-a-time reference. AddSubMagnitudes, MultiplyInto and DivideInto
+// choose the layout's kernel (a fixed layout, a mantissa length of its own, else the general limb
+// loop); the *Generic ones are that general loop for any layouts. dst has the mantissa word count
+// of x (which plays "this") and x's exponent fits dst's exponent words; dst may share words with
+// x or with y.
 #include "mpcore/quark_head.h"
 
 namespace velmora::quark {

@@ -39,8 +39,10 @@ template <ulong kN, class F>
 [[gnu::always_inline]] inline unsigned char ucAddCarry(uint64 a, uint64 b, unsigned char c,
                                                        uint64& out) {
 #if defined(__x86_64__)
-  static_assert(sizeof(unsigned long long) == sizeof(uint64));
-  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<unsigned long long*>(&out));
+  // The builtin stores through an unsigned long long: an alias of the limb, declared as such.
+  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
+  static_assert(sizeof(UAliasLimb) == sizeof(uint64));
+  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
 #else
   const u128 t = u128(a) + b + c;
   out = uint64(t);
@@ -178,8 +180,13 @@ template <ulong kMa>
     unK = (bCarry ? uint64(kQuarkLeadBit) << 32 : unK) | unSign64;
   } else {
     StorePair(out_pu, Shifted(0) | unSign64);
-    Unrolled<kK ? kK - 1 : 0>(k - 1,
-                              [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
+    if constexpr (kMa != 0) {
+      Unrolled<kK - 1>(k - 1, [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
+    } else {
+      const uint64* py = Y + 1;
+      for (ulong* po = out_pu + 2; po != out_pu + 2 * k; po += 2, ++py)
+        StorePair(po, unFunnelLeft(py[0], py[1], r));
+    }
   }
   if (bOdd) {
     out_pu[unMa - 1] = ulong(unK >> 32);
