@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gmp.h>
 
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstring>
@@ -349,6 +350,27 @@ TEST_F(ContainerTest, MultiPrecisionElementRead) {
   EXPECT_EQ(rx.oHead.unMantissaWords, 3u);
   EXPECT_EQ(std::memcmp(rx.puWords(), static_cast<const ulong*>(v.pvElements()) + 5, 5 * 4), 0);
   EXPECT_FALSE(rx.bIsZero());
+}
+
+// A Hermitian row is written in two runs over the packed triangle, each flushed on its own: a
+// denormal source element (put into the vector behind the factory's test; a copy raises no flag)
+// arrives as +0 in the strided second run, and nothing outside the two runs changes. (A second
+// run that fails on a flag needs a narrowing kernel: double or multi-precision into single.)
+TEST_F(ContainerTest, HermitianRunsFlushTheirDenormals) {
+  CIsotopCopy type = sIsotopOf(kElementReal4);
+  const float afOld[10] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+  auto& h = AUMatrixSqHerm::roMake(*type, 4, afOld, 0, true, *ref);
+  const float afRow[4] = {1, 2, 3, 4};
+  auto& v = AUVector::roMake(*type, 4, afRow, *ref);
+  static_cast<float*>(v.pvElements())[3] = -1e-40f;
+  h.SetRow(2, v);
+  // Packed (1,1) (1,2) (2,2) (1,3) (2,3) (3,3) (1,4) (2,4) (3,4) (4,4).
+  const float* p = static_cast<const float*>(h.pvElements());
+  EXPECT_EQ(std::vector<float>(p, p + 10), (std::vector<float>{9, 1, 2, 9, 3, 9, 9, 0, 9, 9}));
+  EXPECT_FALSE(std::signbit(p[7]));
+  h.SetColumn(3, v);
+  EXPECT_EQ(std::vector<float>(p, p + 10), (std::vector<float>{9, 1, 2, 1, 2, 3, 9, 0, 0, 9}));
+  EXPECT_FALSE(std::signbit(p[8]));
 }
 
 }  // namespace
