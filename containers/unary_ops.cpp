@@ -121,45 +121,30 @@ std::ostream& WriteMaxAbsElementOf(const C& in_r, std::ostream& io_rStream, slon
 
 }  // namespace
 
-// Vectors.
-AUVector& AUVector::roRe() { return roUnary<AUVector>(*this, true, &AIsotop::RePartAssignAA); }
-AUVector& AUVector::roIm() { return roUnary<AUVector>(*this, true, &AIsotop::ImPartAssignAA); }
-AUVector& AUVector::roConj() { return roUnary<AUVector>(*this, false, &AIsotop::ConjAssignAA); }
-AUVector& AUVector::operator-() {
-  return roUnary<AUVector>(*this, false, &AIsotop::NegateAssignAA);
-}
-AUVector& AUVector::roNegateUpdate() { return roInPlace<AUVector>(*this, &AIsotop::NegateUpdateA); }
-AUVector& AUVector::roConjUpdate() { return roInPlace<AUVector>(*this, &AIsotop::ConjUpdateA); }
-bool AUVector::bIsZero() const { return bIsZeroOf(*this); }
+// The operations vectors and matrices share, over their stored elements; a Hermitian matrix's real
+// part, conjugate and negation are Hermitian again.
+#define VELMORA_RUN_OPERATIONS(C)                                                               \
+  C& C::roRe() { return roUnary<C>(*this, true, &AIsotop::RePartAssignAA); }                   \
+  C& C::roIm() { return roUnary<C>(*this, true, &AIsotop::ImPartAssignAA); }                   \
+  C& C::roConj() { return roUnary<C>(*this, false, &AIsotop::ConjAssignAA); }                  \
+  C& C::operator-() { return roUnary<C>(*this, false, &AIsotop::NegateAssignAA); }             \
+  C& C::roNegateUpdate() { return roInPlace<C>(*this, &AIsotop::NegateUpdateA); }              \
+  C& C::roConjUpdate() { return roInPlace<C>(*this, &AIsotop::ConjUpdateA); }                  \
+  bool C::bIsZero() const { return bIsZeroOf(*this); }                                          \
+  std::ostream& C::WriteFormatted(std::ostream& io_rStream, slong in_sW, slong in_sP,           \
+                                  slong in_sD, slong in_sE) {                                   \
+    return WriteFormattedOf(*this, io_rStream, in_sW, in_sP, in_sD, in_sE);                     \
+  }                                                                                             \
+  std::ostream& C::WriteMaxAbsElement(std::ostream& io_rStream, slong in_sW, slong in_sP,       \
+                                      slong in_sD, slong in_sE) {                               \
+    return WriteMaxAbsElementOf(*this, io_rStream, in_sW, in_sP, in_sD, in_sE);                 \
+  }
+VELMORA_RUN_OPERATIONS(AUVector)
+VELMORA_RUN_OPERATIONS(AUMatrix)
+#undef VELMORA_RUN_OPERATIONS
+
 bool AUVector::operator==(AUVector& in_rOther) {
   return unGetDim() == in_rOther.unGetDim() && bRunsEqual<AUVector>(*this, in_rOther);
-}
-std::ostream& AUVector::WriteFormatted(std::ostream& io_rStream, slong in_sW, slong in_sP,
-                                       slong in_sD, slong in_sE) {
-  return WriteFormattedOf(*this, io_rStream, in_sW, in_sP, in_sD, in_sE);
-}
-std::ostream& AUVector::WriteMaxAbsElement(std::ostream& io_rStream, slong in_sW, slong in_sP,
-                                           slong in_sD, slong in_sE) {
-  return WriteMaxAbsElementOf(*this, io_rStream, in_sW, in_sP, in_sD, in_sE);
-}
-
-// Matrices: a Hermitian matrix's real part, conjugate and negation are Hermitian again.
-AUMatrix& AUMatrix::roRe() { return roUnary<AUMatrix>(*this, true, &AIsotop::RePartAssignAA); }
-AUMatrix& AUMatrix::roIm() { return roUnary<AUMatrix>(*this, true, &AIsotop::ImPartAssignAA); }
-AUMatrix& AUMatrix::roConj() { return roUnary<AUMatrix>(*this, false, &AIsotop::ConjAssignAA); }
-AUMatrix& AUMatrix::operator-() {
-  return roUnary<AUMatrix>(*this, false, &AIsotop::NegateAssignAA);
-}
-AUMatrix& AUMatrix::roNegateUpdate() { return roInPlace<AUMatrix>(*this, &AIsotop::NegateUpdateA); }
-AUMatrix& AUMatrix::roConjUpdate() { return roInPlace<AUMatrix>(*this, &AIsotop::ConjUpdateA); }
-bool AUMatrix::bIsZero() const { return bIsZeroOf(*this); }
-std::ostream& AUMatrix::WriteFormatted(std::ostream& io_rStream, slong in_sW, slong in_sP,
-                                       slong in_sD, slong in_sE) {
-  return WriteFormattedOf(*this, io_rStream, in_sW, in_sP, in_sD, in_sE);
-}
-std::ostream& AUMatrix::WriteMaxAbsElement(std::ostream& io_rStream, slong in_sW, slong in_sP,
-                                           slong in_sD, slong in_sE) {
-  return WriteMaxAbsElementOf(*this, io_rStream, in_sW, in_sP, in_sD, in_sE);
 }
 
 // The imaginary part of a Hermitian matrix is antisymmetric: a square general matrix B of the

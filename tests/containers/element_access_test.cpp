@@ -35,6 +35,14 @@ using test::sIsotopOf;
 using test::sPoolState;
 using Z = std::complex<float>;
 
+// A call, the code it throws (0: none) and the location text (null: not compared).
+struct SCallRow {
+  const char* zCase;
+  std::function<void()> call;
+  int iCode;
+  const char* zText;
+};
+
 // Single-precision values only: the element kernels of the other pairs come later.
 Z zAt(const void* in_pv, ulong in_unType, uint64 in_unPos) {
   const float* p = static_cast<const float*>(in_pv);
@@ -212,13 +220,7 @@ TEST_F(ContainerTest, AccessRefusals) {
   const float afC3[6] = {1, 1, 2, 2, 3, 3};
   auto& c3 = AUVector::roMake(*compl4, 3, afC3, *ref);
   CFReal4 x(1.0f);
-  struct Row {
-    const char* zCase;
-    std::function<void()> call;
-    int iCode;
-    const char* zText;
-  };
-  const Row rows[] = {
+  const SCallRow rows[] = {
       {"v(0)", [&] { v.roGetElement(0); }, 106, "AUVector::roGetElement"},
       {"v(3)", [&] { v.roGetElement(3); }, 106, "AUVector::roGetElement"},
       {"empty(1)", [&] { empty.roGetElement(1); }, 106, "AUVector::roGetElement"},
@@ -246,7 +248,7 @@ TEST_F(ContainerTest, AccessRefusals) {
   const float afBefore[6] = {1, 2, 3, 4, 5, 6};
   for (auto* pM : std::initializer_list<AUMatrix*>{&r, &g, &h}) pM->roSetMatrix(afBefore, true);
   v.roSetVector(afBefore);
-  for (const Row& row : rows) {
+  for (const SCallRow& row : rows) {
     RewindMessageStream();
     const test::SPoolState before = sPoolState();
     EXPECT_EQ(iCodeOf(row.call), row.iCode) << row.zCase;
@@ -279,13 +281,7 @@ TEST_F(ContainerTest, ElementWritesConvertAndCheckTheStatus) {
   ANumber& rThird = ANumber::roMake("1/3", *ref);
   ANumber& rMinusThird = ANumber::roMake("-1/3", *ref);
   CFReal8 huge(1e300), tiny(1e-40), half(0.5);
-  struct Row {
-    const char* zCase;
-    std::function<void()> call;
-    int iCode;
-    const char* zText;
-  };
-  const Row rows[] = {
+  const SCallRow rows[] = {
       {"v(2) := 1e300", [&] { v.SetElement(2, huge); }, 202, "AUVector::SetElement"},
       {"v(2) := 1e-40", [&] { v.SetElement(2, tiny); }, 201, "AUVector::SetElement"},
       {"v(2) := 10^50", [&] { v.SetElement(2, static_cast<AFRealExact&>(rBig)); }, 202, "AUVector::SetElement"},
@@ -296,7 +292,7 @@ TEST_F(ContainerTest, ElementWritesConvertAndCheckTheStatus) {
   for (const bool bEvery : {false, true}) {
     // The vector and the column-major shapes have no per-operation check: same texts with it.
     bCheckEveryOperation = bEvery;
-    for (const Row& row : rows) {
+    for (const SCallRow& row : rows) {
       v.SetElement(2, half);
       r.SetElement(1, 2, half);
       RewindMessageStream();

@@ -32,6 +32,12 @@ std::vector<Z> zsOf(const AObject& in_r, const void* in_pv, uint64 in_unCount) {
 std::vector<Z> zsOf(const AUVector& in_r) { return zsOf(in_r, in_r.pvElements(), in_r.unGetDim()); }
 std::vector<Z> zsOf(const AUMatrix& in_r) { return zsOf(in_r, in_r.pvElements(), in_r.unGetCount()); }
 
+// A case, the answer it gave and the one it must give.
+struct STruthRow {
+  const char* zCase;
+  bool bGot, bWant;
+};
+
 class UnaryOpsTest : public ContainerTest {
  protected:
   CIsotopCopy real4 = sIsotopOf(kElementReal4);
@@ -116,14 +122,10 @@ TEST_F(UnaryOpsTest, EqualityAcrossShapesAndTypes) {
   afDiagonal[9] = 1;  // (2, 2) = 6 + i: the Hermitian side compares its conjugate
   std::vector<float> afPackedDiagonal = afPacked;
   afPackedDiagonal[5] = -1;  // stored (2, 2) = 6 - i
-  struct Row {
-    const char* zCase;
-    bool bGot, bWant;
-  };
   AUMatrix& gLower = M(3, 3, afLower, true);
   AUMatrix& gDiagonal = M(3, 3, afDiagonal, true);
   AUMatrixSqHerm& hDiagonal = H(3, afPackedDiagonal, true);
-  const Row rows[] = {
+  const STruthRow rows[] = {
       {"G == H", g == h, true},
       {"H == G", h == g, true},
       {"H == H (mode words differ)", h == H(3, afPacked, true, 0), true},
@@ -144,15 +146,11 @@ TEST_F(UnaryOpsTest, EqualityAcrossShapesAndTypes) {
       {"-0 against +0", V({-0.0f}, false) == V({0.0f}, false), true},
       {"empty vectors", V({}, false) == V({}, true), true},
   };
-  for (const Row& row : rows) EXPECT_EQ(row.bGot, row.bWant) << row.zCase;
+  for (const STruthRow& row : rows) EXPECT_EQ(row.bGot, row.bWant) << row.zCase;
 }
 
 TEST_F(UnaryOpsTest, ZeroTest) {
-  struct Row {
-    const char* zCase;
-    bool bGot, bWant;
-  };
-  const Row rows[] = {
+  const STruthRow rows[] = {
       {"-0 values", V({-0.0f, 0.0f, -0.0f}, false).bIsZero(), true},
       {"dimension 0", V({}, true).bIsZero(), true},
       {"0 + 1e-30i", V({0, 0, 0, 1e-30f}, true).bIsZero(), false},
@@ -164,7 +162,7 @@ TEST_F(UnaryOpsTest, ZeroTest) {
       {"rectangular 0 x 3", M(0, 3, {}, false).bIsZero(), true},
       {"general with a last element", M(2, 2, {0, 0, 0, 2}, false).bIsZero(), false},
   };
-  for (const Row& row : rows) EXPECT_EQ(row.bGot, row.bWant) << row.zCase;
+  for (const STruthRow& row : rows) EXPECT_EQ(row.bGot, row.bWant) << row.zCase;
 }
 
 // The element writer's text of one value, the reference of the container writers' layout.
