@@ -348,6 +348,36 @@ TEST_F(ContainerTest, MultiPrecisionElementRead) {
   EXPECT_FALSE(rx.bIsZero());
 }
 
+// Element reads and writes of the column-major shapes need only the single-element conversions,
+// which every pair of element types has: each type's number class, and the value back exactly.
+TEST_F(ContainerTest, ColumnMajorElementsOfEveryType) {
+  struct Type {
+    ulong unCode;
+    const char* zNumber;
+  };
+  const Type types[] = {{kElementReal4, "CFReal4"},   {kElementReal8, "CFReal8"},
+                        {kElementRealX, "CFRealX"},   {kElementCompl4, "CFComplex4"},
+                        {kElementCompl8, "CFComplex8"}, {kElementComplX, "CFComplexX"}};
+  CIsotopCopy real8 = sIsotopOf(kElementReal8);
+  auto& d = AUVector::roMake(*real8, 1, nullptr, *ref);
+  CFReal8 x(-0.75);
+  for (const Type& t : types) {
+    CIsotopCopy type = sIsotopOf(t.unCode, 2, 3);
+    for (AUMatrix* pM : {&AUMatrix::roMake(*type, 2, 3, nullptr, *ref),
+                         &AUMatrix::roMake(*type, 3, 3, nullptr, *ref)}) {
+      SCOPED_TRACE(pM->zClassName());
+      pM->SetElement(2, 3, x);
+      ANumber& rGot = pM->roGetElement(2, 3);
+      EXPECT_STREQ(rGot.zClassName(), t.zNumber);
+      if (!bIsComplexElement(t.unCode)) {
+        d.SetElement(1, rGot);  // exact: -0.75 fits every type
+        EXPECT_EQ(static_cast<double*>(d.pvElements())[0], -0.75);
+      }
+      EXPECT_TRUE(pM->roGetElement(1, 3).bIsZero());
+    }
+  }
+}
+
 // A Hermitian row is written in two runs over the packed triangle, each flushed on its own: a
 // denormal source element (put into the vector behind the factory's test; a copy raises no flag)
 // arrives as +0 in the strided second run, and nothing outside the two runs changes. (A second
