@@ -378,6 +378,22 @@ TEST_F(ContainerTest, ColumnMajorElementsOfEveryType) {
   }
 }
 
+// Matrices with no rows or no columns: their rows or columns are empty runs, read and written
+// without touching storage, while the other index still has nothing to address.
+TEST_F(ContainerTest, EmptyRowsAndColumns) {
+  CIsotopCopy type = sIsotopOf(kElementCompl4);
+  auto& none = AUVector::roMake(*type, 0, nullptr, *ref);
+  auto& flat = AUMatrix::roMake(*type, 0, 3, nullptr, *ref);
+  auto& thin = AUMatrix::roMake(*type, 3, 0, nullptr, *ref);
+  EXPECT_EQ(flat.roGetColumn(3).unGetDim(), 0u);
+  EXPECT_EQ(thin.roGetRow(1).unGetDim(), 0u);
+  flat.SetColumn(2, none);
+  thin.SetRow(3, none);
+  EXPECT_EQ(iCodeOf([&] { flat.roGetRow(1); }), 106);
+  EXPECT_EQ(iCodeOf([&] { thin.roGetElement(1, 1); }), 106);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+}
+
 // A Hermitian row is written in two runs over the packed triangle, each flushed on its own: a
 // denormal source element (put into the vector behind the factory's test; a copy raises no flag)
 // arrives as +0 in the strided second run, and nothing outside the two runs changes. (A second
