@@ -372,7 +372,7 @@ TEST_F(ContainerTest, ForwardersAndDispatchersRoute) {
       {"v = w", [&] { v = w; }, 10005, "AUVector::roAssign(AUVector&)"},
       {"v += w", [&] { v += w; }, 10005, "AUVector::roAddUpdate(AUVector&)"},
       {"v -= w", [&] { v -= w; }, 10005, "AUVector::roSubtrUpdate(AUVector&)"},
-      {"v.bIsEqual(w)", [&] { v.bIsEqual(w); }, 10005, "AUVector::operator==(AUVector&)"},
+      {"v.bIsEqual(w)", [&] { EXPECT_TRUE(v.bIsEqual(w)); }, 0, ""},
       {"v.roMultDot(w)", [&] { v.roMultDot(w); }, 10005, "AUVector::roMultDotAssign(AUVector&)"},
       {"G + H", [&] { mg + mh; }, 10005, "AUMatrixSqHerm::roHelpAddAssign(AUMatrixSqGen&)"},
       {"H - R", [&] { mh - mr; }, 10005, "AUMatrix::roHelpSubtrAssign(AUMatrixSqHerm&)"},
