@@ -1,7 +1,8 @@
 // The multi-precision core beside GNU MPFR at the same precision (32 M - 1 bits), E = 1:
-// add, multiply, divide and a multiply-add step on the same random operands. Each velmora row also
-// reports mpfr_ratio = (MPFR time) / (velmora time) on the same operands in the same run, the median
-// over alternating blocks of both: above 1 means velmora is faster.
+// add, multiply, divide, a multiply-add step and a multiply-subtract term (MPFR: a product, then a
+// difference) on the same random operands. Each velmora row also
+// reports mpfr_ratio = (MPFR time) / (velmora time) on the same operands in the same run, the
+// median over alternating blocks of both: above 1 means velmora is faster.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <mpfr.h>
@@ -26,7 +27,7 @@ struct SOperands : velmora::bench::SQuarkValues {
   explicit SOperands(Word M) : SQuarkValues(M, 3 * kOperands, 12345 + M, 64, false) {}
 };
 
-enum EOp { kAdd, kMult, kDiv, kMultAdd };
+enum EOp { kAdd, kMult, kDiv, kMultAdd, kMultSubtr };
 
 void RunVelmora(SOperands& o, EOp op, int i, SQuark& r, SQuark& t) {
   const SQuark a = o.Q(i % kOperands), b = o.Q(kOperands + i % kOperands);
@@ -42,6 +43,9 @@ void RunVelmora(SOperands& o, EOp op, int i, SQuark& r, SQuark& t) {
       break;
     case kMultAdd:
       r.roAddUpdate(t.roAssignProduct(a, b));
+      break;
+    case kMultSubtr:
+      r.roMultSubtrUpdate(a, b);
       break;
   }
 }
@@ -62,6 +66,10 @@ void RunMpfr(SOperands& o, EOp op, int i, mpfr_t r, mpfr_t t) {
     case kMultAdd:
       mpfr_mul(t, a, b, MPFR_RNDN);
       mpfr_add(r, r, t, MPFR_RNDN);
+      break;
+    case kMultSubtr:
+      mpfr_mul(t, a, b, MPFR_RNDN);
+      mpfr_sub(r, r, t, MPFR_RNDN);
       break;
   }
 }
@@ -106,13 +114,18 @@ void BM_Mpfr(benchmark::State& state, EOp op) {
   mpfr_clears(r, t, static_cast<mpfr_ptr>(nullptr));
 }
 
-#define VELMORA_BENCH_PAIR(name, op)                                       \
-  BENCHMARK_CAPTURE(BM_Velmora, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8); \
-  BENCHMARK_CAPTURE(BM_Mpfr, name, op)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+void MantissaLengths(benchmark::internal::Benchmark* b) {
+  for (int M : {1, 2, 4, 8, 10, 16, 20, 32, 64}) b->Arg(M);
+}
+
+#define VELMORA_BENCH_PAIR(name, op)                               \
+  BENCHMARK_CAPTURE(BM_Velmora, name, op)->Apply(MantissaLengths); \
+  BENCHMARK_CAPTURE(BM_Mpfr, name, op)->Apply(MantissaLengths);
 
 VELMORA_BENCH_PAIR(add, kAdd)
 VELMORA_BENCH_PAIR(multiply, kMult)
 VELMORA_BENCH_PAIR(divide, kDiv)
 VELMORA_BENCH_PAIR(multiply_add, kMultAdd)
+VELMORA_BENCH_PAIR(multiply_subtract, kMultSubtr)
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Operations of the element-type classes whose bodies come with later work: the run loops,
-// searches and copies of the double classes and the run operations of the multi-precision
-// classes.
+// searches and copies of the double classes.
 #include <ostream>
 
 #include "elements/isotop.h"
@@ -32,19 +31,6 @@ VELMORA_PENDING(CIsotopReal8, void, ImPartAssignAA, (ulong,AIsotop&))
 VELMORA_PENDING(CIsotopReal8, void, SwapNN, (AIsotop&))
 VELMORA_PENDING(CIsotopReal8, void, SwapAA, (ulong,AIsotop&))
 VELMORA_PENDING(CIsotopReal8, void, ConjSwapNN, (AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, NegateUpdateA, (ulong))
-VELMORA_PENDING(CIsotopRealX, void, InverseUpdateA, (ulong))
-VELMORA_PENDING(CIsotopRealX, ulong, uiGetTripOfMinA, (ulong))
-VELMORA_PENDING(CIsotopRealX, ulong, uiGetTripOfMaxA, (ulong))
-VELMORA_PENDING(CIsotopRealX, ulong, uiGetTripOfMinAbsA, (ulong))
-VELMORA_PENDING(CIsotopRealX, ulong, uiGetTripOfMaxAbsA, (ulong))
-VELMORA_PENDING(CIsotopRealX, void, AssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, NegateAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, InverseAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, ConjAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, RePartAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, ImPartAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopRealX, void, SwapAA, (ulong,AIsotop&))
 VELMORA_PENDING(CIsotopCompl8, void, NegateUpdateN, ())
 VELMORA_PENDING(CIsotopCompl8, void, NegateUpdateA, (ulong))
 VELMORA_PENDING(CIsotopCompl8, void, InverseUpdateN, ())
@@ -68,25 +54,6 @@ VELMORA_PENDING(CIsotopCompl8, void, SwapNN, (AIsotop&))
 VELMORA_PENDING(CIsotopCompl8, void, SwapAA, (ulong,AIsotop&))
 VELMORA_PENDING(CIsotopCompl8, void, ConjSwapNN, (AIsotop&))
 VELMORA_PENDING(CIsotopCompl8, void, ConjSwapAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, NegateUpdateA, (ulong))
-VELMORA_PENDING(CIsotopComplX, void, InverseUpdateA, (ulong))
-VELMORA_PENDING(CIsotopComplX, void, ConjUpdateA, (ulong))
-VELMORA_PENDING(CIsotopComplX, void, SqrtUpdateN, ())
-VELMORA_PENDING(CIsotopComplX, void, InverseSqrtUpdateN, ())
-VELMORA_PENDING(CIsotopComplX, ulong, uiGetTripOfMinA, (ulong))
-VELMORA_PENDING(CIsotopComplX, ulong, uiGetTripOfMaxA, (ulong))
-VELMORA_PENDING(CIsotopComplX, ulong, uiGetTripOfMinAbsA, (ulong))
-VELMORA_PENDING(CIsotopComplX, ulong, uiGetTripOfMaxAbsA, (ulong))
-VELMORA_PENDING(CIsotopComplX, ulong, uiGetTripOfMinModA, (ulong))
-VELMORA_PENDING(CIsotopComplX, ulong, uiGetTripOfMaxModA, (ulong))
-VELMORA_PENDING(CIsotopComplX, void, AssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, NegateAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, InverseAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, ConjAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, RePartAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, ImPartAssignAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, SwapAA, (ulong,AIsotop&))
-VELMORA_PENDING(CIsotopComplX, void, ConjSwapAA, (ulong,AIsotop&))
 // clang-format on
 
 }  // namespace velmora

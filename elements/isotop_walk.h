@@ -43,6 +43,7 @@ class TRunWalk {
 
 namespace walk_detail {
 
+// A body that answers a truth value stops the walk at its first false.
 template <class Body, class... Walks>
 bool Loop(uint64 in_unCount, Body& io_rBody, Walks... in_walks) {
   for (uint64 k = in_unCount; k != 0; --k) {
@@ -76,10 +77,11 @@ struct SChoose {
 }  // namespace walk_detail
 
 // Calls io_rBody(p1, p2, ...) for k = 0 ... n - 1 with each run's k-th element. The loop is
-// chosen once per call by which runs are packed; nothing is decided per element.
+// chosen once per call by which runs are packed; nothing is decided per element. A body that
+// answers bool ends the walk at its first false, and the walk answers whether it went through.
 template <class Body, class... Units>
-void WalkRuns(uint64 in_unCount, Body&& io_rBody, const SRun<Units>&... in_runs) {
-  walk_detail::SChoose<>::Run(in_unCount, io_rBody, in_runs...);
+bool WalkRuns(uint64 in_unCount, Body&& io_rBody, const SRun<Units>&... in_runs) {
+  return walk_detail::SChoose<>::Run(in_unCount, io_rBody, in_runs...);
 }
 
 // The same walk for a body that answers whether to go on: stops at the first step that answers

@@ -4,6 +4,7 @@
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -119,39 +120,45 @@ template <unsigned M>
   F::Store(dst.puWords + 1, m, unResultSign);
 }
 
-// x + y for the layout {1, M}; dst may share words with x. Out of line, so that the entries that
-// dispatch to it stay small.
-template <unsigned M>
-[[gnu::noinline, gnu::hot]] void SumFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  const ulong wa = x.puWords[1], wb = y.puWords[1];
-  if (wa == 0) return void(dst.roAssign(y));
-  if (wb == 0) {
-    if (dst.puWords != x.puWords) dst.roAssign(x);
-    return;
-  }
-  AddSubFixed<M>(dst, x, y, ((wa ^ wb) & kQuarkSignBit) != 0);
+// x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
+// over the words that can reach the result (this's words and the guard word; more only when other
+// is larger and reaches below this), as an exact limb sum of the two truncated, aligned operands:
+// the same words as a sum formed one word at a time.
+// Limbs that AddSubLimbs needs for mantissas of Ma and Mb words: the longest frame (other far above
+// this but reaching down to it) has fewer than Ma + Mb words.
+constexpr ulong nAddSubLimbs(ulong in_unMa, ulong in_unMb) {
+  const ulong nF = (in_unMa + in_unMb + 1) / 2;
+  const ulong nS = ((in_unMa > in_unMb ? in_unMa : in_unMb) + 1) / 2;
+  return 2 * nF + 4 + (nS > nF ? nS : nF);
 }
 
-}  // namespace
-
-namespace quark {
-
-void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
-  const ulong unMa = x.unMantissaWords(), unMb = y.unMantissaWords();
+// io_puLimbs holds nAddSubLimbs(Ma, Mb) limbs.
+template <ulong kM>
+[[gnu::always_inline]] inline void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                               bool in_bSubtract, uint64* io_puLimbs) {
+  const ulong unMa = kM ? kM : x.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong unEd = dst.unExponentWords();
+  const ulong* pxm = x.puMantissa();
+  const ulong unSign = pxm[0] & kQuarkSignBit;
   bool bXGreater = false;
-  const ulong a = x.iCompareExponents(y, bXGreater);
+  ulong a;
+  if (x.unExponentWords() == 1 && y.unExponentWords() == 1) {
+    const ulong ex = x.puWords[0], ey = y.puWords[0];
+    bXGreater = ex > ey;
+    a = bXGreater ? ex - ey : ey - ex;
+  } else {
+    a = x.iCompareExponents(y, bXGreater);
+  }
   const bool bOtherLarger = a != 0 && !bXGreater;
   const ulong d = a / 32;
-  const ulong unSign = x.unFirstMantissaWord() & kQuarkSignBit;
-  if (d >= unMa && !bOtherLarger) {
+  if (d >= unMa && !bOtherLarger) [[unlikely]] {
     if (dst.puWords != x.puWords) {
-      std::memmove(dst.puMantissa(), x.puMantissa(), unMa * sizeof(ulong));
+      std::memmove(dst.puMantissa(), pxm, unMa * sizeof(ulong));
       iConvertExponentWords(dst.puWords, unEd, x.puWords, x.unExponentWords());
     }
     return;
   }
-  if (bOtherLarger && d >= unMa && d >= unMb) {
+  if (bOtherLarger && d >= unMa && d >= unMb) [[unlikely]] {
     dst.roAssign(y);
     if (!dst.bIsZero()) {
       ulong& w = dst.puMantissa()[0];
@@ -161,38 +168,85 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
   }
   // Below the guard word nothing is formed, except when the larger operand reaches further down
   // than "this" and its own lower words meet this's bits: then the exact result is rounded.
-  const bool bExact = bOtherLarger && d >= unMa;
-  const ulong unLen = bExact ? (unMb > d + unMa + 1 ? unMb : d + unMa + 1) : unMa + 1;
-  ulong* puSum = theQuarkScratch.puGetWords(unLen);
-  SWordRun L = SWordRun::Magnitude(bOtherLarger ? y : x);
-  SWordRun S = SWordRun::Magnitude(bOtherLarger ? x : y);
+  const bool bExact = !kM && bOtherLarger && d >= unMa;
+  const ulong unF = bExact ? (unMb > d + unMa + 1 ? unMb : d + unMa + 1) : unMa + 1;
+  constexpr ulong kF = kM ? (kM + 2) / 2 : 0;
+  const ulong nF = kM ? kF : (unF + 1) / 2;
+  const SQuark& rL = bOtherLarger ? y : x;
+  const SQuark& rS = bOtherLarger ? x : y;
+  const ulong unML = bOtherLarger ? unMb : unMa, unMS = bOtherLarger ? unMa : unMb;
+  const ulong nS = kM ? (kM + 1) / 2 : (unMS + 1) / 2;
+  // A zero limb, the sum's frame, two zero limbs (the rounding reads around the frame); nF + 1
+  // zero limbs and the smaller operand padded to the frame's length, so that its aligned limbs are
+  // read without a bound.
+  uint64* R = io_puLimbs + 1;
+  uint64* S = R + 2 * nF + 3;
+  R[-1] = R[nF] = R[nF + 1] = 0;
+  Unrolled<kM ? kF + 1 : 0>(nF + 1, [&](ulong j) { S[-1 - sint64(j)] = 0; });
+  LoadMagnitude<kM>(rS.puMantissa(), unMS, S, nS > nF ? nS : nF);
+  // The larger operand's limbs are read in place: its first unTake words, the rest of the frame 0.
+  const ulong* puL = rL.puMantissa();
+  const ulong unTake = kM ? kM : unML < unF ? unML : unF;
+  const auto Larger = [&](ulong j) -> uint64 {
+    return 2 * j + 1 < unTake    ? unLoadPair(puL + 2 * j)
+           : 2 * j + 1 == unTake ? uint64(puL[2 * j]) << 32
+                                 : 0;
+  };
+  // Limb j of the smaller operand shifted right by a bits, cut below the frame (whose last limb
+  // holds a word beyond it when the frame has an odd word count). A difference is the sum with the
+  // complement plus one, so that the choice costs no branch.
+  const uint64* Sq = S - (a >> 6);
+  const unsigned r = a & 63;
+  const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
+  unsigned char c = in_bSubtract;
+  const auto Step = [&](ulong j, uint64 in_unL, uint64 in_unMask) {
+    const uint64 s = unFunnelRight(Sq[sint64(j) - 1], Sq[j], r) & in_unMask;
+    c = ucAddCarry(in_unL, s ^ unInvert, c, R[j]);
+  };
+  const uint64 unLastMask = unF & 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+  if (nF == 1) [[unlikely]] {
+    Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, unLastMask);
+  } else {
+    Step(nF - 1, Larger(nF - 1), unLastMask);
+    Unrolled<kF ? kF - 2 : 0>(nF - 2, [&](ulong i) {
+      const ulong j = nF - 2 - i;
+      Step(j, Larger(j), ~uint64(0));
+    });
+    Step(0, Larger(0) & 0x7FFFFFFFFFFFFFFFull, ~uint64(0));
+  }
   bool bFlip = bOtherLarger;
-  if (in_bSubtract && a == 0) {
-    int iOrder = 0;
-    for (ulong k = 0; k < unLen && iOrder == 0; ++k)
-      if (L(k) != S(k)) iOrder = L(k) > S(k) ? 1 : -1;
-    if (iOrder == 0) return dst.SetZero();
-    if (iOrder < 0) {
-      std::swap(L, S);
-      bFlip = true;
-    }
+  if (in_bSubtract && !c) [[unlikely]] {
+    // Equal exponents and a larger other: the difference is negative, take its magnitude.
+    unsigned char b = 1;
+    for (ulong j = nF; j-- > 0;) b = ucAddCarry(~R[j], 0, b, R[j]);
+    bFlip = true;
   }
-  uint64 unCarry = 0;
-  for (ulong k = unLen; k-- > 0;) {
-    const uint64 l = L(k), s = unGet32(S, 32 * sint64(k) - sint64(a));
-    const uint64 t = in_bSubtract ? l - s - unCarry : l + s + unCarry;
-    puSum[k] = ulong(t);
-    unCarry = in_bSubtract ? (t >> 63) : (t >> 32);
+  sint64 p;
+  if (R[0] != 0) [[likely]] {
+    p = __builtin_clzll(R[0]);
+  } else {
+    // Whole limbs cancelled: bring the first non-zero one up.
+    ulong jLead = 1;
+    while (jLead < nF && R[jLead] == 0) ++jLead;
+    if (jLead == nF) return dst.SetZero();
+    for (ulong j = 0; j < nF; ++j) R[j] = j + jLead < nF ? R[j + jLead] : 0;
+    p = 64 * sint64(jLead) + __builtin_clzll(R[0]);
   }
-  const sint64 p = sLeadingBit(puSum, unLen);
-  if (p < 0) return dst.SetZero();
-  const SQuark& rLarger = bOtherLarger ? y : x;
-  if (dst.puWords != rLarger.puWords || unEd != rLarger.unExponentWords()) {
-    const int iOutcome =
-        iConvertExponentWords(dst.puWords, unEd, rLarger.puWords, rLarger.unExponentWords());
+  const unsigned uLead = unsigned(p & 63);
+  const ulong unResultSign = in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
+  if (unEd == 1 && rL.unExponentWords() == 1) [[likely]] {
+    const sint64 e = sint64(rL.puWords[0]) + 1 - p;
+    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
+    const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
+    if (e + bCarry > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
+    dst.puWords[0] = ulong(e + bCarry);
+    return;
+  }
+  if (dst.puWords != rL.puWords || unEd != rL.unExponentWords()) {
+    const int iOutcome = iConvertExponentWords(dst.puWords, unEd, rL.puWords, rL.unExponentWords());
     if (iOutcome != 0) return RaiseRange(iOutcome, dst);
   }
-  const bool bCarry = bRoundInto(SWordRun(puSum, unLen), p, dst.puMantissa(), unMa);
+  const bool bCarry = bRoundLimbsInto<kM>(R, uLead, dst.puMantissa(), unMa, unResultSign);
   int iOutcome;
   if (!in_bSubtract) {
     iOutcome = iAddToExponent(dst.puWords, unEd, 1 - p + bCarry);
@@ -201,12 +255,55 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
     if (iOutcome == 0 && bCarry) iOutcome = iAddToExponent(dst.puWords, unEd, 1);
   }
   if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  dst.puMantissa()[0] |= in_bSubtract && bFlip ? unSign ^ kQuarkSignBit : unSign;
+}
+
+// The limb kernel for one mantissa length, out of line, its limbs on the stack.
+template <ulong kM>
+[[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
+                                                bool in_bSubtract) {
+  uint64 aunLimbs[nAddSubLimbs(kM, kM)];
+  AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
+}
+
+// x + y, or x - y with bNegateY, for one layout: {1, kM} for kM <= 4, else of mantissa length kM
+// (0: any length); dst may share words with x. Out of line, so that the entries that dispatch to
+// it stay small.
+template <ulong kM, bool bNegateY>
+[[gnu::noinline, gnu::hot]] void SumOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong wa = x.unFirstMantissaWord(), wb = y.unFirstMantissaWord();
+  if (wa == 0) {
+    dst.roAssign(y);
+    if constexpr (bNegateY) dst.roNegateUpdate();
+    return;
+  }
+  if (wb == 0) {
+    if (dst.puWords != x.puWords) dst.roAssign(x);
+    return;
+  }
+  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
+  if constexpr (kM >= 1 && kM <= 4) {
+    AddSubFixed<kM>(dst, x, y, bSubtract);
+  } else if constexpr (kM != 0) {
+    AddSubLong<kM>(dst, x, y, bSubtract);
+  } else {
+    AddSubGeneric(dst, x, y, bSubtract);
+  }
+}
+
+}  // namespace
+
+namespace quark {
+
+[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y,
+                                    bool in_bSubtract) {
+  SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
+  AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
     return;
+  if (bDispatchLong(x, y, [&]<ulong M>() { AddSubLong<M>(dst, x, y, in_bSubtract); })) return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 
@@ -249,7 +346,11 @@ SQuark& SQuark::roSubtrMagnitudeUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
   if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
-        SumFixed<M>(*this, *this, in_rOther);
+        SumOneLayout<M, false>(*this, *this, in_rOther);
+      }))
+    return *this;
+  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
+        SumOneLayout<M, false>(*this, *this, in_rOther);
       }))
     return *this;
   if (bIsZero()) return roAssign(in_rOther);
@@ -260,6 +361,14 @@ SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
+  if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
+        SumOneLayout<M, true>(*this, *this, in_rOther);
+      }))
+    return *this;
+  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
+        SumOneLayout<M, true>(*this, *this, in_rOther);
+      }))
+    return *this;
   if (bIsZero()) return roAssign(in_rOther).roNegateUpdate();
   if (in_rOther.bIsZero()) return *this;
   if (in_rOther.puWords == puWords) {
@@ -272,7 +381,10 @@ SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { SumFixed<M>(*this, in_rFirst, in_rSecond); }))
+                     [&]<unsigned M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
+    return *this;
+  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
+                      [&]<ulong M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
   if (in_rSecond.bIsZero()) return roAssign(in_rFirst);

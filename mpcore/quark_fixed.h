@@ -16,41 +16,30 @@ struct SFixedLayout {
   static bool bMatches(const SQuark& in_r) {
     return in_r.unExponentWords() == E && in_r.unMantissaWords() == M;
   }
-  // Two words at a time: a 64-bit load of a word pair, rotated so that the first (more
-  // significant) word lands on top.
-  static uint64 Pair(const ulong* p) {
-    uint64 v;
-    std::memcpy(&v, p, sizeof v);
-    return (v << 32) | (v >> 32);
-  }
-  static void SetPair(ulong* p, uint64 v) {
-    const uint64 w = (v << 32) | (v >> 32);
-    std::memcpy(p, &w, sizeof w);
-  }
   static U Load(const ulong* p) {
     if constexpr (M == 1) return p[0] & kMagnitudeMask;
-    if constexpr (M == 2) return Pair(p) & 0x7FFFFFFFFFFFFFFFull;
-    if constexpr (M == 3) return (u128(p[0] & kMagnitudeMask) << 64) | Pair(p + 1);
-    if constexpr (M == 4) return (u128(Pair(p) & 0x7FFFFFFFFFFFFFFFull) << 64) | Pair(p + 2);
+    if constexpr (M == 2) return unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull;
+    if constexpr (M == 3) return (u128(p[0] & kMagnitudeMask) << 64) | unLoadPair(p + 1);
+    if constexpr (M == 4)
+      return (u128(unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull) << 64) | unLoadPair(p + 2);
   }
   static void Store(ulong* p, U in_v, ulong in_unSign) {
     const uint64 unSign64 = uint64(in_unSign) << 32;
     if constexpr (M == 1) {
       p[0] = ulong(in_v) | in_unSign;
     } else if constexpr (M == 2) {
-      SetPair(p, uint64(in_v) | unSign64);
+      StorePair(p, uint64(in_v) | unSign64);
     } else if constexpr (M == 3) {
       p[0] = ulong(in_v >> 64) | in_unSign;
-      SetPair(p + 1, uint64(in_v));
+      StorePair(p + 1, uint64(in_v));
     } else {
-      SetPair(p, uint64(in_v >> 64) | unSign64);
-      SetPair(p + 2, uint64(in_v));
+      StorePair(p, uint64(in_v >> 64) | unSign64);
+      StorePair(p + 2, uint64(in_v));
     }
   }
   // Rounds a kBits-bit mantissa up by in_bRound (a carry out of the top renormalises it) and
   // stores it with its exponent, or raises the range fault when the exponent does not fit.
-  static void StoreRounded(SQuark& io_rDst, U in_m, bool in_bRound, sint64 in_sE,
-                           ulong in_unSign) {
+  static void StoreRounded(SQuark& io_rDst, U in_m, bool in_bRound, sint64 in_sE, ulong in_unSign) {
     in_m += in_bRound;
     if (in_m >> kBits) {
       in_m = U(1) << (kBits - 1);

@@ -11,6 +11,7 @@ constinit const UQuarkHead theQuarkHeadM4(1, 4);
 
 constinit CWordBuffer theQuarkScratch(0);
 constinit CWordBuffer theQuarkWideScratch(0);
+constinit CWordBuffer theQuarkTermScratch(0);
 
 namespace {
 constinit ulong aunQuarkOneWords[2] = {0x80000001u, 0xC0000000u};

@@ -104,6 +104,11 @@ class SQuark {
   SQuark& roDivUpdate(const SQuark& in_rOther);
   SQuark& roDivRevUpdate(const SQuark& in_rOther);
   SQuark& roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond);
+  // this := this + a * b and this := this - a * b, the product first rounded into this layout
+  // (roAssignProduct), then added (roAddUpdate) or subtracted (roSubtrUpdate): the terms of the
+  // element kernels' products and dot products.
+  SQuark& roMultAddUpdate(const SQuark& in_rA, const SQuark& in_rB);
+  SQuark& roMultSubtrUpdate(const SQuark& in_rA, const SQuark& in_rB);
   SQuark& roPowerUpdate(ulong in_unPower, bool in_bPositive);
   SQuark& roPowerUpdate(AFInteger& in_rPower);
   SQuark& roScaleUpdate(slong in_sPower);

@@ -1,6 +1,7 @@
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -9,35 +10,6 @@ namespace velmora {
 using namespace quark;
 
 namespace {
-
-// The product of two magnitudes (plain word arrays, sign bits cleared) into Ma + 2 words (Ma the
-// result's mantissa words): partial products whose low half falls below the buffer contribute
-// their high half only, and those wholly below it are not formed, so carries from below are not
-// seen.
-// Summed column by column from the bottom: the same words as row-by-row schoolbook multiplication,
-// without its serial chain of carries.
-void FormProduct(const ulong* a, ulong in_unMa, const ulong* b, ulong in_unMb, ulong* out_puP) {
-  const sint64 ma = in_unMa, mb = in_unMb;
-  u128 acc = 0;
-  // The high halves of the partial products with i + j = Ma + 1 (their low halves lie below).
-  for (sint64 i = ma + 2 - mb > 0 ? ma + 2 - mb : 0; i < ma; ++i)
-    acc += (uint64(a[i]) * b[ma + 1 - i]) >> 32;
-  // Column pos takes the partial products with i + j + 1 = pos; their high halves carry upward.
-  for (sint64 pos = ma + 1; pos >= 1; --pos) {
-    const sint64 iFirst = pos - mb > 0 ? pos - mb : 0, iLast = pos - 1 < ma - 1 ? pos - 1 : ma - 1;
-    for (sint64 i = iFirst; i <= iLast; ++i) acc += uint64(a[i]) * b[pos - 1 - i];
-    out_puP[pos] = ulong(acc);
-    acc >>= 32;
-  }
-  out_puP[0] = ulong(acc);
-}
-
-// A mantissa's words with the sign bit cleared.
-inline void CopyMagnitude(const SQuark& in_r, ulong* out_pu) {
-  const ulong* pu = in_r.puMantissa();
-  out_pu[0] = pu[0] & kMagnitudeMask;
-  for (ulong k = 1; k < in_r.unMantissaWords(); ++k) out_pu[k] = pu[k];
-}
 
 template <unsigned M>
 [[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -107,56 +79,165 @@ template <unsigned M>
   F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
-// x * y for the layout {1, M}. Out of line, so that the entries that dispatch to it stay small.
-template <unsigned M>
-[[gnu::noinline, gnu::hot]] void ProductFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  if (x.puWords[1] == 0 || y.puWords[1] == 0) return dst.SetZero();
-  MultFixed<M>(dst, x, y);
+// The product of the magnitudes of x and y (dst's mantissa length Ma) formed as Ma + 2 words:
+// partial products whose low half falls below those words contribute their high half only, those
+// wholly below are not formed, so carries from below are not seen. On 64-bit limbs (kM != 0: both
+// mantissas have kM words) the limb products of the diagonals above the boundary are whole, and
+// the word products at the boundary are taken apart as the words demand: the same words as
+// 32-bit schoolbook multiplication with that truncation. Summed by columns, each column's carry
+// passed up once.
+// io_puLimbs holds nMultLimbs(Ma, Mb) limbs,
+// io_puSum the exponent sum's words when an exponent has more than one word.
+constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
+  return (in_unMa + 1) / 2 + (in_unMb + 1) / 2 + in_unMa / 2 + 4;
+}
+
+template <ulong kM>
+[[gnu::always_inline]] inline void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                             uint64* io_puLimbs, ulong* io_puSum) {
+  const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
+  const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2, m = unMa / 2;
+  const bool bOdd = unMa & 1;
+  const ulong nP = bOdd ? m + 2 : m + 1;
+  const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
+  const ulong unEd = dst.unExponentWords();
+  const bool bShortExponents = unEx == 1 && unEy == 1 && unEd == 1;
+  uint64* A = io_puLimbs;
+  uint64* B = A + nA;
+  uint64* P = B + nB + 1;  // the rounding reads one zero limb on either side of the product
+  P[-1] = P[nP] = 0;
+  const ulong unSign = unProductSign(x, y);
+  LoadMagnitude<kM>(x.puMantissa(), unMa, A, nA);
+  LoadMagnitude<kM>(y.puMantissa(), unMb, B, nB);
+  constexpr ulong kA = (kM + 1) / 2;
+  const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
+  const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
+  // Calls in_f(A[I], B[K - I]) for the limb products of diagonal K.
+  const auto Diagonal = [&](ulong K, auto&& in_f) {
+    if constexpr (kM != 0) {
+      Unrolled<kA>(kA, [&](ulong I) {
+        if (I >= First(K) && I <= Last(K)) in_f(A[I], B[K - I]);
+      });
+    } else {
+      const ulong I0 = First(K), I1 = Last(K);
+      if (I0 > I1) return;
+      const uint64* pa = A + I0;
+      const uint64* pb = B + (K - I0);
+      const sint64 n = sint64(I1 - I0) + 1;
+      sint64 i = 0;
+      for (; i + 1 < n; i += 2) {
+        in_f(pa[i], pb[-i]);
+        in_f(pa[i + 1], pb[-i - 1]);
+      }
+      if (i < n) in_f(pa[i], pb[-i]);
+    }
+  };
+  // The boundary diagonal: for even Ma the word products with i + j = Ma whole and those with
+  // i + j = Ma + 1 by their high halves; for odd Ma only the latter, one per limb product.
+  constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
+  const ulong Kb = bOdd ? m + 1 : m;
+  u128 unBoundary = 0;
+  Diagonal(Kb, [&](uint64 u, uint64 v) {
+    const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
+    // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
+    unBoundary +=
+        bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+  });
+  // Whole limb products, diagonal by diagonal upward, summed in a three-limb column accumulator;
+  // for odd Ma the first diagonal's products lose the low word of their last word product (it
+  // falls below the buffer).
+  uint64 c0 = uint64(unBoundary), c1 = uint64(unBoundary >> 64), c2 = 0;
+  Unrolled<kKb>(Kb, [&](ulong i) {
+    const ulong K = Kb - 1 - i;
+    if (bOdd && i == 0) {
+      Diagonal(K, [&](uint64 u, uint64 v) {
+        const u128 t = u128(u) * v;
+        Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
+      });
+    } else {
+      Diagonal(K, [&](uint64 u, uint64 v) { MultAccumulate(u, v, c0, c1, c2); });
+    }
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  });
+  P[0] = c0;
+
+  // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)).
+  const unsigned p = unsigned(__builtin_clzll(P[0]));
+  if (bShortExponents) [[likely]] {
+    const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
+    const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+    const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
+    if (iOutcome != 0) RaiseRange(iOutcome, dst);
+    return;
+  }
+  const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
+  sum.Load(x);
+  sum.Add(y, false);
+  const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+  sum.AddSmall(2 - sint64(p) + bCarry);
+  const int iOutcome = sum.iStore(dst.puWords, unEd);
+  if (iOutcome != 0) RaiseRange(iOutcome, dst);
+}
+
+// The limb kernel for one mantissa length, out of line, its limbs on the stack.
+template <ulong kM>
+[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  uint64 aunLimbs[nMultLimbs(kM, kM)];
+  SExponentSpace sum(x, y);
+  MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
+}
+
+// x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
+// line, so that the entries that dispatch to it stay small.
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
+  if constexpr (kM >= 1 && kM <= 4) {
+    MultFixed<kM>(dst, x, y);
+  } else if constexpr (kM != 0) {
+    MultLong<kM>(dst, x, y);
+  } else {
+    MultGeneric(dst, x, y);
+  }
 }
 
 }  // namespace
 
 namespace quark {
 
-void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::flatten]] void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
-  const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
-  const ulong n = (unEx > unEy ? unEx : unEy) + 1;
-  ulong* pu = theQuarkScratch.puGetWords(2 * unMa + 2 + unMb + n);
-  ulong* puA = pu + unMa + 2;
-  ulong* puB = puA + unMa;
-  const SExponentSum sum{puB + unMb, n};
-  sum.Load(x);
-  sum.Add(y, false);
-  const ulong unSign = unProductSign(x, y);
-  CopyMagnitude(x, puA);
-  CopyMagnitude(y, puB);
-  FormProduct(puA, unMa, puB, unMb, pu);
-  const sint64 p = sLeadingBit(pu, unMa + 2);
-  const bool bCarry = bRoundInto(SWordRun(pu, unMa + 2), p, dst.puMantissa(), unMa);
-  sum.AddSmall(2 - p + bCarry);
-  const int iOutcome = sum.iStore(dst.puWords, dst.unExponentWords());
-  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
-  dst.puMantissa()[0] |= unSign;
+  SLimbSpace space(nMultLimbs(unMa, unMb), nExponentSumWords(x, y));
+  MultLimbs<0>(dst, x, y, space.puLimbs, space.puWords);
 }
 
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { MultFixed<M>(dst, x, y); })) return;
+  if (bDispatchLong(x, y, [&]<ulong M>() { MultLong<M>(dst, x, y); })) return;
   MultGeneric(dst, x, y);
 }
 
 }  // namespace quark
 
 SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
+  if (bDispatchLayout(*this, *this, in_rOther,
+                      [&]<ulong M>() { ProductOneLayout<M>(*this, *this, in_rOther); }))
+    return *this;
   MultiplyInto(*this, *this, in_rOther);
   return *this;
 }
 
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
   if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { ProductFixed<M>(*this, in_rFirst, in_rSecond); }))
+                     [&]<unsigned M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
+    return *this;
+  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
+                      [&]<ulong M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
     return *this;
   if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
     SetZero();

@@ -1,6 +1,7 @@
 #pragma once
 // Word-level helpers shared by the kernels of the multi-precision core (not part of its interface).
 #include <algorithm>
+#include <cstring>
 
 #include "mpcore/quark_head.h"
 #include "runtime/fp_status.h"
@@ -11,6 +12,18 @@ __extension__ typedef unsigned __int128 u128;
 __extension__ typedef __int128 s128;
 
 inline constexpr ulong kMagnitudeMask = 0x7FFFFFFFu;
+
+// Two words at a time: a 64-bit load of a word pair, rotated so that the first (more significant)
+// word lands on top, and the store that undoes it.
+inline uint64 unLoadPair(const ulong* p) {
+  uint64 v;
+  std::memcpy(&v, p, sizeof v);
+  return (v << 32) | (v >> 32);
+}
+inline void StorePair(ulong* p, uint64 v) {
+  const uint64 w = (v << 32) | (v >> 32);
+  std::memcpy(p, &w, sizeof w);
+}
 
 // Words of a big-endian run read with zeros beyond both ends; the first word may be given apart
 // (a mantissa's first word with its sign bit masked off).

@@ -13,6 +13,5 @@ VELMORA_ISOTOP_BLOCK(CIsotopReal8, CIsotopCompl8, CIsotopReal8, CIsotopCompl8)
 VELMORA_ISOTOP_BLOCK(CIsotopReal8, CIsotopCompl8, CIsotopRealX, CIsotopComplX)
 VELMORA_ISOTOP_BLOCK(CIsotopRealX, CIsotopComplX, CIsotopReal4, CIsotopCompl4)
 VELMORA_ISOTOP_BLOCK(CIsotopRealX, CIsotopComplX, CIsotopReal8, CIsotopCompl8)
-VELMORA_ISOTOP_BLOCK(CIsotopRealX, CIsotopComplX, CIsotopRealX, CIsotopComplX)
 
 }  // namespace velmora

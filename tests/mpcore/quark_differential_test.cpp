@@ -1,5 +1,6 @@
 // Differential tests of the multi-precision kernels against GNU MPFR, on random operands biased to
-// the edges of the format, for mantissas of 1 to 6 words and several exponent word counts.
+// the edges of the format, for mantissas of 1 to 6 words and several exponent word counts, and for
+// long mantissas (up to 64 words).
 //
 // Two rules are used, and each test names its rule:
 // - EXACT: the kernel rounds the exact result once (by its first dropped bit, ties away from zero);
@@ -22,6 +23,21 @@ struct SLayouts {
   ulong Ea, Ma, Eb, Mb;
 };
 
+// Long mantissas (the limb kernels' lengths and the general loop's), one- and two-word exponents,
+// same and mixed lengths.
+std::vector<SLayouts> LongLayoutPairs() {
+  std::vector<SLayouts> v;
+  const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
+  for (ulong m : {5u, 6u, 7u, 8u, 9u, 10u, 16u, 20u, 32u, 64u})
+    for (const auto& e : aExponents) v.push_back({e[0], m, e[1], m});
+  const ulong aMixed[][2] = {{5, 9}, {10, 3}, {16, 20}, {32, 7}, {64, 33}, {8, 1}, {20, 64}};
+  for (const auto& p : aMixed) {
+    v.push_back({1, p[0], 1, p[1]});
+    v.push_back({2, p[1], 1, p[0]});
+  }
+  return v;
+}
+
 std::vector<SLayouts> AllLayoutPairs() {
   const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}, {3, 1}, {1, 3}, {5, 4}};
   std::vector<SLayouts> v;
@@ -29,38 +45,6 @@ std::vector<SLayouts> AllLayoutPairs() {
     for (ulong ma = 1; ma <= 6; ++ma)
       for (ulong mb = 1; mb <= 6; ++mb) v.push_back({e[0], ma, e[1], mb});
   return v;
-}
-
-// RAII for one MPFR number.
-struct CMp {
-  explicit CMp(mpfr_prec_t p = 64) { mpfr_init2(v, p); }
-  ~CMp() { mpfr_clear(v); }
-  CMp(const CMp&) = delete;
-  CMp& operator=(const CMp&) = delete;
-  mpfr_t v;
-};
-
-int iSign(const CQuarkValue& in_r) { return (in_r.vWords[in_r.E()] & 0x80000000u) ? 1 : -1; }
-
-// |mantissa| of a value as an MPFR number in [1/2, 1).
-void Magnitude(const CQuarkValue& in_r, CMp& out) {
-  GetMantissa(in_r, out.v);
-  mpfr_abs(out.v, out.v, MPFR_RNDN);
-}
-
-// The value rounded into {E, M}, with the exponent checked against the layout before rounding
-// (as a conversion of the exponent does).
-SExpected RoundAfterExponentCheck(mpfr_srcptr v, s128 x, ulong E, ulong M) {
-  SExpected out;
-  if (x > sMaxExponent(E)) {
-    out.unFlags = kFpOverflow;
-    return out;
-  }
-  if (x < sMinExponent(E)) {
-    out.unFlags = kFpUnderflow;
-    return out;
-  }
-  return RoundFirstBit(v, x, E, M);
 }
 
 void Check(const char* in_zWhat, const CQuarkValue& a, const CQuarkValue& b, const SExpected& e,
@@ -82,8 +66,8 @@ using Reference = std::function<SExpected(const CQuarkValue&, const CQuarkValue&
 // first's exponent most of the time, sometimes zero), the kernel applied to a copy of the first,
 // compared word for word with the reference, flags included; the second operand must not change.
 void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases,
-                  const Kernel& in_kernel, const Reference& in_reference, bool in_bZeros = true) {
-  const std::vector<SLayouts> vPairs = AllLayoutPairs();
+                  const Kernel& in_kernel, const Reference& in_reference, bool in_bZeros = true,
+                  const std::vector<SLayouts>& vPairs = AllLayoutPairs()) {
   for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); ++i) {
     const SLayouts& l = vPairs[i];
     ForEachSeed(in_unSeed + i, in_nCases, [&](CQuarkSource& src) {
@@ -100,113 +84,6 @@ void Differential(const char* in_zWhat, std::uint64_t in_unSeed, int in_nCases,
       EXPECT_EQ(Describe(operand.vWords), Describe(b.vWords)) << in_zWhat << ": operand changed";
     });
   }
-}
-
-// FORMED rule of the magnitude kernels: the larger-exponent operand and the aligned smaller one,
-// both cut below the guard word (the word after this's last), are added or subtracted and the sum
-// rounded; a negligible operand leaves this (or gives other rounded); when other reaches further
-// down than this's guard word while this lies wholly below it, the exact result is rounded.
-SExpected ReferenceMagnitudes(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract) {
-  const ulong Ea = a.E(), Ma = a.M(), Mb = b.M();
-  const s128 xa = sGetExponent(a), xb = sGetExponent(b);
-  const bool bOtherLarger = xb > xa;
-  const s128 dist = bOtherLarger ? xb - xa : xa - xb, d = dist / 32;
-  const int s = iSign(a);
-  if (!bOtherLarger && d >= static_cast<s128>(Ma)) {
-    SExpected e;
-    e.bZero = false;
-    e.vWords = a.vWords;
-    return e;
-  }
-  CMp fa(32 * Ma + 8), fb(32 * Mb + 8);
-  Magnitude(a, fa);
-  Magnitude(b, fb);
-  if (bOtherLarger && d >= static_cast<s128>(Ma) && d >= static_cast<s128>(Mb)) {
-    if (bSubtract ? s > 0 : s < 0) mpfr_neg(fb.v, fb.v, MPFR_RNDN);
-    return RoundAfterExponentCheck(fb.v, xb, Ea, Ma);
-  }
-  const mpfr_prec_t p = static_cast<mpfr_prec_t>(32 * (Ma + Mb) + 128 + static_cast<long>(dist));
-  CMp L(p), S(p), sum(p);
-  mpfr_set(L.v, bOtherLarger ? fb.v : fa.v, MPFR_RNDN);
-  mpfr_mul_2si(S.v, bOtherLarger ? fa.v : fb.v, -static_cast<long>(dist), MPFR_RNDN);
-  const s128 xL = bOtherLarger ? xb : xa;
-  if (!(bOtherLarger && d >= static_cast<s128>(Ma))) {
-    const long g = 31 + 32 * static_cast<long>(Ma);  // the guard word's last bit is 2^-g
-    for (mpfr_ptr v : {L.v, S.v}) {
-      mpfr_mul_2si(v, v, g, MPFR_RNDN);
-      mpfr_trunc(v, v);
-      mpfr_mul_2si(v, v, -g, MPFR_RNDN);
-    }
-  }
-  // |this| - |other| keeps the order of the operands: a larger other turns the sign.
-  if (bSubtract && bOtherLarger)
-    mpfr_sub(sum.v, S.v, L.v, MPFR_RNDN);
-  else
-    (bSubtract ? mpfr_sub : mpfr_add)(sum.v, L.v, S.v, MPFR_RNDN);
-  SExpected e;
-  if (mpfr_zero_p(sum.v)) return e;
-  if (xL > sMaxExponent(Ea)) {
-    e.unFlags = kFpOverflow;
-    return e;
-  }
-  if (xL + mpfr_get_exp(sum.v) < sMinExponent(Ea)) {
-    e.unFlags = kFpUnderflow;
-    return e;
-  }
-  if (s < 0) mpfr_neg(sum.v, sum.v, MPFR_RNDN);
-  return RoundFirstBit(sum.v, xL, Ea, Ma);
-}
-
-// EXACT for products with a short other (at most two words: every partial product is formed);
-// FORMED otherwise: the product buffer of Ma + 2 words with the high halves only of the partial
-// products whose low halves fall below it.
-SExpected ReferenceProduct(const CQuarkValue& a, const CQuarkValue& b) {
-  if (a.bIsZero() || b.bIsZero()) return SExpected{};
-  const ulong Ma = a.M(), Mb = b.M();
-  CMp prod(64 * (Ma + Mb) + 64);
-  if (Mb <= 2) {
-    CMp fa(32 * Ma + 8), fb(32 * Mb + 8);
-    GetMantissa(a, fa.v);
-    GetMantissa(b, fb.v);
-    mpfr_mul(prod.v, fa.v, fb.v, MPFR_RNDN);
-  } else {
-    mpz_t P, t;
-    mpz_inits(P, t, nullptr);
-    const auto W = [](const CQuarkValue& v, ulong k) -> unsigned long {
-      const ulong w = v.vWords[v.E() + k];
-      return k == 0 ? (w & 0x7FFFFFFFu) : w;
-    };
-    for (ulong i = 0; i < Ma; ++i)
-      for (ulong j = 0; j < Mb && i + j <= Ma + 1; ++j) {
-        mpz_set_ui(t, W(a, i));
-        mpz_mul_ui(t, t, W(b, j));
-        if (i + j == Ma + 1)
-          mpz_fdiv_q_2exp(t, t, 32);
-        else
-          mpz_mul_2exp(t, t, 32 * (Ma - i - j));
-        mpz_add(P, P, t);
-      }
-    // P / 2^(32(Ma+2)) is the product of the word fractions, each half the mantissa.
-    mpfr_set_z_2exp(prod.v, P, -static_cast<long>(32 * (Ma + 2)) + 2, MPFR_RNDN);
-    if (iSign(a) != iSign(b)) mpfr_neg(prod.v, prod.v, MPFR_RNDN);
-    mpz_clears(P, t, nullptr);
-  }
-  return RoundFirstBit(prod.v, sGetExponent(a) + sGetExponent(b), a.E(), a.M());
-}
-
-// EXACT: the quotient truncated one bit beyond the layout, then the tie (if any) rounded away.
-SExpected ReferenceQuotient(const CQuarkValue& a, const CQuarkValue& b) {
-  SExpected e;
-  if (b.bIsZero()) {
-    e.unFlags = a.bIsZero() ? kFpInvalid : kFpZeroDivide;
-    return e;
-  }
-  if (a.bIsZero()) return e;
-  CMp fa(32 * a.M() + 8), fb(32 * b.M() + 8), q(32 * a.M());
-  GetMantissa(a, fa.v);
-  GetMantissa(b, fb.v);
-  mpfr_div(q.v, fa.v, fb.v, MPFR_RNDZ);
-  return RoundFirstBit(q.v, sGetExponent(a) - sGetExponent(b), a.E(), a.M());
 }
 
 TEST(QuarkDifferential, AssignmentBetweenLayoutsIsExactlyRounded) {  // EXACT
@@ -240,19 +117,7 @@ TEST(QuarkDifferential, SignedAdditionAndSubtractionChooseTheKernelBySign) {  //
         bSubtract ? "subtract" : "add", bSubtract ? 41 : 43, 25,
         [bSubtract](SQuark& r, SQuark& o) { bSubtract ? r.roSubtrUpdate(o) : r.roAddUpdate(o); },
         [bSubtract](const CQuarkValue& a, const CQuarkValue& b) {
-          if (b.bIsZero()) {
-            SExpected e;
-            e.bZero = a.bIsZero();
-            e.vWords = a.vWords;
-            return e;
-          }
-          if (a.bIsZero()) {
-            CMp f(32 * b.M() + 8);
-            GetMantissa(b, f.v);
-            if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
-            return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
-          }
-          return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+          return ReferenceSigned(a, b, bSubtract);
         });
   }
 }
@@ -265,6 +130,36 @@ TEST(QuarkDifferential, MultiplicationRoundsItsProductBuffer) {  // EXACT (short
 TEST(QuarkDifferential, DivisionIsExactlyRounded) {  // EXACT
   Differential(
       "divide", 61, 60, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient);
+}
+
+// The same rules for long mantissas, where the limb kernels per length and the general limb loop
+// run (FORMED for sums and long products, EXACT for quotients).
+TEST(QuarkDifferential, LongMantissasFollowTheSameRules) {
+  const std::vector<SLayouts> vLong = LongLayoutPairs();
+  Differential(
+      "add magnitudes (long)", 141, 40, [](SQuark& r, SQuark& o) { r.roAddMagnitudeUpdate(o); },
+      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, false); },
+      false, vLong);
+  Differential(
+      "subtract magnitudes (long)", 143, 40,
+      [](SQuark& r, SQuark& o) { r.roSubtrMagnitudeUpdate(o); },
+      [](const CQuarkValue& a, const CQuarkValue& b) { return ReferenceMagnitudes(a, b, true); },
+      false, vLong);
+  for (bool bSubtract : {false, true}) {
+    Differential(
+        bSubtract ? "subtract (long)" : "add (long)", bSubtract ? 145 : 147, 30,
+        [bSubtract](SQuark& r, SQuark& o) { bSubtract ? r.roSubtrUpdate(o) : r.roAddUpdate(o); },
+        [bSubtract](const CQuarkValue& a, const CQuarkValue& b) {
+          return ReferenceSigned(a, b, bSubtract);
+        },
+        true, vLong);
+  }
+  Differential(
+      "multiply (long)", 149, 40, [](SQuark& r, SQuark& o) { r.roMultUpdate(o); }, ReferenceProduct,
+      true, vLong);
+  Differential(
+      "divide (long)", 151, 40, [](SQuark& r, SQuark& o) { r.roDivUpdate(o); }, ReferenceQuotient,
+      true, vLong);
 }
 
 TEST(QuarkDifferential, ComparisonsAgreeWithMpfr) {  // EXACT
@@ -382,12 +277,6 @@ TEST(QuarkDifferential, FastPathsMatchTheGenericPathWordForWord) {
 namespace velmora::test {
 namespace {
 
-CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M) {
-  CQuarkValue v(E, M);
-  if (!e.bZero) v.vWords = e.vWords;
-  return v;
-}
-
 // EXACT, rounded twice: other / this at the larger of the two layouts, then into this layout.
 TEST(QuarkDifferential, ReversedDivisionRoundsOnceWideThenIntoThis) {
   Differential(
@@ -407,12 +296,11 @@ TEST(QuarkDifferential, ReversedDivisionRoundsOnceWideThenIntoThis) {
 
 // The three-operand forms: this := first rounded into this layout, then the two-operand kernel
 // (FORMED, as the magnitude kernels and the product buffer).
-TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
-  const std::vector<SLayouts> vPairs = AllLayoutPairs();
+void ThreeOperandForms(const std::vector<SLayouts>& vPairs, std::uint64_t in_unSeed) {
   for (int iOp = 0; iOp < 3; ++iOp) {
     for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); i += 2) {
       const SLayouts& l = vPairs[i];
-      ForEachSeed(111 + i + 1000 * iOp, 15, [&](CQuarkSource& src) {
+      ForEachSeed(in_unSeed + i + 1000 * iOp, 15, [&](CQuarkSource& src) {
         const CQuarkValue a = src.Draw(l.Eb, l.Mb);
         const CQuarkValue b = src.Below(2) ? src.DrawNear(l.Ea, l.Ma, sGetExponent(a))
                                            : src.DrawNear(l.Eb, 1 + src.Below(6), sGetExponent(a));
@@ -446,6 +334,11 @@ TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
       });
     }
   }
+}
+
+TEST(QuarkDifferential, ThreeOperandFormsAssignThenCombine) {
+  ThreeOperandForms(AllLayoutPairs(), 111);
+  ThreeOperandForms(LongLayoutPairs(), 171);
 }
 
 // EXACT for a positive value (the fractional part is exact); a negative one then has 1 added by the

@@ -1,5 +1,6 @@
 #include "tests/mpcore/quark_testkit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "runtime/fp_status.h"
@@ -223,6 +224,296 @@ CQuarkValue CQuarkSource::DrawNear(ulong in_unE, ulong in_unM, s128 in_sX) {
   SetExponent(v, x);
   FillMantissa(v);
   return v;
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Models of the core's steps.
+
+int iSign(const CQuarkValue& in_r) { return (in_r.vWords[in_r.E()] & 0x80000000u) ? 1 : -1; }
+
+// |mantissa| of a value as an MPFR number in [1/2, 1).
+void Magnitude(const CQuarkValue& in_r, CMp& out) {
+  GetMantissa(in_r, out.v);
+  mpfr_abs(out.v, out.v, MPFR_RNDN);
+}
+
+// The value rounded into {E, M}, with the exponent checked against the layout before rounding
+// (as a conversion of the exponent does).
+SExpected RoundAfterExponentCheck(mpfr_srcptr v, s128 x, ulong E, ulong M) {
+  SExpected out;
+  if (x > sMaxExponent(E)) {
+    out.unFlags = kFpOverflow;
+    return out;
+  }
+  if (x < sMinExponent(E)) {
+    out.unFlags = kFpUnderflow;
+    return out;
+  }
+  return RoundFirstBit(v, x, E, M);
+}
+
+// FORMED rule of the magnitude kernels: the larger-exponent operand and the aligned smaller one,
+// both cut below the guard word (the word after this's last), are added or subtracted and the sum
+// rounded; a negligible operand leaves this (or gives other rounded); when other reaches further
+// down than this's guard word while this lies wholly below it, the exact result is rounded.
+SExpected ReferenceMagnitudes(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract) {
+  const ulong Ea = a.E(), Ma = a.M(), Mb = b.M();
+  const s128 xa = sGetExponent(a), xb = sGetExponent(b);
+  const bool bOtherLarger = xb > xa;
+  const s128 dist = bOtherLarger ? xb - xa : xa - xb, d = dist / 32;
+  const int s = iSign(a);
+  if (!bOtherLarger && d >= static_cast<s128>(Ma)) {
+    SExpected e;
+    e.bZero = false;
+    e.vWords = a.vWords;
+    return e;
+  }
+  CMp fa(32 * Ma + 8), fb(32 * Mb + 8);
+  Magnitude(a, fa);
+  Magnitude(b, fb);
+  if (bOtherLarger && d >= static_cast<s128>(Ma) && d >= static_cast<s128>(Mb)) {
+    if (bSubtract ? s > 0 : s < 0) mpfr_neg(fb.v, fb.v, MPFR_RNDN);
+    return RoundAfterExponentCheck(fb.v, xb, Ea, Ma);
+  }
+  const mpfr_prec_t p = static_cast<mpfr_prec_t>(32 * (Ma + Mb) + 128 + static_cast<long>(dist));
+  CMp L(p), S(p), sum(p);
+  mpfr_set(L.v, bOtherLarger ? fb.v : fa.v, MPFR_RNDN);
+  mpfr_mul_2si(S.v, bOtherLarger ? fa.v : fb.v, -static_cast<long>(dist), MPFR_RNDN);
+  const s128 xL = bOtherLarger ? xb : xa;
+  if (!(bOtherLarger && d >= static_cast<s128>(Ma))) {
+    const long g = 31 + 32 * static_cast<long>(Ma);  // the guard word's last bit is 2^-g
+    for (mpfr_ptr v : {L.v, S.v}) {
+      mpfr_mul_2si(v, v, g, MPFR_RNDN);
+      mpfr_trunc(v, v);
+      mpfr_mul_2si(v, v, -g, MPFR_RNDN);
+    }
+  }
+  // |this| - |other| keeps the order of the operands: a larger other turns the sign.
+  if (bSubtract && bOtherLarger)
+    mpfr_sub(sum.v, S.v, L.v, MPFR_RNDN);
+  else
+    (bSubtract ? mpfr_sub : mpfr_add)(sum.v, L.v, S.v, MPFR_RNDN);
+  SExpected e;
+  if (mpfr_zero_p(sum.v)) return e;
+  if (xL > sMaxExponent(Ea)) {
+    e.unFlags = kFpOverflow;
+    return e;
+  }
+  if (xL + mpfr_get_exp(sum.v) < sMinExponent(Ea)) {
+    e.unFlags = kFpUnderflow;
+    return e;
+  }
+  if (s < 0) mpfr_neg(sum.v, sum.v, MPFR_RNDN);
+  return RoundFirstBit(sum.v, xL, Ea, Ma);
+}
+
+// EXACT for products with a short other (at most two words: every partial product is formed);
+// FORMED otherwise: the product buffer of Ma + 2 words with the high halves only of the partial
+// products whose low halves fall below it.
+SExpected ReferenceProduct(const CQuarkValue& a, const CQuarkValue& b) {
+  if (a.bIsZero() || b.bIsZero()) return SExpected{};
+  const ulong Ma = a.M(), Mb = b.M();
+  CMp prod(64 * (Ma + Mb) + 64);
+  if (Mb <= 2) {
+    CMp fa(32 * Ma + 8), fb(32 * Mb + 8);
+    GetMantissa(a, fa.v);
+    GetMantissa(b, fb.v);
+    mpfr_mul(prod.v, fa.v, fb.v, MPFR_RNDN);
+  } else {
+    mpz_t P, t;
+    mpz_inits(P, t, nullptr);
+    const auto W = [](const CQuarkValue& v, ulong k) -> unsigned long {
+      const ulong w = v.vWords[v.E() + k];
+      return k == 0 ? (w & 0x7FFFFFFFu) : w;
+    };
+    for (ulong i = 0; i < Ma; ++i)
+      for (ulong j = 0; j < Mb && i + j <= Ma + 1; ++j) {
+        mpz_set_ui(t, W(a, i));
+        mpz_mul_ui(t, t, W(b, j));
+        if (i + j == Ma + 1)
+          mpz_fdiv_q_2exp(t, t, 32);
+        else
+          mpz_mul_2exp(t, t, 32 * (Ma - i - j));
+        mpz_add(P, P, t);
+      }
+    // P / 2^(32(Ma+2)) is the product of the word fractions, each half the mantissa.
+    mpfr_set_z_2exp(prod.v, P, -static_cast<long>(32 * (Ma + 2)) + 2, MPFR_RNDN);
+    if (iSign(a) != iSign(b)) mpfr_neg(prod.v, prod.v, MPFR_RNDN);
+    mpz_clears(P, t, nullptr);
+  }
+  return RoundFirstBit(prod.v, sGetExponent(a) + sGetExponent(b), a.E(), a.M());
+}
+
+// EXACT: the quotient truncated one bit beyond the layout, then the tie (if any) rounded away.
+SExpected ReferenceQuotient(const CQuarkValue& a, const CQuarkValue& b) {
+  SExpected e;
+  if (b.bIsZero()) {
+    e.unFlags = a.bIsZero() ? kFpInvalid : kFpZeroDivide;
+    return e;
+  }
+  if (a.bIsZero()) return e;
+  CMp fa(32 * a.M() + 8), fb(32 * b.M() + 8), q(32 * a.M());
+  GetMantissa(a, fa.v);
+  GetMantissa(b, fb.v);
+  mpfr_div(q.v, fa.v, fb.v, MPFR_RNDZ);
+  return RoundFirstBit(q.v, sGetExponent(a) - sGetExponent(b), a.E(), a.M());
+}
+
+CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M) {
+  CQuarkValue v(E, M);
+  if (!e.bZero) v.vWords = e.vWords;
+  return v;
+}
+
+
+void ModelAssign(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& io_unFlags) {
+  SExpected e;
+  if (!in_rOther.bIsZero()) {
+    CMp f(32 * in_rOther.M() + 8);
+    GetMantissa(in_rOther, f.v);
+    e = RoundAfterExponentCheck(f.v, sGetExponent(in_rOther), io_rThis.E(), io_rThis.M());
+  }
+  io_unFlags |= e.unFlags;
+  io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
+}
+
+void ModelNegate(CQuarkValue& io_rThis) {
+  if (!io_rThis.bIsZero()) io_rThis.vWords[io_rThis.E()] ^= 0x80000000u;
+}
+
+SExpected ReferenceSigned(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract) {
+  if (b.bIsZero()) return SExpected{a.bIsZero(), 0, a.vWords};
+  if (a.bIsZero()) {
+    CMp f(32 * b.M() + 8);
+    GetMantissa(b, f.v);
+    if (bSubtract) mpfr_neg(f.v, f.v, MPFR_RNDN);
+    return RoundAfterExponentCheck(f.v, sGetExponent(b), a.E(), a.M());
+  }
+  return ReferenceMagnitudes(a, b, bSubtract == (iSign(a) == iSign(b)));
+}
+
+void ModelAddUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bSubtract,
+                    ulong& io_unFlags) {
+  if (io_rThis.bIsZero() && !in_rOther.bIsZero()) {
+    // Zero this takes the other by assignment; its sign follows the flip (a zero stays a zero).
+    ModelAssign(io_rThis, in_rOther, io_unFlags);
+    if (in_bSubtract) ModelNegate(io_rThis);
+    return;
+  }
+  if (in_rOther.bIsZero()) return;
+  const SExpected e = ReferenceSigned(io_rThis, in_rOther, in_bSubtract);
+  io_unFlags |= e.unFlags;
+  io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
+}
+
+void ModelMultUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& io_unFlags) {
+  const SExpected e = ReferenceProduct(io_rThis, in_rOther);
+  io_unFlags |= e.unFlags;
+  io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
+}
+
+void ModelDivUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& io_unFlags) {
+  const SExpected e = ReferenceQuotient(io_rThis, in_rOther);
+  io_unFlags |= e.unFlags;
+  io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
+}
+
+void ModelAssignProduct(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                        ulong& io_unFlags) {
+  if (in_rA.bIsZero() || in_rB.bIsZero()) {
+    io_rThis = CQuarkValue(io_rThis.E(), io_rThis.M());
+    return;
+  }
+  const bool bFirstLeads = io_rThis.M() == in_rA.M();
+  const CQuarkValue& f = bFirstLeads ? in_rA : in_rB;
+  const CQuarkValue& s = bFirstLeads ? in_rB : in_rA;
+  ModelAssign(io_rThis, f, io_unFlags);
+  if (!io_rThis.bIsZero()) ModelMultUpdate(io_rThis, s, io_unFlags);
+}
+
+void ModelAssignSum(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                    bool in_bDifference, ulong& io_unFlags) {
+  if (in_rA.bIsZero()) {
+    ModelAssign(io_rThis, in_rB, io_unFlags);
+    if (in_bDifference) ModelNegate(io_rThis);
+    return;
+  }
+  if (in_rB.bIsZero()) return ModelAssign(io_rThis, in_rA, io_unFlags);
+  const bool bALeads = io_rThis.M() == in_rA.M();
+  const CQuarkValue& f = bALeads ? in_rA : in_rB;
+  const CQuarkValue& s = bALeads ? in_rB : in_rA;
+  const bool bSubtract = in_bDifference ? iSign(in_rA) == iSign(in_rB) : iSign(in_rA) != iSign(in_rB);
+  ModelAssign(io_rThis, f, io_unFlags);
+  if (io_rThis.bIsZero()) return;
+  const SExpected e = ReferenceMagnitudes(io_rThis, s, bSubtract);
+  io_unFlags |= e.unFlags;
+  io_rThis = FromExpected(e, io_rThis.E(), io_rThis.M());
+  if (in_bDifference && !bALeads) ModelNegate(io_rThis);
+}
+
+void ModelMultAccumulate(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                         bool in_bSubtract, ulong& io_unFlags) {
+  if (in_rA.bIsZero() || in_rB.bIsZero()) return;
+  CQuarkValue p(io_rThis.E(), io_rThis.M());
+  ModelAssignProduct(p, in_rA, in_rB, io_unFlags);
+  ModelAddUpdate(io_rThis, p, in_bSubtract, io_unFlags);
+}
+
+ulong unRaisedAgain(ulong in_unFlags) {
+  ulong unFlags = in_unFlags & (kFpOverflow | kFpUnderflow);
+  if (in_unFlags & kFpDenormal) unFlags |= kFpUnderflow;
+  if (in_unFlags & (kFpZeroDivide | kFpInvalid)) unFlags |= kFpInvalid;
+  return unFlags;
+}
+
+CQuarkValue GetPart(const CQuarkValue& in_rComplex, bool in_bReal) {
+  CQuarkValue v(in_rComplex.E(), in_rComplex.M());
+  const std::size_t w = in_rComplex.E() + in_rComplex.M();
+  std::copy_n(in_rComplex.vWords.begin() + std::ptrdiff_t(in_bReal ? 0 : w), w, v.vWords.begin());
+  return v;
+}
+
+void SetPart(CQuarkValue& io_rComplex, bool in_bReal, const CQuarkValue& in_rPart) {
+  const std::size_t w = io_rComplex.E() + io_rComplex.M();
+  std::copy_n(in_rPart.vWords.begin(), w, io_rComplex.vWords.begin() + std::ptrdiff_t(in_bReal ? 0 : w));
+}
+
+void ModelComplexMult(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bConj,
+                      ulong& io_unFlags) {
+  io_unFlags = unRaisedAgain(io_unFlags);
+  const CQuarkValue a = GetPart(io_rThis, true), b = GetPart(io_rThis, false);
+  const CQuarkValue c = GetPart(in_rOther, true), d = GetPart(in_rOther, false);
+  ulong E = std::max(io_rThis.E(), in_rOther.E());
+  const ulong M = std::max(io_rThis.M(), in_rOther.M());
+  CQuarkValue re(E, M), im(E, M);
+  for (int iPass = 0;; ++iPass) {
+    ulong unPass = 0;
+    re = CQuarkValue(E, M);
+    im = CQuarkValue(E, M);
+    CQuarkValue t(E, M);
+    ModelAssign(re, a, unPass);
+    ModelMultUpdate(re, c, unPass);
+    ModelAssign(t, b, unPass);
+    ModelMultUpdate(t, d, unPass);
+    ModelAddUpdate(re, t, !in_bConj, unPass);
+    ModelAssign(im, a, unPass);
+    ModelMultUpdate(im, d, unPass);
+    ModelAssign(t, b, unPass);
+    ModelMultUpdate(t, c, unPass);
+    ModelAddUpdate(im, t, in_bConj, unPass);
+    if (iPass == 0 && unPass != 0) {
+      ++E;
+      continue;
+    }
+    if (iPass > 0) io_unFlags |= unPass;
+    break;
+  }
+  CQuarkValue part(io_rThis.E(), io_rThis.M());
+  ModelAssign(part, re, io_unFlags);
+  SetPart(io_rThis, true, part);
+  ModelAssign(part, im, io_unFlags);
+  SetPart(io_rThis, false, part);
 }
 
 }  // namespace velmora::test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mpcore/quark_head.h"
+#include "runtime/fp_status.h"
 
 namespace velmora::test {
 
@@ -89,6 +90,69 @@ SExpectedMachine NarrowFirstBit(mpfr_srcptr in_v, s128 in_sBase, int in_iBits);
 
 std::string Describe(const CQuarkValue& in_r);
 std::string Describe(const std::vector<ulong>& in_v);
+
+// ---------------------------------------------------------------------------------------------
+// MPFR models of the core's steps, shared by the core's tests and the element kernels' replays.
+// Each gives the words (or zero) and the flags that the step leaves in the layout of the value it
+// writes ("this", the first operand).
+
+// RAII for one MPFR number.
+struct CMp {
+  explicit CMp(mpfr_prec_t p = 64) { mpfr_init2(v, p); }
+  ~CMp() { mpfr_clear(v); }
+  CMp(const CMp&) = delete;
+  CMp& operator=(const CMp&) = delete;
+  mpfr_t v;
+};
+
+int iSign(const CQuarkValue& in_r);
+// |mantissa| of a value as an MPFR number in [1/2, 1).
+void Magnitude(const CQuarkValue& in_r, CMp& out);
+// The value v * 2^x rounded into {E, M}, the exponent checked against the layout before rounding.
+SExpected RoundAfterExponentCheck(mpfr_srcptr v, s128 x, ulong E, ulong M);
+// The magnitude kernels (guard word), the product buffer, the quotient rounded once.
+SExpected ReferenceMagnitudes(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract);
+SExpected ReferenceProduct(const CQuarkValue& a, const CQuarkValue& b);
+// The signed sum or difference: a zero operand gives the other (negated), else the magnitude
+// kernel chosen by the signs.
+SExpected ReferenceSigned(const CQuarkValue& a, const CQuarkValue& b, bool bSubtract);
+SExpected ReferenceQuotient(const CQuarkValue& a, const CQuarkValue& b);
+CQuarkValue FromExpected(const SExpected& e, ulong E, ulong M);
+
+// Replays of the core's in-place steps on values of any layout, the flags gathered in io_unFlags;
+// the operands are distinct values.
+void ModelAssign(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& io_unFlags);
+void ModelNegate(CQuarkValue& io_rThis);
+// roAddUpdate (bSubtract false) or roSubtrUpdate.
+void ModelAddUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bSubtract,
+                    ulong& io_unFlags);
+void ModelMultUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& io_unFlags);
+void ModelDivUpdate(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, ulong& io_unFlags);
+// this := a * b: the operand of this mantissa length copied (exponent checked), else the other
+// rounded in; a zero factor gives zero without a flag.
+void ModelAssignProduct(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                        ulong& io_unFlags);
+// this := a + b (roAssignSum) or a - b (roAssignDifference): a zero operand gives the other
+// (negated for a zero a of a difference); else the operand of this mantissa length is assigned
+// first (b otherwise) and the other combined in magnitude; a difference led by b is b - a negated.
+void ModelAssignSum(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                    bool in_bDifference, ulong& io_unFlags);
+// The multiply-add and multiply-subtract term: nothing for a zero factor, else the product
+// rounded into this layout, then added or subtracted.
+void ModelMultAccumulate(CQuarkValue& io_rThis, const CQuarkValue& in_rA, const CQuarkValue& in_rB,
+                         bool in_bSubtract, ulong& io_unFlags);
+
+// Complex values: the parts of a two-part value, and the core's complex product (conjugating this
+// when in_bConj): the four real products and two sums at the common layout in the core's order,
+// done once more one exponent word wider when that pass raised a flag (its flags then dropped),
+// then each part rounded into this layout.
+// The pending flags as a complex kernel leaves them: set aside and raised again by kind, a
+// zero-divide coming back as invalid.
+ulong unRaisedAgain(ulong in_unFlags);
+CQuarkValue GetPart(const CQuarkValue& in_rComplex, bool in_bReal);
+void SetPart(CQuarkValue& io_rComplex, bool in_bReal, const CQuarkValue& in_rPart);
+void ModelComplexMult(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool in_bConj,
+                      ulong& io_unFlags);
 
 // Random operands biased to the edges of the format: all-ones and single-bit mantissas, runs of
 // ones and zeros ending at word boundaries, exponents near the range limits and near each other.

@@ -1,0 +1,279 @@
+#pragma once
+// Mantissas of any length as 64-bit limbs (word pairs, the first word on top), for the general
+// paths of the kernels: loading, the right shift that aligns a sum's smaller operand, and the
+// normalising shift with rounding that stores a formed result. A limb count of 0 as a template
+// argument means "given at run time"; a fixed one lets the loops unroll.
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "mpcore/quark_scratch.h"
+#include "mpcore/quark_words.h"
+
+namespace velmora::quark {
+
+// Limbs the general paths keep on the stack (about 1 KB: quotients of mantissas of up to about 40
+// words); longer runs use scratch limbs.
+inline constexpr ulong kStackLimbs = 160;
+
+// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop
+// taking two steps at a time.
+template <ulong kN, class F>
+[[gnu::always_inline]] inline void Unrolled(ulong n, F&& in_f) {
+  if constexpr (kN != 0) {
+    [&]<ulong... j>(std::integer_sequence<ulong, j...>) __attribute__((always_inline)) {
+      (in_f(j), ...);
+    }
+    (std::make_integer_sequence<ulong, kN>());
+  } else {
+    ulong j = 0;
+    for (; j + 1 < n; j += 2) {
+      in_f(j);
+      in_f(j + 1);
+    }
+    if (j < n) in_f(j);
+  }
+}
+
+// out := a + b + c, returning the carry out (an add-with-carry instruction where there is one).
+[[gnu::always_inline]] inline unsigned char ucAddCarry(uint64 a, uint64 b, unsigned char c,
+                                                       uint64& out) {
+#if defined(__x86_64__)
+  static_assert(sizeof(unsigned long long) == sizeof(uint64));
+  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<unsigned long long*>(&out));
+#else
+  const u128 t = u128(a) + b + c;
+  out = uint64(t);
+  return static_cast<unsigned char>(t >> 64);
+#endif
+}
+
+// u -= the low limb of q * v + carry; carry := its high limb plus the borrow (a step of a
+// multiply-subtract row).
+[[gnu::always_inline]] inline void SubtractProductStep(uint64 q, uint64 v, uint64& io_unCarry,
+                                                       uint64& io_u) {
+#if defined(__x86_64__)
+  uint64 unHigh;
+  __asm__("mulq %[v]\n\taddq %[c], %%rax\n\tadcq $0, %%rdx\n\tsubq %%rax, %[u]\n\tadcq $0, %%rdx"
+          : "+a"(q), "=&d"(unHigh), [u] "+rm"(io_u)
+          : [v] "rm"(v), [c] "r"(io_unCarry)
+          : "cc");
+  io_unCarry = unHigh;
+#else
+  const u128 p = u128(q) * v + io_unCarry;
+  const uint64 lo = uint64(p);
+  io_unCarry = uint64(p >> 64) + (io_u < lo);
+  io_u -= lo;
+#endif
+}
+
+// (lo >> r) | (hi << (64 - r)) and (hi << r) | (lo >> (64 - r)) for r in 0 .. 63 (lo, or hi,
+// unchanged for r = 0): one double-width shift instruction where there is one.
+[[gnu::always_inline]] inline uint64 unFunnelRight(uint64 hi, uint64 lo, unsigned r) {
+#if defined(__x86_64__)
+  __asm__("shrdq %%cl, %1, %0" : "+r"(lo) : "r"(hi), "c"(r) : "cc");
+  return lo;
+#else
+  return (lo >> r) | ((hi << 1) << (63 - r));
+#endif
+}
+[[gnu::always_inline]] inline uint64 unFunnelLeft(uint64 hi, uint64 lo, unsigned r) {
+#if defined(__x86_64__)
+  __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(r) : "cc");
+  return hi;
+#else
+  return (hi << r) | ((lo >> 1) >> (63 - r));
+#endif
+}
+
+// (c2:c1:c0) += (hi:lo) and += a * b: a 192-bit column accumulator.
+[[gnu::always_inline]] inline void Accumulate(uint64 lo, uint64 hi, uint64& c0, uint64& c1,
+                                              uint64& c2) {
+#if defined(__x86_64__)
+  __asm__("addq %[lo], %[c0]\n\tadcq %[hi], %[c1]\n\tadcq $0, %[c2]"
+          : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2)
+          : [lo] "r"(lo), [hi] "r"(hi)
+          : "cc");
+#else
+  const u128 s = u128(c0) + lo;
+  c0 = uint64(s);
+  const u128 s1 = u128(c1) + hi + uint64(s >> 64);
+  c1 = uint64(s1);
+  c2 += uint64(s1 >> 64);
+#endif
+}
+[[gnu::always_inline]] inline void MultAccumulate(uint64 a, uint64 b, uint64& c0, uint64& c1,
+                                                  uint64& c2) {
+#if defined(__x86_64__)
+  uint64 unHigh;
+  __asm__("mulq %[b]\n\taddq %%rax, %[c0]\n\tadcq %%rdx, %[c1]\n\tadcq $0, %[c2]"
+          : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2), "+a"(a), "=&d"(unHigh)
+          : [b] "rm"(b)
+          : "cc");
+#else
+  const u128 t = u128(a) * b;
+  Accumulate(uint64(t), uint64(t >> 64), c0, c1, c2);
+#endif
+}
+
+// The first in_unTake of a magnitude's in_unWords words as limbs, zero-padded to in_nLimbs limbs
+// (in_unTake <= in_unWords, in_unTake <= 2 in_nLimbs): the sign bit is cleared.
+// kTake != 0: in_unTake is kTake.
+template <ulong kTake = 0>
+[[gnu::always_inline]] inline void LoadMagnitude(const ulong* in_pu, ulong in_unTake,
+                                                 uint64* out_pu, ulong in_nLimbs) {
+  const ulong unTake = kTake ? kTake : in_unTake;
+  const ulong nFull = unTake / 2;
+  Unrolled<kTake / 2>(nFull, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
+  ulong j = nFull;
+  if (unTake & 1) out_pu[j++] = uint64(in_pu[unTake - 1]) << 32;
+  for (; j < in_nLimbs; ++j) out_pu[j] = 0;
+  out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
+}
+
+// Writes the in_unMa-word magnitude whose leading one is bit 63 - p of limb 0 of io_pX (p in
+// 0 .. 63: shifted left by p - 1 bits, so that it lands on the mantissa's leading bit), rounded by
+// the next bit (ties away from zero), with in_unSign or'ed into the first word. Returns true when
+// the rounding carried out of the mantissa: the magnitude is then 1/2 and the exponent must rise by
+// one. Reads io_pX[-1] and io_pX[0 .. Ma / 2 + 1], which must be zero where they lie outside the
+// formed limbs (and may overwrite them). One pass: the shift is a funnel over the padded run, and
+// the rounding, found first from the lowest limbs, carries beyond the last limb only for a run of
+// ones.
+template <ulong kMa>
+[[gnu::always_inline]] inline bool bRoundLimbsInto(uint64* io_pX, unsigned p, ulong* out_pu,
+                                                   ulong in_unMa, ulong in_unSign) {
+  const ulong unMa = kMa ? kMa : in_unMa;
+  const ulong nT = unMa / 2 + 1;  // limbs of the result and its rounding bit
+  // A left shift by p + 63 of the run that starts one limb earlier.
+  const unsigned s = p + 63, r = s & 63;
+  const uint64* Y = io_pX - 1 + (s >> 6);
+  const auto Shifted = [Y, r](ulong j) { return unFunnelLeft(Y[j], Y[j + 1], r); };
+  // The rounding bit is bit 32 Ma of the shifted run; it is added at the last mantissa word, in
+  // limb k.
+  const bool bOdd = unMa & 1;
+  const ulong k = bOdd ? nT - 1 : nT - 2;
+  const uint64 unLast = Shifted(nT - 1);
+  const uint64 unRound = bOdd ? (unLast >> 31) & 1 : unLast >> 63;
+  uint64 unK = bOdd ? unLast : Shifted(k);
+  const uint64 unSign64 = uint64(in_unSign) << 32;
+  if (ucAddCarry(unK, bOdd ? unRound << 32 : unRound, 0, unK)) [[unlikely]] {
+    // A run of ones above the last word: carry on, possibly out of the mantissa.
+    uint64* T = io_pX - 1;  // in place: each limb is read before it is written
+    for (ulong j = 0; j < k; ++j) T[j] = Shifted(j);
+    T[k] = unK;
+    unsigned char c = 1;
+    for (ulong j = k; j-- > 0 && c;) c = ucAddCarry(T[j], 0, c, T[j]);
+    const bool bCarry = (T[0] >> 63) != 0;
+    if (bCarry) T[0] = uint64(kQuarkLeadBit) << 32;
+    T[0] |= unSign64;
+    for (ulong j = 0; j < unMa / 2; ++j) StorePair(out_pu + 2 * j, T[j]);
+    if (bOdd) out_pu[unMa - 1] = ulong(T[unMa / 2] >> 32);
+    return bCarry;
+  }
+  constexpr ulong kK = kMa & 1 ? kMa / 2 : kMa ? kMa / 2 - 1 : 0;
+  bool bCarry = false;
+  if (k == 0) {
+    // The first limb holds the last word: a run of ones carries into its top bit.
+    bCarry = (unK >> 63) != 0;
+    unK = (bCarry ? uint64(kQuarkLeadBit) << 32 : unK) | unSign64;
+  } else {
+    StorePair(out_pu, Shifted(0) | unSign64);
+    Unrolled<kK ? kK - 1 : 0>(k - 1,
+                              [&](ulong j) { StorePair(out_pu + 2 * (j + 1), Shifted(j + 1)); });
+  }
+  if (bOdd) {
+    out_pu[unMa - 1] = ulong(unK >> 32);
+  } else {
+    StorePair(out_pu + 2 * k, unK);
+  }
+  return bCarry;
+}
+
+// Limbs (and a few exponent words) for the general paths: on the stack when they fit, else one
+// request to theQuarkScratch (a second request could move the words of the first).
+class SLimbSpace {
+ public:
+  SLimbSpace(ulong in_nLimbs, ulong in_nWords) {
+    if (in_nLimbs <= kStackLimbs && in_nWords <= kStackWords) {
+      puLimbs = aunLimbs;
+      puWords = aunWords;
+      return;
+    }
+    ulong* pu = theQuarkScratch.puGetWords(ulong(2 * in_nLimbs + in_nWords + 1));
+    puLimbs =
+        reinterpret_cast<uint64*>((reinterpret_cast<std::uintptr_t>(pu) + 7) & ~std::uintptr_t(7));
+    puWords = reinterpret_cast<ulong*>(puLimbs + in_nLimbs);
+  }
+  SLimbSpace(const SLimbSpace&) = delete;
+  SLimbSpace& operator=(const SLimbSpace&) = delete;
+
+  uint64* puLimbs;
+  ulong* puWords;
+
+ private:
+  static constexpr ulong kStackWords = 16;
+  uint64 aunLimbs[kStackLimbs];
+  ulong aunWords[kStackWords];
+};
+
+// Words of the signed exponent sum or difference of two views, one more than the longer exponent.
+inline ulong nExponentSumWords(const SQuark& x, const SQuark& y) {
+  const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
+  return (unEx > unEy ? unEx : unEy) + 1;
+}
+
+// Words for an exponent sum beside limbs kept on the stack: on the stack too unless an exponent is
+// very long.
+class SExponentSpace {
+ public:
+  SExponentSpace(const SQuark& x, const SQuark& y) {
+    const ulong n = nExponentSumWords(x, y);
+    puWords = n <= kStackWords ? aunWords : theQuarkScratch.puGetWords(n);
+  }
+  SExponentSpace(const SExponentSpace&) = delete;
+  SExponentSpace& operator=(const SExponentSpace&) = delete;
+
+  ulong* puWords;
+
+ private:
+  static constexpr ulong kStackWords = 8;
+  ulong aunWords[kStackWords];
+};
+
+// Mantissa lengths with a kernel of their own beyond the fixed layouts {1, 1} .. {1, 4}.
+template <ulong... kSizes>
+struct SLongSizes {
+  // Calls in_f.operator()<M>() when in_unM is one of the sizes.
+  template <class F>
+  static bool bDispatch(ulong in_unM, F&& in_f) {
+    return ((in_unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
+  }
+};
+using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20, 24, 32>;
+
+// Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
+template <class F>
+inline bool bDispatchLong(const SQuark& in_rX, const SQuark& in_rY, F&& in_f) {
+  const ulong unM = in_rX.unMantissaWords();
+  return in_rY.unMantissaWords() == unM && SLongKernelSizes::bDispatch(unM, in_f);
+}
+
+// Calls in_f.operator()<M>() when the result view and both operands have one layout (views of
+// one layout usually share its head) other than the fixed ones {1, 1} .. {1, 4}, with M its
+// mantissa length when that has a kernel of its own and 0 otherwise; returns false for mixed and
+// fixed layouts.
+template <class F>
+inline bool bDispatchLayout(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB,
+                            F&& in_f) {
+  const UQuarkHead* h = in_rD.pHead;
+  if (h->unExponentWords == 1 && h->unMantissaWords <= 4) return false;
+  const auto bSame = [h](const UQuarkHead* o) {
+    return o == h ||
+           (o->unExponentWords == h->unExponentWords && o->unMantissaWords == h->unMantissaWords);
+  };
+  if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
+  if (!SLongKernelSizes::bDispatch(h->unMantissaWords, in_f)) in_f.template operator()<0>();
+  return true;
+}
+
+}  // namespace velmora::quark

@@ -1,0 +1,211 @@
+// The limb kernels of sums, products and quotients (the fixed layouts, the kernels per mantissa
+// length and the general limb loop) against the word-at-a-time reference: identical words and
+// flags on random and constructed operands, same and mixed layouts, in place and into a view of
+// another exponent word count.
+#include <gtest/gtest.h>
+
+#include "mpcore/quark_kernels.h"
+#include "tests/mpcore/quark_testkit.h"
+#include "tests/mpcore/quark_wordwise.h"
+
+namespace velmora::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScale = 40;  // the sanitizer build runs a fortieth of the cases
+#else
+constexpr int kScale = 1;
+#endif
+
+struct SLayouts {
+  ulong Ea, Ma, Eb, Mb;
+};
+
+// Every length of interest with one- and two-word exponents, and mixed lengths both ways.
+std::vector<SLayouts> LongLayoutPairs() {
+  std::vector<SLayouts> v;
+  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 32, 64};
+  const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
+  for (ulong m : aLengths)
+    for (const auto& e : aExponents) v.push_back({e[0], m, e[1], m});
+  const ulong aMixed[][2] = {{5, 8},  {10, 3}, {16, 20}, {32, 7}, {64, 33}, {1, 9},
+                             {2, 17}, {11, 4}, {20, 21}, {6, 64}, {13, 12}, {3, 2}};
+  for (const auto& p : aMixed)
+    for (const auto& e : aExponents) {
+      v.push_back({e[0], p[0], e[1], p[1]});
+      v.push_back({e[0], p[1], e[1], p[0]});
+    }
+  return v;
+}
+
+// An operand that nearly cancels a: a's leading words, a changed tail, an exponent at most one
+// away (one below with the mantissa's leading words all ones).
+CQuarkValue DrawCancelling(CQuarkSource& src, const CQuarkValue& a, ulong Eb, ulong Mb) {
+  CQuarkValue b(Eb, Mb);
+  SQuark(b.View()).roAssign(CQuarkValue(a).View());
+  if (b.bIsZero()) return src.Draw(Eb, Mb);
+  ulong* pu = b.vWords.data() + Eb;
+  const ulong unKeep = static_cast<ulong>(src.Below(Mb + 1));
+  if (src.Below(3) == 0) {
+    // b = 2^(x-1) (1 - tiny) against a = 2^x (1/2 + tiny): the leading words are all ones.
+    for (ulong k = 0; k < Mb; ++k) pu[k] = k < unKeep ? 0xFFFFFFFFu : src.Word();
+    pu[0] = (pu[0] & 0x80000000u) | 0x7FFFFFFFu;
+    const s128 x = sGetExponent(b) - 1;
+    if (x >= sMinExponent(Eb)) SetExponent(b, x);
+  } else {
+    for (ulong k = unKeep; k < Mb; ++k) {
+      switch (src.Below(4)) {
+        case 0:
+          pu[k] = 0;
+          break;
+        case 1:
+          pu[k] = 0xFFFFFFFFu;
+          break;
+        case 2:
+          pu[k] ^= 1u << src.Below(32);
+          break;
+        default:
+          pu[k] = src.Word();
+          break;
+      }
+    }
+    pu[0] |= 0x40000000u;
+  }
+  if (src.Below(2)) pu[0] ^= 0x80000000u;
+  return b;
+}
+
+using Kernel = void (*)(SQuark&, const SQuark&, const SQuark&);
+
+// Runs every implementation on the same operands (dst in place of x, or a view with the exponent
+// word count Ed) and expects the reference's words and flags from each.
+void ExpectSameAsReference(const char* in_zWhat, const CQuarkValue& a, const CQuarkValue& b,
+                           ulong Ed, Kernel in_reference, std::initializer_list<Kernel> in_paths) {
+  const bool bInPlace = Ed == 0;
+  const auto Run = [&](Kernel k, CQuarkValue& out) {
+    CQuarkValue x = a, y = b;
+    if (bInPlace) {
+      SQuark vx = x.View();
+      const ulong unFlags = unFlagsOf([&] { k(vx, vx, y.View()); });
+      out = x;
+      return unFlags;
+    }
+    out = CQuarkValue(Ed, a.M());
+    SQuark vd = out.View();
+    return unFlagsOf([&] { k(vd, x.View(), y.View()); });
+  };
+  CQuarkValue want(1, 1), got(1, 1);
+  const ulong unWant = Run(in_reference, want);
+  int iPath = 0;
+  for (Kernel k : in_paths) {
+    const ulong unGot = Run(k, got);
+    EXPECT_EQ(unGot, unWant) << in_zWhat << " path " << iPath << " a=" << Describe(a)
+                             << " b=" << Describe(b) << " Ed=" << Ed;
+    EXPECT_EQ(got.bIsZero(), want.bIsZero()) << in_zWhat << " path " << iPath;
+    if (!want.bIsZero() && !got.bIsZero() && got.vWords != want.vWords) {
+      ADD_FAILURE() << Describe(got) << " != " << Describe(want) << " " << in_zWhat << " path "
+                    << iPath << " a=" << Describe(a) << " b=" << Describe(b) << " Ed=" << Ed;
+    }
+    ++iPath;
+  }
+}
+
+void Add(SQuark& d, const SQuark& x, const SQuark& y) { quark::AddSubMagnitudes(d, x, y, false); }
+void Subtract(SQuark& d, const SQuark& x, const SQuark& y) {
+  quark::AddSubMagnitudes(d, x, y, true);
+}
+void AddLoop(SQuark& d, const SQuark& x, const SQuark& y) { quark::AddSubGeneric(d, x, y, false); }
+void SubtractLoop(SQuark& d, const SQuark& x, const SQuark& y) {
+  quark::AddSubGeneric(d, x, y, true);
+}
+void AddReference(SQuark& d, const SQuark& x, const SQuark& y) { wordwise::AddSub(d, x, y, false); }
+void SubtractReference(SQuark& d, const SQuark& x, const SQuark& y) {
+  wordwise::AddSub(d, x, y, true);
+}
+
+TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
+  const std::vector<SLayouts> vPairs = LongLayoutPairs();
+  // About 10^6 operand pairs in all, each through four operations, ten pairs to a seed.
+  const int nCases = 900 / kScale;
+  for (std::size_t i = 0; i < vPairs.size() && !::testing::Test::HasFailure(); ++i) {
+    const SLayouts& l = vPairs[i];
+    ForEachSeed(1601 + i, nCases, [&](CQuarkSource& src) {
+      for (int iPair = 0; iPair < 10; ++iPair) {
+        const CQuarkValue a = src.Draw(l.Ea, l.Ma);
+        const std::uint64_t uKind = src.Below(8);
+        const CQuarkValue b = uKind < 3   ? DrawCancelling(src, a, l.Eb, l.Mb)
+                              : uKind < 7 ? src.DrawNear(l.Eb, l.Mb, sGetExponent(a))
+                                          : src.Draw(l.Eb, l.Mb);
+        // The result in place of a, or in a view of another exponent word count that holds a's
+        // exponent (as the three-operand forms use the kernels).
+        ulong Ed = 0;
+        if (src.Below(4) == 0) {
+          Ed = 1 + static_cast<ulong>(src.Below(3));
+          if (sGetExponent(a) > sMaxExponent(Ed) || sGetExponent(a) < sMinExponent(Ed)) Ed = l.Ea;
+        }
+        ExpectSameAsReference("add", a, b, Ed, AddReference, {Add, AddLoop});
+        ExpectSameAsReference("subtract", a, b, Ed, SubtractReference, {Subtract, SubtractLoop});
+        ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
+                              {quark::MultiplyInto, quark::MultGeneric});
+        ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
+                              {quark::DivideInto, quark::DivGeneric});
+      }
+    });
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// The multiply-add and multiply-subtract terms are the product rounded into the result's layout
+// followed by the sum: the same words and flags as those two steps, also when an operand shares
+// the result's words and for layouts too long for the stack.
+TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
+  const ulong aLengths[] = {1, 2, 3, 4, 5, 8, 10, 17, 20, 33, 64, 140};
+  const int nCases = 400 / kScale;
+  for (ulong Md : aLengths) {
+    ForEachSeed(1701 + Md, nCases, [&](CQuarkSource& src) {
+      const ulong Ed = 1 + static_cast<ulong>(src.Below(2));
+      const auto Length = [&] { return src.Below(2) ? Md : 1 + static_cast<ulong>(src.Below(70)); };
+      CQuarkValue t = src.Draw(Ed, Md);
+      CQuarkValue a = src.DrawNear(1 + static_cast<ulong>(src.Below(2)), Length(), 0);
+      CQuarkValue b = src.DrawNear(1 + static_cast<ulong>(src.Below(2)), Length(),
+                                   sGetExponent(t) - sGetExponent(a) + 1);
+      if (src.Below(16) == 0) a.vWords[a.E()] = 0;
+      if (src.Below(16) == 0) b.vWords[b.E()] = 0;
+      if (src.Below(16) == 0) t.vWords[t.E()] = 0;
+      const int iAlias = static_cast<int>(src.Below(4));  // 1: a is t, 2: b is t
+      for (bool bSubtract : {false, true}) {
+        CQuarkValue want = t, p(Ed, Md);
+        const CQuarkValue& ra = iAlias == 1 ? t : a;
+        const CQuarkValue& rb = iAlias == 2 ? t : b;
+        SQuark vw = want.View(), vp = p.View();
+        const ulong unWant = unFlagsOf([&] {
+          vp.roAssignProduct(CQuarkValue(ra).View(), CQuarkValue(rb).View());
+          bSubtract ? vw.roSubtrUpdate(vp) : vw.roAddUpdate(vp);
+        });
+        CQuarkValue got = t, ca = a, cb = b;
+        SQuark vg = got.View();
+        const SQuark va = iAlias == 1 ? vg : ca.View(), vb = iAlias == 2 ? vg : cb.View();
+        const ulong unGot = unFlagsOf(
+            [&] { bSubtract ? vg.roMultSubtrUpdate(va, vb) : vg.roMultAddUpdate(va, vb); });
+        EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra)
+                                 << " b=" << Describe(rb);
+        EXPECT_EQ(got.bIsZero(), want.bIsZero());
+        if (!want.bIsZero()) {
+          EXPECT_EQ(Describe(got), Describe(want))
+              << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra)
+              << " b=" << Describe(rb);
+        }
+        EXPECT_EQ(ca.vWords, a.vWords);
+        EXPECT_EQ(cb.vWords, b.vWords);
+      }
+    });
+  }
+}
+
+}  // namespace
+}  // namespace velmora::test
