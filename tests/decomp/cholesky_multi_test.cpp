@@ -113,7 +113,9 @@ TEST_F(CholeskyMultiTest, TooLittlePrecisionFailsWithAZeroHermitianMatrix) {
   } catch (const zb::AMatrixError& e) {
     EXPECT_TRUE(e.iCode() == 503 || e.iCode() == 502) << e.iCode();
   }
-  EXPECT_EQ(sPoolState(), before);
+  // The pool's bytes (the core's scratch words may grow on first use, outside the pool).
+  EXPECT_EQ(sPoolState().aunBytes[0], before.aunBytes[0]);
+  EXPECT_EQ(sPoolState().aunBytes[1], before.aunBytes[1]);
   EXPECT_STREQ(m.zClassName(), "CUMatrixSqHermRealX");
   const auto* pWords = static_cast<const ulong*>(m.pvElements());
   // Zero in the format: the first mantissa word 0.
