@@ -7,6 +7,7 @@
 // class flag restored all the same.
 #include "containers/fp_checks.h"
 #include "containers/status_rules.h"
+#include "decomp/aoctahednorm.h"
 #include "decomp/aucompletelu.h"
 #include "decomp/lu_retype.h"
 #include "numbers/anumber.h"
@@ -15,6 +16,8 @@
 #include "numbers/pending.h"
 #include "runtime/exceptions.h"
 #include "runtime/memory.h"
+
+#include <type_traits>
 
 namespace velmora {
 
@@ -117,7 +120,123 @@ bool bCholesky(AUCompleteLUHerm& io_rLU, AIsotop& io_rV, AIsotop& io_rPivot, ARe
   return true;
 }
 
+// Crout elimination with scaled partial pivoting on the n·n array: for each column j, the column
+// of L from the diagonal down, the pivot row (whole rows and their weights exchanged), 1/l_jj on
+// the diagonal, then the row of U right of it. False on a zero pivot.
+bool bEliminate(AUCompleteLU& io_rLU, AOctahedNorm& io_rWeights) {
+  const ulong n = io_rLU.unGetDim();
+  ulong* const piP = io_rLU.piPivots();
+  CIsotopCopy r1(io_rLU.roAtom(static_cast<slong>(n), 0));
+  CIsotopCopy r2(*r1), r3(*r1);
+  CIsotopCopy c1(io_rLU.roAtom(1, 0));
+  CIsotopCopy c2(*c1), c3(*c1);
+  static constexpr const char* kMultSubtrText = "MultSubtrUpdate(SNuclon&,SAtom&,SAtom&)";
+  for (ulong j = 0; j < n; ++j) {
+    const ulong unDiagonal = j * n + j;
+    c2->roSetPosition(j * n);
+    r1->roSetPosition(j);
+    c1->roSetPosition(unDiagonal);
+    for (ulong i = j; i < n; ++i) {
+      if (j > 0) {
+        r1->MultSubtrUpdateNAA(j, *c2, *c1);
+        CheckAfterElementOperation(kMultSubtrText);
+      }
+      ++*r1;
+      ++*c1;
+    }
+    r1->roSetPosition(j);
+    c1->roSetPosition(unDiagonal);
+    const ulong p = io_rWeights.unFindPivot(j, n - 1, *c1);
+    piP[j] = p;
+    if (p != j) {
+      r2->roSetPosition(p);
+      r1->SwapAA(n, *r2);
+      io_rWeights.SwapRows(j, p);
+    }
+    c3->roSetPosition(unDiagonal);
+    if (c3->bIsZeroN()) return false;
+    c3->InverseUpdateN();
+    CheckAfterElementOperation("InverseUpdate(SNuclon&)");
+    for (ulong m = j + 1; j > 0 && m < n; ++m) {
+      c2->roSetPosition(m * n);
+      r3->roSetPosition(m * n + j);
+      r1->MultSubtrUpdateNAA(j, *c2, *r3);
+      CheckAfterElementOperation(kMultSubtrText);
+    }
+    if (j + 1 < n) {
+      r3->roSetPosition((j + 1) * n + j);
+      r3->MultUpdateAN(n - j - 1, *c3);
+      CheckAfterElementOperation("MultUpdate(SAtom&,SNuclon&)");
+    }
+  }
+  return true;
+}
+
+// The block grown to the full form (it may move), re-typed, and eliminated; the common end or
+// the singular failure with the matrix of the family back.
+template <class MatrixFamily, class LUFamily>
+AUCompleteLU& rPivotedFactor(AIsotop& io_rV, void* in_pvBlock, uint64 in_unOldBytes,
+                             const SSquareHeader& in_rHeader, AOctahedNorm& io_rWeights,
+                             CPoolRef& io_rRef, CDecompositionClass& io_rClass,
+                             const char* in_zLocation) {
+  const ulong unType = io_rV.unElementType();
+  const SBlockLayout full = sCompleteLULayout(unType, in_rHeader.unE, in_rHeader.unM,
+                                              in_rHeader.unOrder, false);
+  void* const pvBlock = io_rRef.pvRealloc(in_pvBlock, in_unOldBytes, full.unBlockBytes());
+  LUFamily& rLU = roRetypeAsLU<LUFamily>(io_rV, pvBlock, in_rHeader);
+  if constexpr (std::is_same_v<LUFamily, AUCompleteLUHerm>) rLU.UnpackHermitian();
+  if (!bEliminate(rLU, io_rWeights))
+    FailPivot<zb::CSingularMatrix, MatrixFamily>(unType, pvBlock, in_rHeader, io_rClass,
+                                                 in_zLocation);
+  return rFinishFactor(rLU, io_rClass, in_zLocation);
+}
+
 }  // namespace
+
+AOctahedNorm& AUMatrixSqGen::roMakeOctahedNorm() {
+  const ulong n = unGetRows();
+  CIsotopCopy row(roAtom(static_cast<slong>(n), 0));
+  AOctahedNorm& rTable = AOctahedNorm::roMake(*row, n, rCurrentPoolRef());
+  for (ulong r = 0; r < n; ++r) {
+    rTable.SetRowNorm(n, r, *row);
+    ++*row;
+  }
+  return rTable;
+}
+
+AOctahedNorm& AUMatrixSqHerm::roMakeOctahedNorm() {
+  const ulong n = unGetRows();
+  CIsotopCopy column(roAtom(1, 0));
+  CIsotopCopy row(*column);
+  AOctahedNorm& rTable = AOctahedNorm::roMake(*column, n, rCurrentPoolRef());
+  // Row i: the packed column i above the diagonal, then the packed row from the diagonal on.
+  for (ulong i = 0; i < n; ++i) {
+    column->roSetPosition(i * (i + 1) / 2);
+    rTable.SetRowNorm(i, i, *column);
+    row->roSetPosition(i * (i + 1) / 2 + i);
+    row->roSetStride(static_cast<slong>(i + 1), 1);
+    rTable.SetRowNorm(n - i, i, *row);
+  }
+  return rTable;
+}
+
+AUCompleteLU& AUMatrixSqGen::roLUDecomposition() {
+  static constexpr const char* kLocation = "AUMatrixSqGen::roLUDecomposition";
+  const ulong n = unGetRows();
+  CIsotopCopy v(roAtom(1, 0));
+  void* const pvBlock = this;
+  const SSquareHeader header = sSquareHeaderOf(*this, v->unElementType());
+  if (n == 0) return roRetypeAsLU<AUCompleteLUGen>(*v, pvBlock, header);
+  CPoolRef& rRef = rCurrentPoolRef();
+  CDecompositionClass cls(rRef, pvBlock);
+  AOctahedNorm& rWeights = roMakeOctahedNorm();
+  if (rWeights.bInvert()) {
+    cls.ReleaseAll();
+    zb::Throw<zb::CSingularMatrix>(kLocation);
+  }
+  return rPivotedFactor<SMatrixSqGenFamily, AUCompleteLUGen>(*v, pvBlock, unSizeOf(), header,
+                                                              rWeights, rRef, cls, kLocation);
+}
 
 AUCompleteLU& AUMatrixSqHerm::roLUDecomposition() {
   static constexpr const char* kLocation = "AUMatrixSqHerm::roLUDecomposition";
@@ -128,14 +247,19 @@ AUCompleteLU& AUMatrixSqHerm::roLUDecomposition() {
   void* const pvBlock = this;
   const SSquareHeader header = sSquareHeaderOf(*this, unType);
   if (n == 0) return roRetypeAsLU<AUCompleteLUHerm>(*v, pvBlock, header);
-  if (header.unWord2 != 1) {
-    // The pivoted path comes with the row-norm tables.
-    zb::Throw<zb::CDummyCall>(kLocation);
-  }
 
   CPoolRef& rRef = rCurrentPoolRef();
   CDecompositionClass cls(rRef, pvBlock);
   ANumber* pPivot = ANumber::roMakeZero(*pivot, rRef);
+  if (header.unWord2 != 1) {
+    AOctahedNorm& rWeights = roMakeOctahedNorm();
+    if (rWeights.bInvert()) {
+      cls.ReleaseAll();
+      zb::Throw<zb::CSingularMatrix>(kLocation);
+    }
+    return rPivotedFactor<SMatrixSqHermFamily, AUCompleteLUHerm>(
+        *v, pvBlock, unSizeOf(), header, rWeights, rRef, cls, kLocation);
+  }
   AUCompleteLUHerm& rLU = roRetypeAsLU<AUCompleteLUHerm>(*v, pvBlock, header);
   bool bSingular = false;
   if (!bCholesky(rLU, *v, *pivot, static_cast<AReal&>(*pPivot), bSingular)) {
