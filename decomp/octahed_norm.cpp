@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "decomp/aoctahednorm.h"
+#include "decomp/octahed_norm_x.h"
 #include "numbers/object_block.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
@@ -274,9 +275,13 @@ AOctahedNorm& AOctahedNorm::roMake(AIsotop& in_rIsotop, ulong in_unRows, CPoolRe
       return *::new (pvAllocObjectBlock(in_rPoolRef, COctahedNorm8::unBytes(in_unRows)))
           COctahedNorm8(in_unRows);
     case kElementRealX:
-    case kElementComplX:
-      // The multi-precision table comes with the weights of layout {E + 1, M}.
-      zb::Throw<zb::CDummyCall>("COctahedNormX::roMake");
+    case kElementComplX: {
+      const UQuarkHead layout = sLayoutOf(in_rIsotop);
+      return *::new (pvAllocObjectBlock(in_rPoolRef,
+                                        COctahedNormX::unBytes(in_unRows, layout.unExponentWords,
+                                                               layout.unMantissaWords)))
+          COctahedNormX(in_unRows, layout.unExponentWords, layout.unMantissaWords);
+    }
     default:
       return *::new (pvAllocObjectBlock(in_rPoolRef, COctahedNorm4::unBytes(0))) COctahedNorm4(0);
   }

@@ -54,6 +54,66 @@ void ExactFirstColumn(ulong n, ulong i, mpz_t out) {
   mpz_clear(t);
 }
 
+// max |x - x*| <= 2^-40 max |x*| for x* = H⁻¹·e_1.
+void ExpectFirstColumn(AUVector& in_rX, ulong n, ulong in_unM) {
+  mpfr_t got, want, diff, worst, scale;
+  for (mpfr_t* p : {&got, &want, &diff, &worst, &scale}) mpfr_init2(*p, 32 * in_unM + 256);
+  mpfr_set_zero(worst, 1);
+  mpfr_set_zero(scale, 1);
+  mpz_t exact;
+  mpz_init(exact);
+  const auto* pWords = static_cast<const ulong*>(in_rX.pvElements());
+  for (ulong i = 0; i < n; ++i) {
+    CQuarkValue value(1, in_unM);
+    value.vWords.assign(pWords + i * (1 + in_unM), pWords + (i + 1) * (1 + in_unM));
+    if (value.bIsZero()) {
+      mpfr_set_zero(got, 1);
+    } else {
+      GetMantissa(value, got);
+      mpfr_mul_2si(got, got, static_cast<long>(sGetExponent(value)), MPFR_RNDN);
+    }
+    ExactFirstColumn(n, i, exact);
+    mpfr_set_z(want, exact, MPFR_RNDN);
+    mpfr_sub(diff, got, want, MPFR_RNDN);
+    mpfr_abs(diff, diff, MPFR_RNDN);
+    mpfr_max(worst, worst, diff, MPFR_RNDN);
+    mpfr_abs(want, want, MPFR_RNDN);
+    mpfr_max(scale, scale, want, MPFR_RNDN);
+  }
+  mpfr_mul_2si(scale, scale, -40, MPFR_RNDN);
+  EXPECT_LE(mpfr_cmp(worst, scale), 0) << "n = " << n << ", M = " << in_unM;
+  mpz_clear(exact);
+  for (mpfr_t* p : {&got, &want, &diff, &worst, &scale}) mpfr_clear(*p);
+}
+
+TEST_F(CholeskyMultiTest, PivotedHilbertSystemsMeetTheirExactSolution) {
+  for (ulong n : {6u, 12u}) {
+    const ulong unM = (static_cast<ulong>(5.1 * n) + 64 + 31) / 32;
+    CIsotopCopy type = sIsotopOf(kElementRealX, 1, unM);
+    std::vector<ulong> full, packed, b;
+    for (ulong c = 0; c < n; ++c)
+      for (ulong r = 0; r < n; ++r) {
+        const auto w = vWordsOfReciprocal(r + c + 1, unM);
+        full.insert(full.end(), w.begin(), w.end());
+        if (r <= c) packed.insert(packed.end(), w.begin(), w.end());
+      }
+    for (ulong i = 0; i < n; ++i) {
+      const auto w = vWordsOfReciprocal(i == 0 ? 1 : 0, unM);
+      b.insert(b.end(), w.begin(), w.end());
+    }
+    AUCompleteLU& gen = AUMatrixSqGen::roMake(*type, n, full.data(), *ref).roLUDecomposition();
+    AUVector& x = AUVector::roMake(*type, n, b.data(), *ref);
+    gen.roRightMultUpdate(x);
+    ExpectFirstColumn(x, n, unM);
+    AUCompleteLU& herm =
+        AUMatrixSqHerm::roMake(*type, n, packed.data(), 0, true, *ref).roLUDecomposition();
+    EXPECT_EQ(herm.unGetCount(), uint64{n} * n);
+    AUVector& y = AUVector::roMake(*type, n, b.data(), *ref);
+    herm.roRightMultUpdate(y);
+    ExpectFirstColumn(y, n, unM);
+  }
+}
+
 TEST_F(CholeskyMultiTest, HilbertSystemsMeetTheirExactSolution) {
 #if defined(__SANITIZE_ADDRESS__)
   const ulong aOrders[] = {10, 20};
@@ -72,35 +132,7 @@ TEST_F(CholeskyMultiTest, HilbertSystemsMeetTheirExactSolution) {
     AUVector& x = AUVector::roMake(*type, n, b.data(), *ref);
     lu.roRightMultUpdate(x);
 
-    // max |x - x*| <= 2^-40 max |x*|, in MPFR at a precision that holds both exactly enough.
-    mpfr_t got, want, diff, worst, scale;
-    for (mpfr_t* p : {&got, &want, &diff, &worst, &scale}) mpfr_init2(*p, 32 * unM + 256);
-    mpfr_set_zero(worst, 1);
-    mpfr_set_zero(scale, 1);
-    mpz_t exact;
-    mpz_init(exact);
-    const auto* pWords = static_cast<const ulong*>(x.pvElements());
-    for (ulong i = 0; i < n; ++i) {
-      CQuarkValue value(1, unM);
-      value.vWords.assign(pWords + i * (1 + unM), pWords + (i + 1) * (1 + unM));
-      if (value.bIsZero()) {
-        mpfr_set_zero(got, 1);
-      } else {
-        GetMantissa(value, got);
-        mpfr_mul_2si(got, got, static_cast<long>(sGetExponent(value)), MPFR_RNDN);
-      }
-      ExactFirstColumn(n, i, exact);
-      mpfr_set_z(want, exact, MPFR_RNDN);
-      mpfr_sub(diff, got, want, MPFR_RNDN);
-      mpfr_abs(diff, diff, MPFR_RNDN);
-      mpfr_max(worst, worst, diff, MPFR_RNDN);
-      mpfr_abs(want, want, MPFR_RNDN);
-      mpfr_max(scale, scale, want, MPFR_RNDN);
-    }
-    mpfr_mul_2si(scale, scale, -40, MPFR_RNDN);
-    EXPECT_LE(mpfr_cmp(worst, scale), 0) << "n = " << n << ", M = " << unM;
-    mpz_clear(exact);
-    for (mpfr_t* p : {&got, &want, &diff, &worst, &scale}) mpfr_clear(*p);
+    ExpectFirstColumn(x, n, unM);
   }
 }
 
