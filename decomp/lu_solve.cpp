@@ -34,27 +34,34 @@ void StoreScaled(SSolveViews& io_r) {
   CheckAfterElementOperation(kMultText);
 }
 
+// T := x(i), then T := T − Σ run[t]·X[t] over k terms (the run conjugated when asked, already
+// positioned), the operand from element in_unFrom of the column.
+void Reduce(SSolveViews& io_r, AIsotop& io_rRun, bool in_bConj, ulong k, ulong in_unTop, ulong i,
+            ulong in_unFrom) {
+  io_r.xk->roSetPosition(in_unTop + i);
+  io_r.t.AssignNN(*io_r.xk);
+  if (k == 0) return;
+  io_r.x->roSetPosition(in_unTop + in_unFrom);
+  if (in_bConj) {
+    io_rRun.ConjMultSubtrUpdateNAA(k, *io_r.x, io_r.t);
+    CheckAfterElementOperation("ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
+  } else {
+    io_rRun.MultSubtrUpdateNAA(k, *io_r.x, io_r.t);
+    CheckAfterElementOperation(kMultSubtrText);
+  }
+}
+
 // L·y = P·b, then U·z = y with U's unit diagonal; the column starts at operand element in_unTop.
 void SolveFullColumn(SSolveViews& io_r, ulong n, ulong in_unTop) {
   for (ulong k = 0; k < n; ++k) {
-    io_r.xk->roSetPosition(in_unTop + k);
-    io_r.t.AssignNN(*io_r.xk);
-    if (k > 0) {
-      io_r.row->roSetPosition(k);
-      io_r.x->roSetPosition(in_unTop);
-      io_r.row->MultSubtrUpdateNAA(k, *io_r.x, io_r.t);
-      CheckAfterElementOperation(kMultSubtrText);
-    }
+    io_r.row->roSetPosition(k);
+    Reduce(io_r, *io_r.row, false, k, in_unTop, k, 0);
     io_r.diag->roSetPosition(k * n + k);
     StoreScaled(io_r);
   }
   for (ulong r = n - 1; r-- > 0;) {
-    io_r.xk->roSetPosition(in_unTop + r);
-    io_r.t.AssignNN(*io_r.xk);
     io_r.row->roSetPosition((r + 1) * n + r);
-    io_r.x->roSetPosition(in_unTop + r + 1);
-    io_r.row->MultSubtrUpdateNAA(n - 1 - r, *io_r.x, io_r.t);
-    CheckAfterElementOperation(kMultSubtrText);
+    Reduce(io_r, *io_r.row, false, n - 1 - r, in_unTop, r, r + 1);
     io_r.xk->AssignNN(io_r.t);
   }
 }
@@ -63,14 +70,8 @@ void SolveFullColumn(SSolveViews& io_r, ulong n, ulong in_unTop) {
 void SolvePackedColumn(SSolveViews& io_r, ulong n, ulong in_unTop) {
   for (ulong k = 0; k < n; ++k) {
     const ulong unColumn = k * (k + 1) / 2;
-    io_r.xk->roSetPosition(in_unTop + k);
-    io_r.t.AssignNN(*io_r.xk);
-    if (k > 0) {
-      io_r.col->roSetPosition(unColumn);
-      io_r.x->roSetPosition(in_unTop);
-      io_r.col->ConjMultSubtrUpdateNAA(k, *io_r.x, io_r.t);
-      CheckAfterElementOperation("ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
-    }
+    io_r.col->roSetPosition(unColumn);
+    Reduce(io_r, *io_r.col, true, k, in_unTop, k, 0);
     io_r.diag->roSetPosition(unColumn + k);
     StoreScaled(io_r);
   }
@@ -82,11 +83,7 @@ void SolvePackedColumn(SSolveViews& io_r, ulong n, ulong in_unTop) {
     // Row r from (r, r+1) across the packed columns: strides r+2, r+3, ...
     io_r.row->roSetPosition((r + 1) * (r + 2) / 2 + r);
     io_r.row->roSetStride(static_cast<slong>(r + 2), 1);
-    io_r.xk->roSetPosition(in_unTop + r);
-    io_r.t.AssignNN(*io_r.xk);
-    io_r.x->roSetPosition(in_unTop + r + 1);
-    io_r.row->MultSubtrUpdateNAA(n - 1 - r, *io_r.x, io_r.t);
-    CheckAfterElementOperation(kMultSubtrText);
+    Reduce(io_r, *io_r.row, false, n - 1 - r, in_unTop, r, r + 1);
     io_r.diag->roSetPosition(r * (r + 1) / 2 + r);
     StoreScaled(io_r);
   }
