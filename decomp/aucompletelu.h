@@ -30,6 +30,10 @@ constexpr SBlockLayout sCompleteLULayout(ulong in_unElementType, ulong in_unE, u
   return layout;
 }
 
+// The block the latest decomposition worked on, at its current address: after a failure that
+// follows an enlargement which moved it, the matrix is there, and its caller's reference is stale.
+void* pvLastDecompositionBlock();
+
 class AUCompleteLU : public AObject {
  public:
   using AObject::roClone;

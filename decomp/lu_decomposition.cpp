@@ -23,6 +23,8 @@ namespace velmora {
 
 namespace {
 
+void* pvLastBlock = nullptr;
+
 // The class switch of a decomposition: on when the block's class equals the reference's, and
 // undone on every exit unless ReleaseAll has restored the flag already.
 class CDecompositionClass {
@@ -183,6 +185,7 @@ AUCompleteLU& rPivotedFactor(AIsotop& io_rV, void* in_pvBlock, uint64 in_unOldBy
   const SBlockLayout full = sCompleteLULayout(unType, in_rHeader.unE, in_rHeader.unM,
                                               in_rHeader.unOrder, false);
   void* const pvBlock = io_rRef.pvRealloc(in_pvBlock, in_unOldBytes, full.unBlockBytes());
+  pvLastBlock = pvBlock;
   LUFamily& rLU = roRetypeAsLU<LUFamily>(io_rV, pvBlock, in_rHeader);
   if constexpr (std::is_same_v<LUFamily, AUCompleteLUHerm>) rLU.UnpackHermitian();
   if (!bEliminate(rLU, io_rWeights))
@@ -192,6 +195,8 @@ AUCompleteLU& rPivotedFactor(AIsotop& io_rV, void* in_pvBlock, uint64 in_unOldBy
 }
 
 }  // namespace
+
+void* pvLastDecompositionBlock() { return pvLastBlock; }
 
 AOctahedNorm& AUMatrixSqGen::roMakeOctahedNorm() {
   const ulong n = unGetRows();
@@ -225,6 +230,7 @@ AUCompleteLU& AUMatrixSqGen::roLUDecomposition() {
   const ulong n = unGetRows();
   CIsotopCopy v(roAtom(1, 0));
   void* const pvBlock = this;
+  pvLastBlock = pvBlock;
   const SSquareHeader header = sSquareHeaderOf(*this, v->unElementType());
   if (n == 0) return roRetypeAsLU<AUCompleteLUGen>(*v, pvBlock, header);
   CPoolRef& rRef = rCurrentPoolRef();
@@ -245,6 +251,7 @@ AUCompleteLU& AUMatrixSqHerm::roLUDecomposition() {
   CIsotopCopy pivot(v->roGetRealIsotop());
   const ulong unType = v->unElementType();
   void* const pvBlock = this;
+  pvLastBlock = pvBlock;
   const SSquareHeader header = sSquareHeaderOf(*this, unType);
   if (n == 0) return roRetypeAsLU<AUCompleteLUHerm>(*v, pvBlock, header);
 

@@ -87,6 +87,10 @@ TEST_F(CroutTest, ZeroRowsAndZeroPivots) {
   const float s[] = {1, 2, 2, 4};
   const SPoolState beforeS = sPoolState();
   EXPECT_THROW(rGen(2, s).roLUDecomposition(), zb::CSingularMatrix);
+  // The grown block (wherever it now is) holds the general matrix again, all zero.
+  auto& rBack = *static_cast<AUMatrixSqGen*>(pvLastDecompositionBlock());
+  EXPECT_STREQ(rBack.zClassName(), "CUMatrixSqGenReal4");
+  EXPECT_EQ(vFloats(rBack.pvElements(), 4), std::vector<float>(4, 0.0f));
   EXPECT_EQ(ref->bGetClass(), bClass);
   EXPECT_GE(sPoolState().aunBytes[bClass], beforeS.aunBytes[bClass]);
   (void)before;
