@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "decomp/aoctahednorm.h"
 #include "decomp/aucompletelu.h"
+#include "containers/fp_checks.h"
 #include "runtime/exceptions.h"
+#include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
 
 namespace velmora::test {
@@ -206,6 +210,68 @@ TEST_F(CroutTest, RandomFactorAndSolveMatchAPlainReplayBitForBit) {
     ReplaySolve(a, n, piv, rhs);
     EXPECT_EQ(vFloats(x.pvElements(), n), rhs) << n;
   }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(CroutTest, ComplexHermitianUnpacksWithConjugates) {
+  // Packed (a11, a12, a22, a13, a23, a33) against the full Hermitian matrix.
+  const float h[] = {4, 0, 1, 2, 5, 0, 2, -1, 3, 1, 6, 0};
+  const float g[] = {4, 0, 1, -2, 2, 1,  1, 2, 5, 0, 3, -1,  2, -1, 3, 1, 6, 0};
+  CIsotopCopy type = sIsotopOf(kElementCompl4);
+  AUCompleteLU& lu = AUMatrixSqHerm::roMake(*type, 3, h, 0, true, *ref).roLUDecomposition();
+  AUCompleteLU& lug = AUMatrixSqGen::roMake(*type, 3, g, *ref).roLUDecomposition();
+  EXPECT_EQ(vFloats(lu.pvElements(), 18), vFloats(lug.pvElements(), 18));
+  EXPECT_EQ(vPivots(lu), vPivots(lug));
+}
+
+TEST_F(CroutTest, PermutationsZeroTestAndWriters) {
+  // Pivots (2, 2, 2): forwards (x0, x1, x2) -> (x2, x0, x1), backwards undoes it.
+  const float a[] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+  const float b[] = {1, 2, 3};
+  AUCompleteLU& lu = rGen(3, a).roLUDecomposition();
+  ulong* p = lu.piPivots();
+  p[0] = p[1] = p[2] = 2;
+  CIsotopCopy type = sIsotopOf(kElementReal4);
+  AUVector& v = AUVector::roMake(*type, 3, b, *ref);
+  lu.PermuteVector(v, false);
+  EXPECT_EQ(vFloats(v.pvElements(), 3), (std::vector<float>{3, 1, 2}));
+  lu.PermuteVector(v, true);
+  EXPECT_EQ(vFloats(v.pvElements(), 3), (std::vector<float>{1, 2, 3}));
+  EXPECT_FALSE(lu.bIsZero());
+  std::memset(lu.pvElements(), 0, 9 * sizeof(float));
+  EXPECT_TRUE(lu.bIsZero());  // the pivot indices are not looked at
+
+  const float two[] = {1, 4, 2, 3};
+  AUCompleteLU& lu2 = rGen(2, two).roLUDecomposition();
+  std::ostringstream out;
+  lu2.WriteFormatted(out, 10, 2, 4, 2);
+  std::istringstream lines(out.str());
+  std::string line;
+  int i = 0;
+  for (; std::getline(lines, line); ++i)
+    EXPECT_EQ(line.substr(0, 10), std::string(7, ' ') + std::to_string(i) + ": ") << line;
+  EXPECT_EQ(i, 4);
+}
+
+TEST_F(CroutTest, CheckEveryOperationStopsAtTheFirstTroubleWithPartialFactors) {
+  // Column 0 of U: 2e-38 / 1 ... the product 2e-38 · (1/2) is denormal at the row scaling.
+  const float a[] = {2, 0, 2e-38f, 1};
+  AUMatrixSqGen& m = rGen(2, a);
+  const bool bClass = ref->bGetClass();
+  {
+    CCheckEveryOperationGuard guard;
+    EXPECT_THROW(m.roLUDecomposition(), zb::CFloatUnderflow);
+  }
+  EXPECT_NE(std::strstr(zMessageText(), "MultUpdate(SAtom&,SNuclon&)"), nullptr);
+  auto& rNow = *static_cast<AUCompleteLU*>(pvLastDecompositionBlock());
+  EXPECT_TRUE(rNow.bIsCompleteLU());
+  EXPECT_EQ(ref->bGetClass(), bClass);
+  uiClearFpStatus();
 }
 
 }  // namespace
