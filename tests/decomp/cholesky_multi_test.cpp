@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "decomp/aoctahednorm.h"
 #include "decomp/aucompletelu.h"
 #include "runtime/exceptions.h"
 #include "tests/containers/container_fixture.h"
@@ -152,6 +153,47 @@ TEST_F(CholeskyMultiTest, TooLittlePrecisionFailsWithAZeroHermitianMatrix) {
   const auto* pWords = static_cast<const ulong*>(m.pvElements());
   // Zero in the format: the first mantissa word 0.
   for (uint64 k = 0; k < m.unGetCount(); ++k) EXPECT_EQ(pWords[3 * k + 1], 0u) << k;
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(CholeskyMultiTest, MultiPrecisionRowNormTable) {
+  // Row (2, -1/2): weight 5/2; inverted 2/5; the tolerance of the un-inverted row at M = 2 is
+  // 2^63 / (5/2), ε being encoded as 2^(1 - 32M).
+  const ulong unM = 2;
+  CQuarkValue two(1, unM), half(1, unM);
+  two.vWords = vWordsOfReciprocal(1, unM);
+  SetExponent(two, sGetExponent(two) + 1);
+  half.vWords = vWordsOfReciprocal(2, unM);
+  half.vWords[1] &= ~kQuarkSignBit;  // negative
+  std::vector<ulong> words = two.vWords;
+  words.insert(words.end(), half.vWords.begin(), half.vWords.end());
+  CIsotopCopy run = sIsotopOf(kElementRealX, 1, unM);
+  run->roSetAtom(words.data(), 1, 0);
+  AOctahedNorm& t = AOctahedNorm::roMake(*run, 1, *ref);
+  EXPECT_STREQ(t.zClassName(), "COctahedNormX");
+  EXPECT_FALSE(t.SetRowNorm(2, 0, *run));
+
+  CQuarkValue target(1, unM);
+  CIsotopCopy view = sIsotopOf(kElementRealX, 1, unM);
+  view->roSetAtom(target.vWords.data(), 1, 0);
+  t.roRowTolerance(0, *view);
+  mpfr_t got, want;
+  mpfr_inits2(256, got, want, static_cast<mpfr_ptr>(nullptr));
+  GetMantissa(target, got);
+  mpfr_mul_2si(got, got, static_cast<long>(sGetExponent(target)), MPFR_RNDN);
+  mpfr_set_ui_2exp(want, 2, 63, MPFR_RNDN);
+  mpfr_div_ui(want, want, 5, MPFR_RNDN);
+  mpfr_sub(want, want, got, MPFR_RNDN);
+  mpfr_div(want, want, got, MPFR_RNDN);
+  EXPECT_LT(mpfr_get_d(want, MPFR_RNDN), 1e-18);
+  EXPECT_GT(mpfr_get_d(want, MPFR_RNDN), -1e-18);
+  mpfr_clears(got, want, static_cast<mpfr_ptr>(nullptr));
+  EXPECT_FALSE(t.bInvert());
 }
 
 }  // namespace
