@@ -5,6 +5,8 @@
 // when the two are equal) and are freed with Release(mark, 1) on success or ReleaseAll on the
 // failures handled here; an exception from elsewhere leaves them to the caller's mark, with the
 // class flag restored all the same.
+#include <type_traits>
+
 #include "containers/fp_checks.h"
 #include "containers/status_rules.h"
 #include "decomp/aoctahednorm.h"
@@ -13,11 +15,8 @@
 #include "numbers/anumber.h"
 #include "numbers/areal.h"
 #include "numbers/object_block.h"
-#include "numbers/pending.h"
 #include "runtime/exceptions.h"
 #include "runtime/memory.h"
-
-#include <type_traits>
 
 namespace velmora {
 
