@@ -276,3 +276,32 @@ TEST_F(CroutTest, CheckEveryOperationStopsAtTheFirstTroubleWithPartialFactors) {
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(CroutTest, MatrixOperandsAreSolvedColumnByColumn) {
+  const float a[] = {1, 4, 2, 3};  // pivots (1, 1)
+  AUCompleteLU& lu = rGen(2, a).roLUDecomposition();
+  const float b[] = {1, 2, -3, 5, 0.5f, 7};  // 2 by 3, column-major
+  CIsotopCopy type = sIsotopOf(kElementReal4);
+  AUMatrixRect& rect = AUMatrixRect::roMake(*type, 2, 3, b, *ref);
+  lu.roRightMultUpdate(rect);
+  const auto got = vFloats(rect.pvElements(), 6);
+  for (ulong j = 0; j < 3; ++j) {
+    AUVector& v = AUVector::roMake(*type, 2, b + 2 * j, *ref);
+    lu.roRightMultUpdate(v);
+    EXPECT_EQ(vFloats(v.pvElements(), 2), (std::vector<float>{got[2 * j], got[2 * j + 1]})) << j;
+  }
+  AUVector& wrong = AUVector::roMake(*type, 3, b, *ref);
+  EXPECT_THROW(lu.roRightMultUpdate(wrong), zb::CIncopatibleSize);
+  const float sq[] = {1, 2, 3, 4};
+  AUMatrixSqGen& square = rGen(2, sq);
+  lu.roRightMultUpdate(square);
+  AUVector& c0 = AUVector::roMake(*type, 2, sq, *ref);
+  lu.roRightMultUpdate(c0);
+  EXPECT_EQ(vFloats(square.pvElements(), 2), vFloats(c0.pvElements(), 2));
+}
+
+}  // namespace
+}  // namespace velmora::test
