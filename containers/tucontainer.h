@@ -120,6 +120,8 @@ class TUContainer : public Family::template TBase<Code> {
 
   ulong unExponentWords() const { return oLayout.unExponentWords; }
   ulong unMantissaWords() const { return oLayout.unMantissaWords; }
+  // The header words (for a square matrix: n and its second word), as an LU re-typing keeps them.
+  ulong unGetHeaderWord(ulong in_unIndex) const { return aunHeader[in_unIndex]; }
   SBlockLayout sLayout() const {
     return Family::sLayout(Code, oLayout.unExponentWords, oLayout.unMantissaWords, aunHeader);
   }
