@@ -295,17 +295,13 @@ TEST_F(ComplexValueAccess, ElementTypes) {
 }
 
 // Square roots through the element operations; the inverse root of a zero keeps the zero and
-// leaves a zero-divide flag. Element operations still being built elsewhere answer 10005 with
-// their own name, which shows the route.
+// leaves a zero-divide flag.
 TEST_F(ComplexValueAccess, SquareRoots) {
   CPoolRef& ref = rCurrentPoolRef();
   auto expectRoot = [](const std::function<void()>& f, const char* zElementOp,
                        const std::function<void()>& check) {
-    const std::string s = sThrown(f);
-    if (s == "no throw")
-      check();
-    else
-      EXPECT_EQ(s, std::string("10005 ") + zElementOp);
+    EXPECT_EQ(sThrown(f), "no throw") << zElementOp;
+    check();
     ClearFpStatusStub();
   };
   CFComplex8 a(-4.0, 0.0);
