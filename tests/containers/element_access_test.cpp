@@ -202,6 +202,17 @@ TEST_F(ContainerTest, HermitianMirrorAndDiagonal) {
   r.SetElement(3, 1, x);
   EXPECT_EQ(zOf(r.roGetElement(1, 3)), Z(7, 0));
   EXPECT_EQ(zOf(r.roGetElement(3, 1)), Z(7, 0));
+  // A complex number below the diagonal is stored conjugated at its mirror; into a real
+  // container it is refused before anything is written.
+  CFComplex4 c(1.0f, 2.0f);
+  h.SetElement(3, 1, c);
+  EXPECT_EQ(Z(p[6], p[7]), Z(1, -2));
+  EXPECT_EQ(zOf(h.roGetElement(3, 1)), Z(1, 2));
+  EXPECT_EQ(iCodeOf([&] { r.SetElement(3, 1, c); }), 301);
+  EXPECT_EQ(zOf(r.roGetElement(1, 3)), Z(7, 0));
+  auto& v = AUVector::roMake(*real, 2, nullptr, *ref);
+  EXPECT_EQ(iCodeOf([&] { v.SetElement(1, c); }), 301);
+  EXPECT_EQ(static_cast<const float*>(v.pvElements())[0], 0.0f);
 }
 
 // Bad indices (106) come before bad lengths (501); each has the operation's text, allocates
@@ -396,8 +407,7 @@ TEST_F(ContainerTest, EmptyRowsAndColumns) {
 
 // A Hermitian row is written in two runs over the packed triangle, each flushed on its own: a
 // denormal source element (put into the vector behind the factory's test; a copy raises no flag)
-// arrives as +0 in the strided second run, and nothing outside the two runs changes. (A second
-// run that fails on a flag needs a narrowing kernel: double or multi-precision into single.)
+// arrives as +0 in the strided second run, and nothing outside the two runs changes.
 TEST_F(ContainerTest, HermitianRunsFlushTheirDenormals) {
   CIsotopCopy type = sIsotopOf(kElementReal4);
   const float afOld[10] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
@@ -413,6 +423,37 @@ TEST_F(ContainerTest, HermitianRunsFlushTheirDenormals) {
   h.SetColumn(3, v);
   EXPECT_EQ(std::vector<float>(p, p + 10), (std::vector<float>{9, 1, 2, 1, 2, 3, 9, 0, 0, 9}));
   EXPECT_FALSE(std::signbit(p[8]));
+}
+
+// A second run that fails on its status read is zeroed and throws; the first run, written and
+// checked before it, keeps its new values. A {2, 1} vector whose last element lies beyond the
+// {1, 1} exponent range overflows in row 2's second run (the diagonal on).
+TEST_F(ContainerTest, HermitianRowKeepsItsFirstRunWhenTheSecondOverflows) {
+  CIsotopCopy narrow = sIsotopOf(kElementRealX, 1, 1);
+  auto& h = AUMatrixSqHerm::roMake(*narrow, 3, nullptr, 0, true, *ref);
+  // Multi-precision numbers: the Hermitian setter runs a group between the number and the matrix.
+  CFRealX& nine = CFRealX::roMake(UQuarkHead(1, 1), 9.0, *ref);
+  CFRealX& five = CFRealX::roMake(UQuarkHead(2, 1), 5.0, *ref);
+  CFRealX& six = CFRealX::roMake(UQuarkHead(2, 1), 6.0, *ref);
+  CFRealX& seven = CFRealX::roMake(UQuarkHead(2, 1), 7.0, *ref);
+  for (ulong j = 1; j <= 3; ++j)
+    for (ulong i = 1; i <= j; ++i) h.SetElement(i, j, nine);
+  CIsotopCopy wide = sIsotopOf(kElementRealX, 2, 1);
+  auto& v = AUVector::roMake(*wide, 3, nullptr, *ref);
+  v.SetElement(1, five);
+  v.SetElement(2, six);
+  v.SetElement(3, seven);
+  static_cast<ulong*>(v.pvElements())[2 * 3 + 1] += 0x100;  // exponent + 2^40
+  RewindMessageStream();
+  EXPECT_EQ(iCodeOf([&] { h.SetRow(2, v); }), 202);
+  EXPECT_STREQ(zMessageText(), "AUMatrixSqHerm::SetRow");
+  const auto value = [&](ulong i, ulong j) {
+    return static_cast<CFRealX&>(h.roGetElement(i, j)).sView().dGetDouble();
+  };
+  EXPECT_EQ(value(1, 2), 5.0);  // the first run, (2, 1) stored at its mirror
+  EXPECT_EQ(value(2, 2), 0.0);  // the second run, zeroed
+  EXPECT_EQ(value(2, 3), 0.0);
+  for (const auto& [i, j] : {std::pair<ulong, ulong>{1, 1}, {1, 3}, {3, 3}}) EXPECT_EQ(value(i, j), 9.0);
 }
 
 }  // namespace
