@@ -290,9 +290,10 @@ TEST(DispatchRoutes, RealClassesGiveValueAndClassOfEachRoute) {
 TEST(DispatchRoutes, ComplexPairsGiveValueAndClassOfEachRoute) {
   if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
   CPoolRef& rPool = *CPoolRef::pCurrent;
-  CFComplex4 c4(3.0f, 1.0f);
-  CFComplex8 c8(3.0, 1.0);
-  CFComplexX& cx = CFComplexX::roMake(UQuarkHead(1, 2), 3.0, 1.0, rPool);
+  // 512 + i keeps every result exact at single precision, 2^32 + 512 included.
+  CFComplex4 c4(512.0f, 1.0f);
+  CFComplex8 c8(512.0, 1.0);
+  CFComplexX& cx = CFComplexX::roMake(UQuarkHead(1, 2), 512.0, 1.0, rPool);
   CFReal4 r4(2.0f);
   CFReal8 r8(2.0);
   CFRealX& rx = CFRealX::roMake(UQuarkHead(1, 2), 2.0, rPool);
@@ -307,7 +308,7 @@ TEST(DispatchRoutes, ComplexPairsGiveValueAndClassOfEachRoute) {
     bool bComplex;
   };
   const SOperand operands[] = {
-      {&c4, 1, 3, 1, true}, {&c8, 2, 3, 1, true}, {&cx, 3, 3, 1, true},
+      {&c4, 1, 512, 1, true}, {&c8, 2, 512, 1, true}, {&cx, 3, 512, 1, true},
       {&r4, 1, 2, 0, false}, {&r8, 2, 2, 0, false}, {&rx, 3, 2, 0, false},
       {&i4, 0, 5, 0, false}, {&n, 0, 4294967296.0, 0, false}, {&q, 0, 0.25, 0, false},
   };
@@ -328,10 +329,9 @@ TEST(DispatchRoutes, ComplexPairsGiveValueAndClassOfEachRoute) {
       for (const auto& r : results) {
         const std::string sCase = std::string(x.p->zClassName()) + " " + r.zOp + " " + y.p->zClassName();
         EXPECT_EQ(r.p->unTypeCode(), rClassInfo(eClass).unTypeCode) << sCase;
-        // A single result holds the exact value rounded to single.
-        const bool bSingle = eClass == EClass::CFComplex4;
-        CFComplex8 want(bSingle ? double(float(r.re)) : r.re, bSingle ? double(float(r.im)) : r.im);
-        EXPECT_TRUE(*r.p == want) << sCase << " should be " << r.re << " + " << r.im << "i";
+        CFComplex8 want(r.re, r.im);
+        EXPECT_TRUE(r.p->operator==(static_cast<ANumber&>(want)))
+            << sCase << " should be " << want.dRe << " + " << want.dIm << "i";
       }
     }
   }

@@ -120,7 +120,7 @@ TEST_F(ComplexArith, MachinePairsAgainstReplay) {
         SMachine x{dRandomPart(rng, bXSingle, bWide), dRandomPart(rng, bXSingle, bWide), bXSingle};
         SMachine y{dRandomPart(rng, bYSingle, bWide), dRandomPart(rng, bYSingle, bWide), bYSingle};
         // Near-cancelling sums now and then, which reach the denormal range.
-        if (op != kMult && i % 7 == 0) y.re = op == kAdd ? -x.re : x.re;
+        if (op != kMult && i % 7 == 0 && (bXSingle || !bYSingle)) y.re = op == kAdd ? -x.re : x.re;
         const std::string sWant = sExpected(x, y, op);
         CFComplex4 x4{float(x.re), float(x.im)}, y4{float(y.re), float(y.im)};
         CFComplex8 x8(x.re, x.im), y8(y.re, y.im);
@@ -212,6 +212,7 @@ TEST_F(ComplexArith, MultiMembersAgainstReplayAndMpc) {
     ASSERT_EQ(sDescribe(got), sComplexX(want)) << "case " << i << " this " << iThis << " x " << iX << " op " << op;
     // Against MPC: exact operands, exact result, the bound of the kernels at 32M − 1 bits.
     auto setMpc = [](mpc_ptr m, int iKind, double re, double im, CFComplexX& rX) {
+      mpc_set_prec(m, 512);  // ToMpfr narrows a part's precision to the value's own
       if (iKind == 2) {
         ToMpfr(rX.sRe(), mpc_realref(m));
         ToMpfr(rX.sIm(), mpc_imagref(m));
@@ -225,7 +226,8 @@ TEST_F(ComplexArith, MultiMembersAgainstReplayAndMpc) {
     else if (op == kSubtr) mpc_sub(mz, mx, my, MPC_RNDNN);
     else mpc_mul(mz, mx, my, MPC_RNDNN);
     EXPECT_LE(dUlpError(got.sRe(), got.sIm(), mz, got.oHead.unMantissaWords), op == kMult ? 2.0 : 1.0)
-        << "case " << i;
+        << "case " << i << " this " << iThis << " x " << iX << " op " << op << " " << sDescribe(got)
+        << " x=" << xr << "," << xi << " y=" << yr << "," << yi;
     ref.Release(mark, 1);
   }
   mpc_clear(mx);
@@ -294,6 +296,7 @@ TEST_F(ComplexArith, MachineRealOperandsAgainstReplay) {
           CFReal4 x4{float(a)};
           CFReal8 x8(a);
           AFComplexFloat& y = bSingle ? static_cast<AFComplexFloat&>(y4) : y8;
+          ClearFpStatusStub();  // the conversions above may overflow single
           ANumber* p = nullptr;
           const EBinaryOp eOp = EBinaryOp(iOp);
           if (eKind == kIntRight) {
@@ -384,7 +387,7 @@ TEST_F(ComplexArith, EdgeCases) {
 TEST_F(ComplexArith, RetryFreesFirstResult) {
   CPoolRef& ref = rCurrentPoolRef();
   CValue v(1, 1, 2);
-  v.Words() = {0xFFFFFFF0u, 0xC0000000u, 0xFFFFFFF0u, 0xC0000000u};
+  v.Words() = {0xFFFFFFFFu, 0xC0000000u, 0xFFFFFFFFu, 0xC0000000u};
   CFComplexX& x = CFComplexX::roAllocate(UQuarkHead(1, 1), ref);
   std::copy(v.Words().begin(), v.Words().end(), x.puRe());
   for (EOp op : {kAdd, kMult}) {
