@@ -125,7 +125,7 @@ ANumber& rSumWithX(const Complex& in_rThis, const CFComplexX& in_x, bool in_bSub
   return rMultiLadder(
       sLayoutWith(in_rThis, in_x),
       [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-        return CFComplexX::roAllocate(h, in_x, ref);
+        return roCopyInto(h, in_x, ref);
       },
       [&](CFComplexX& r, bool) {
         Combine(r.sIm(), y.im, in_bSubtr);
@@ -156,7 +156,7 @@ ANumber& rProductWithX(const Complex& in_rThis, const CFComplexX& in_x) {
     return rMultiLadder(
         layout,
         [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-          return CFComplexX::roAllocate(h, in_x, ref);
+          return roCopyInto(h, in_x, ref);
         },
         [&](CFComplexX& r, bool) { sWhole(r).roComplexMultUpdate(y); });
   }
@@ -182,7 +182,7 @@ ANumber& rWithRealX(const Complex& in_rThis, const CFRealX& in_x, EBinaryOp in_e
       sLayoutWith(in_rThis, in_x),
       [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
         if constexpr (bMulti)
-          return CFComplexX::roAllocate(h, in_rThis, ref);
+          return roCopyInto(h, in_rThis, ref);
         else if (in_eOp == EBinaryOp::kMult)
           return CFComplexX::roAllocate(h, y.re, y.im, ref);
         else

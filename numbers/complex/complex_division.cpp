@@ -133,7 +133,7 @@ ANumber& rMachineIntoMulti(const Complex& in_rThis, const Multi& in_x) {
         if constexpr (bRealDividend)
           return CFComplexX::roMake(h, M::fRe(in_rThis), M::fIm(in_rThis), ref);
         else
-          return CFComplexX::roAllocate(h, in_x, ref);
+          return roCopyInto(h, in_x, ref);
       },
       [&](CFComplexX& r, bool) {
         if constexpr (bRealDividend)
@@ -150,7 +150,7 @@ ANumber& rRealIntoX(const CFComplexX& in_rThis, const UQuarkHead& in_rLayout, co
   return rMultiLadder(
       in_rLayout,
       [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-        return CFComplexX::roAllocate(h, in_rThis, ref);
+        return roCopyInto(h, in_rThis, ref);
       },
       [&](CFComplexX& r, bool bRetry) {
         sWhole(r).roComplexDivRevUpdate(bRetry && in_pRetryY ? *in_pRetryY : in_y);
@@ -262,7 +262,7 @@ ANumber& CFComplexX::roHelpDivAssign(CFComplexX& in_x) {
     return *p;
   return rComplexIntoX(*this, UQuarkHead(LayoutOf(*this), LayoutOf(in_x)),
                        [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-                         return CFComplexX::roAllocate(h, in_x, ref);
+                         return roCopyInto(h, in_x, ref);
                        });
 }
 

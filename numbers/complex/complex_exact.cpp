@@ -128,7 +128,7 @@ ANumber& rMultiWithExact(const CFComplexX& in_rThis, const Exact& in_x, ulong in
   return rMultiLadder(
       LayoutOf(in_rThis),
       [&](const UQuarkHead& h, CPoolRef& r) -> CFComplexX& {
-        return CFComplexX::roAllocate(h, in_rThis, r);
+        return roCopyInto(h, in_rThis, r);
       },
       [&](CFComplexX& r, bool) {
         SQuark re = r.sRe();

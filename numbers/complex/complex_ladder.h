@@ -2,6 +2,8 @@
 // The multi-precision rungs of the complex operations and their zero-divisor test: the result made at a layout from its
 // source and computed; on trouble the first result is freed and the work done once more with one
 // more exponent word, unread.
+#include <algorithm>
+
 #include "numbers/complex/complex_machine.h"
 #include "numbers/exact/infinity_results.h"
 #include "numbers/real/real_ladder.h"
@@ -33,6 +35,18 @@ inline ANumber& rNegatedParts(ANumber& io_r) {
   auto& r = static_cast<CFComplexX&>(io_r);
   r.sRe().roNegateUpdate();
   r.sIm().roNegateUpdate();
+  return r;
+}
+
+// A new number holding x in the layout: its words copied when the layout is x's own (exact, the
+// common case of two operands of one layout), else each part rounded into it.
+inline CFComplexX& roCopyInto(const UQuarkHead& in_rHead, const CFComplexX& in_x, CPoolRef& in_rRef) {
+  if (in_rHead.unExponentWords != in_x.oHead.unExponentWords ||
+      in_rHead.unMantissaWords != in_x.oHead.unMantissaWords)
+    return CFComplexX::roAllocate(in_rHead, in_x, in_rRef);
+  CFComplexX& r = CFComplexX::roAllocate(in_rHead, in_rRef);
+  const ulong* puFrom = in_x.puRe();
+  std::copy(puFrom, puFrom + 2 * uint64{in_rHead.unGetWords()}, r.puRe());
   return r;
 }
 

@@ -119,7 +119,7 @@ ANumber& rMultiWithInteger(const CFComplexX& in_rThis, Integer in_n, EBinaryOp i
   return rMultiLadder(
       LayoutOf(in_rThis),
       [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-        return CFComplexX::roAllocate(h, in_rThis, ref);
+        return roCopyInto(h, in_rThis, ref);
       },
       [&](CFComplexX& r, bool) { IntegerUpdate(r, n, in_eOp); });
 }
