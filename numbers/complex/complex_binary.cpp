@@ -31,19 +31,28 @@ void Combine(SQuark&& io_rPart, const SQuark& in_rOther, bool in_bSubtr) {
     io_rPart.roAddUpdate(in_rOther);
 }
 
+// A single (double) attempt's parts stored in their format and read back once; a clear status
+// takes them as the result.
+ANumber* pTakeSingle(double in_re, double in_im) {
+  const float fRe = fPassFloat(static_cast<float>(in_re));
+  const float fIm = fPassFloat(static_cast<float>(in_im));
+  return bRungTrouble() ? nullptr : &roNewComplex4(fRe, fIm, true);
+}
+ANumber* pTakeDouble(double in_re, double in_im) {
+  const double dRe = dPassDouble(in_re);
+  const double dIm = dPassDouble(in_im);
+  return bRungTrouble() ? nullptr : &roNewComplex8(dRe, dIm, true);
+}
+
 // x ± y: single then double when both are single, else double then {1, 2} made from x.
 ANumber& rMachineSum(const SMachineComplex& in_x, const SMachineComplex& in_y, bool in_bSubtr) {
   const double re = dCombine(in_x.re, in_y.re, in_bSubtr);
   const double im = dCombine(in_x.im, in_y.im, in_bSubtr);
   if (in_x.bSingle && in_y.bSingle) {
-    const float fRe = fPassFloat(static_cast<float>(re));
-    const float fIm = fPassFloat(static_cast<float>(im));
-    if (!bRungTrouble()) return roNewComplex4(fRe, fIm, true);
+    if (ANumber* p = pTakeSingle(re, im)) return *p;
     return roNewComplex8(re, im, true);
   }
-  const double dRe = dPassDouble(re);
-  const double dIm = dPassDouble(im);
-  if (!bRungTrouble()) return roNewComplex8(dRe, dIm, true);
+  if (ANumber* p = pTakeDouble(re, im)) return *p;
   CFComplexX& r = CFComplexX::roMake(theQuarkHeadM2, in_x.re, in_x.im, rCurrentPoolRef());
   Combine(r.sIm(), SQuarkM2(in_y.im), in_bSubtr);
   Combine(r.sRe(), SQuarkM2(in_y.re), in_bSubtr);
@@ -57,23 +66,14 @@ ANumber& rMachineProduct(const SMachineComplex& in_x, const SMachineComplex& in_
   const double re = in_x.re * in_y.re - in_x.im * in_y.im;
   const double im = in_x.re * in_y.im + in_x.im * in_y.re;
   if (in_x.bSingle && in_y.bSingle) {
-    {
-      const float fRe = fPassFloat(static_cast<float>(re));
-      const float fIm = fPassFloat(static_cast<float>(im));
-      if (!bRungTrouble()) return roNewComplex4(fRe, fIm, true);
-    }
+    if (ANumber* p = pTakeSingle(re, im)) return *p;
+    // The double parts (the status read covers their store too) rounded back to single.
     const double dRe = dPassDouble(re);
     const double dIm = dPassDouble(im);
-    const float fRe = fPassFloat(static_cast<float>(dRe));
-    const float fIm = fPassFloat(static_cast<float>(dIm));
-    if (!bRungTrouble()) return roNewComplex4(fRe, fIm, true);
+    if (ANumber* p = pTakeSingle(dRe, dIm)) return *p;
     return roNewComplex8(dRe, dIm, true);
   }
-  {
-    const double dRe = dPassDouble(re);
-    const double dIm = dPassDouble(im);
-    if (!bRungTrouble()) return roNewComplex8(dRe, dIm, true);
-  }
+  if (ANumber* p = pTakeDouble(re, im)) return *p;
   const bool bXWide = !in_x.bSingle;
   const SMachineComplex& wide = bXWide ? in_x : in_y;
   const SMachineComplex& other = bXWide ? in_y : in_x;
