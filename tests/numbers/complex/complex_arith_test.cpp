@@ -335,6 +335,16 @@ TEST_F(ComplexArith, EdgeCases) {
   CFComplex4 zero(0, 0);
   EXPECT_EQ(sDescribe(zero.roHelpSubtrAssign(slong{-2147483647 - 1})), sComplex4(-2147483648.0f, -0.0f));
   EXPECT_EQ(sDescribe(zero.roHelpSubtrAssign(ulong{4294967295u})), sComplex4(4294967296.0f, -0.0f));
+  // Real operands: a single sum out of range takes the double sum; a negated copy keeps −0.
+  CFReal4 r3e38(3e38f), five(5);
+  CFComplex4 c3e38(3e38f, 1), twoZero(2, 0);
+  EXPECT_EQ(sDescribe(c3e38.roHelpAddAssign(r3e38)), sComplex8(double(3e38f) + double(3e38f), 1));
+  EXPECT_EQ(sDescribe(twoZero.roHelpSubtrAssign(five)), sComplex4(3, -0.0f));
+  EXPECT_EQ(sDescribe(twoZero.roHelpAddAssign(five)), sComplex4(7, 0));
+  // A NaN, infinite or denormal machine operand is refused before any work.
+  EXPECT_EQ(sThrown([&] { twoZero + std::numeric_limits<float>::infinity(); }).substr(0, 3), "105");
+  EXPECT_EQ(sThrown([&] { twoZero * std::numeric_limits<double>::denorm_min(); }).substr(0, 3), "105");
+  ClearFpStatusStub();
   // (−1 + 0i)(0 + i): the real part, −0 in the arithmetic, is stored as +0.
   CFComplex4 m1(-1, 0), i1(0, 1);
   EXPECT_EQ(sDescribe(i1.roHelpMultAssign(m1)), sComplex4(0, -1));
