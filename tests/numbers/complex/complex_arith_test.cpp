@@ -235,6 +235,88 @@ TEST_F(ComplexArith, MultiMembersAgainstReplayAndMpc) {
   mpc_clear(mz);
 }
 
+// A multi-precision real left operand with every receiver: word for word against the steps, and
+// within the kernels' bound of MPC.
+TEST_F(ComplexArith, RealXOperandAgainstReplayAndMpc) {
+  std::mt19937_64 rng(1414);
+  CPoolRef& ref = rCurrentPoolRef();
+  mpc_t my, mz;
+  mpfr_t mx;
+  mpc_init2(my, 512);
+  mpc_init2(mz, 2048);
+  mpfr_init2(mx, 512);
+  for (int i = 0; i < kCases / 4; ++i) {
+    const CPoolMark mark(ref);
+    const int iThis = int(rng() % 3);
+    const EOp op = EOp(rng() % 3);
+    const bool bWide = i % 2 == 0;
+    const double yr = dRandomPart(rng, iThis == 0, bWide), yi = dRandomPart(rng, iThis == 0, bWide);
+    const double xr = dRandomPart(rng, false, bWide);
+    CFComplex4 y4{float(yr), float(yi)};
+    CFComplex8 y8(yr, yi);
+    CFComplexX& yX = CFComplexX::roMake(UQuarkHead(1 + rng() % 2, 1 + rng() % 4), yr, yi, ref);
+    CFRealX& x = CFRealX::roMake(UQuarkHead(1 + rng() % 2, 1 + rng() % 4), xr, ref);
+    AFComplexFloat& y = iThis == 0 ? static_cast<AFComplexFloat&>(y4) : iThis == 1 ? static_cast<AFComplexFloat&>(y8) : yX;
+    UQuarkHead h = LayoutOf(x);
+    if (iThis == 1) h = UQuarkHead(h, theQuarkHeadM2);
+    if (iThis == 2) h = UQuarkHead(h, LayoutOf(yX));
+    const SQuarkOfX sx(x);
+    ClearFpStatusStub();
+    CValue want = ReplayMulti(
+        h,
+        [&](CValue& r) {
+          if (iThis == 2) {
+            r = CopyInto(h, yX);
+          } else if (op == kMult) {
+            SetPart(r.Part(true), yr);
+            SetPart(r.Part(false), yi);
+          } else {
+            r.Part(true).roAssign(sx);
+            SetPart(r.Part(false), op == kSubtr ? -yi : yi);
+          }
+        },
+        [&](CValue& r) {
+          if (op == kMult) {
+            r.Part(false).roMultUpdate(sx);
+            r.Part(true).roMultUpdate(sx);
+          } else if (iThis != 2) {
+            CValue c(1, 2);
+            SetPart(c.View(), yr);
+            if (op == kAdd) r.Part(true).roAddUpdate(c.View());
+            else r.Part(true).roSubtrUpdate(c.View());
+          } else if (op == kAdd) {
+            r.Part(true).roAddUpdate(sx);
+          } else {
+            r.Part(false).roNegateUpdate();
+            r.Part(true).roSubtrUpdate(sx);
+            r.Part(true).roNegateUpdate();
+          }
+        });
+    ClearFpStatusStub();
+    auto& got = dynamic_cast<CFComplexX&>(op == kAdd ? y.roHelpAddAssign(x)
+                                          : op == kSubtr ? y.roHelpSubtrAssign(x) : y.roHelpMultAssign(x));
+    ClearFpStatusStub();
+    ASSERT_EQ(sDescribe(got), sComplexX(want)) << "case " << i << " this " << iThis << " op " << op;
+    mpc_set_prec(my, 512);
+    mpfr_set_prec(mx, 512);
+    if (iThis == 2) {
+      ToMpfr(yX.sRe(), mpc_realref(my));
+      ToMpfr(yX.sIm(), mpc_imagref(my));
+    } else {
+      mpc_set_d_d(my, iThis == 0 ? double(float(yr)) : yr, iThis == 0 ? double(float(yi)) : yi, MPC_RNDNN);
+    }
+    ToMpfr(sx, mx);
+    if (op == kAdd) mpc_add_fr(mz, my, mx, MPC_RNDNN);
+    else if (op == kSubtr) mpc_fr_sub(mz, mx, my, MPC_RNDNN);
+    else mpc_mul_fr(mz, my, mx, MPC_RNDNN);
+    EXPECT_LE(dUlpError(got.sRe(), got.sIm(), mz, got.oHead.unMantissaWords), 1.0) << "case " << i;
+    ref.Release(mark, 1);
+  }
+  mpc_clear(my);
+  mpc_clear(mz);
+  mpfr_clear(mx);
+}
+
 // Machine operands: x op n and n − x for integers, x op this for single and double reals, with the
 // single and double classes, against the replay.
 TEST_F(ComplexArith, MachineRealOperandsAgainstReplay) {
