@@ -523,6 +523,103 @@ TEST_F(ComplexArith, IntegerZeroDivisor) {
   EXPECT_STREQ((one8 / slong{0}).zClassName(), "CInfUnsigned");
 }
 
+// Exact operands with single and double receivers over random integers and fractions: the
+// ladders' steps replayed with the core's conversions and kernels (each checked against MPFR in
+// the core's own tests), the narrowing by the MPFR model.
+TEST_F(ComplexArith, ExactOperandsAgainstReplay) {
+  std::mt19937_64 rng(1732);
+  CPoolRef& ref = rCurrentPoolRef();
+  auto narrow = [](const SQuark& w, bool bSingle, ulong& io_unFlags) {
+    mpfr_t v;
+    mpfr_init2(v, 160);
+    ToMpfr(w, v);
+    const SExpectedMachine m = NarrowFirstBit(v, 0, bSingle ? 24 : 53);
+    mpfr_clear(v);
+    // Single range: below 2^-126 underflows, from 2^128 overflows.
+    double d = m.dValue;
+    ulong unFlags = m.unFlags;
+    if (bSingle && d != 0 && std::fabs(d) < std::ldexp(1.0, -126)) d = 0, unFlags |= kFpUnderflow;
+    if (bSingle && std::fabs(d) >= std::ldexp(1.0, 128)) d = 0, unFlags |= kFpOverflow;
+    io_unFlags |= unFlags;
+    return d;
+  };
+  for (int i = 0; i < kCases / 20; ++i) {
+    const CPoolMark mark(ref);
+    // An integer of 1 to 400 decimal digits, or its quotient by another.
+    auto digits = [&] {
+      std::string z(1 + rng() % (i % 3 == 0 ? 400 : 45), '0');
+      for (char& c : z) c = char('0' + rng() % 10);
+      z[0] = char('1' + rng() % 9);
+      return z;
+    };
+    ANumber& a = AFInteger::roMake(digits().c_str(), ref);
+    ANumber& x = i % 2 ? a / AFInteger::roMake(digits().c_str(), ref) : a;
+    const bool bInteger = dynamic_cast<CFIntegerX*>(&x) != nullptr;
+    if (!bInteger && dynamic_cast<CFFractional*>(&x) == nullptr) continue;
+    const bool bSingle = rng() & 1;
+    const double c = dRandomPart(rng, bSingle, i % 2 == 0), d = dRandomPart(rng, bSingle, i % 2 == 0);
+    const EOp op = EOp(rng() % 3);
+    auto assign = [&](SQuark w) {
+      if (bInteger) w.roAssign(static_cast<CFIntegerX&>(x));
+      else w.roAssign(static_cast<CFFractional&>(x));
+    };
+    std::string sWant;
+    ClearFpStatusStub();
+    if (op != kMult) {
+      const double im = op == kSubtr ? -d : d;
+      for (int iRung = bSingle ? 0 : 1; iRung < 2 && sWant.empty(); ++iRung) {
+        CValue w(1, iRung == 0 ? 2 : 4), t(1, 2);
+        assign(w.View());
+        SetPart(t.View(), c);
+        if (op == kAdd) w.View().roAddUpdate(t.View());
+        else w.View().roSubtrUpdate(t.View());
+        ulong unFlags = uiClearFpStatus();
+        const double re = narrow(w.View(), iRung == 0, unFlags);
+        if (unFlags == 0) sWant = iRung == 0 ? sComplex4(fFlushed(re), float(im)) : sComplex8(dFlushed(re), im);
+        else if (iRung == 1) {
+          CValue r(1, bSingle ? 1 : 2, 2);
+          r.Part(true).roAssign(w.View());
+          SetPart(r.Part(false), im);
+          sWant = sComplexX(r);
+        }
+      }
+    } else {
+      for (int iRung = bSingle ? 0 : 1; iRung < 3 && sWant.empty(); ++iRung) {
+        const bool bFinal = iRung == 2;
+        CValue q = ComplexValue(1, iRung == 0 ? 1 : 2, c, d);
+        CValue t(1, iRung == 0 ? 1 : iRung == 1 ? 2 : 3);
+        assign(t.View());
+        q.View().roComplexMultRealUpdate(t.View());
+        if (bFinal) {
+          sWant = sComplexX(q);
+          break;
+        }
+        ulong unFlags = uiClearFpStatus();
+        const double re = narrow(q.Part(true), iRung == 0, unFlags);
+        const double im = narrow(q.Part(false), iRung == 0, unFlags);
+        if (unFlags == 0) {
+          sWant = iRung == 0 ? sComplex4(fFlushed(re), fFlushed(im)) : sComplex8(dFlushed(re), dFlushed(im));
+        } else if (bSingle && iRung == 1) {
+          CValue r(1, 1, 2);
+          r.Part(true).roAssign(q.Part(true));
+          r.Part(false).roAssign(q.Part(false));
+          sWant = sComplexX(r);
+        }
+      }
+    }
+    ClearFpStatusStub();
+    CFComplex4 y4{float(c), float(d)};
+    CFComplex8 y8(c, d);
+    AFComplexFloat& y = bSingle ? static_cast<AFComplexFloat&>(y4) : y8;
+    ClearFpStatusStub();
+    ANumber& got = op == kAdd ? x + y : op == kSubtr ? x - y : x * y;
+    ClearFpStatusStub();
+    ASSERT_EQ(sDescribe(got), sWant) << "case " << i << " single " << bSingle << " op " << op
+                                     << " integer " << bInteger << " c=" << c << " d=" << d;
+    ref.Release(mark, 1);
+  }
+}
+
 // Exact operands: the work values narrowed to single or double, the last rungs' layouts, the
 // temporary of a multi-precision receiver freed in its own class.
 TEST_F(ComplexArith, ExactOperands) {
