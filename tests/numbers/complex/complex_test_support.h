@@ -159,8 +159,11 @@ inline double dUlpError(SQuark in_re, SQuark in_im, mpc_srcptr in_exact, ulong i
   mpfr_max(dr, dr, di, MPFR_RNDN);
   const long lRe = mpfr_zero_p(mpc_realref(in_exact)) ? LONG_MIN : mpfr_get_exp(mpc_realref(in_exact));
   const long lIm = mpfr_zero_p(mpc_imagref(in_exact)) ? LONG_MIN : mpfr_get_exp(mpc_imagref(in_exact));
-  mpfr_mul_2si(dr, dr, long(32 * in_unM - 1) - std::max(lRe, lIm), MPFR_RNDN);
-  const double d = mpfr_get_d(dr, MPFR_RNDU);
+  // An exact zero: any non-zero result is infinitely many units off.
+  const bool bExactZero = lRe == LONG_MIN && lIm == LONG_MIN;
+  if (!bExactZero) mpfr_mul_2si(dr, dr, long(32 * in_unM - 1) - std::max(lRe, lIm), MPFR_RNDN);
+  const double d = !bExactZero ? mpfr_get_d(dr, MPFR_RNDU)
+                   : mpfr_zero_p(dr) ? 0.0 : std::numeric_limits<double>::infinity();
   mpfr_clears(re, im, dr, di, nullptr);
   return d;
 }
