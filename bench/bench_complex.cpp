@@ -1,9 +1,11 @@
-// Multi-precision complex division at M = 4 (127 bits), beside GNU MPC's mpc_div at the same
-// precision in the same run:
+// Multi-precision complex division and multiplication at M = 4 (127 bits), beside GNU MPC's
+// mpc_div and mpc_mul at the same precision in the same run:
 //   BM_ComplexXDivide       x / y of two CFComplexX numbers (first stage, second stage, result
 //                           block from the pool, status read, Smith's quotient by the core);
 //   BM_ComplexDivKernel     the bare core kernel roComplexDivUpdate on words, the dividend copied
-//                           into the result first.
+//                           into the result first;
+//   BM_ComplexXMultiply     x · y of two CFComplexX numbers, the same way;
+//   BM_ComplexMultKernel    the bare roComplexMultUpdate.
 // Each row reports mpc_ratio = MPC time / velmora time (above 1: velmora is faster). Results are
 // released back to a pool mark every 1024 operations, as an interface routine would.
 #include <benchmark/benchmark.h>
@@ -71,13 +73,18 @@ double dSeconds(std::chrono::steady_clock::time_point in_Start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_Start).count();
 }
 
+// The two operations measured: the number operator, the core kernel and MPC's function.
+enum class EOp { kMult, kDiv };
+
+template <EOp Op>
 double dMpcSeconds(SValues& v, std::int64_t n) {
   mpc_t r;
   mpc_init2(r, mpfr_prec_t(32 * kM - 1));
   const auto start = std::chrono::steady_clock::now();
   for (std::int64_t i = 0; i < n; ++i) {
-    mpc_div(r, &v.vMpc[std::size_t(i % kValues)], &v.vMpc[std::size_t((i + 1) % kValues)],
-            MPC_RNDNN);
+    mpc_srcptr x = &v.vMpc[std::size_t(i % kValues)], y = &v.vMpc[std::size_t((i + 1) % kValues)];
+    if constexpr (Op == EOp::kMult) mpc_mul(r, x, y, MPC_RNDNN);
+    else mpc_div(r, x, y, MPC_RNDNN);
     benchmark::DoNotOptimize(r);
   }
   const double d = dSeconds(start);
@@ -85,7 +92,8 @@ double dMpcSeconds(SValues& v, std::int64_t n) {
   return d;
 }
 
-void BM_ComplexXDivide(benchmark::State& state) {
+template <EOp Op>
+void BM_ComplexX(benchmark::State& state) {
   SValues v;
   CPoolRef& ref = rCurrentPoolRef();
   const CPoolMark mark(ref);
@@ -94,15 +102,17 @@ void BM_ComplexXDivide(benchmark::State& state) {
   for (auto _ : state) {
     ANumber& x = *v.vNumbers[std::size_t(i % kValues)];
     ANumber& y = *v.vNumbers[std::size_t((i + 1) % kValues)];
-    benchmark::DoNotOptimize(&(x / y));
+    if constexpr (Op == EOp::kMult) benchmark::DoNotOptimize(&(x * y));
+    else benchmark::DoNotOptimize(&(x / y));
     if (++i % 1024 == 0) ref.Release(mark, 1);
   }
   const double dVelmora = dSeconds(start);
   ref.Release(mark, 1);
-  state.counters["mpc_ratio"] = dMpcSeconds(v, state.iterations()) / dVelmora;
+  state.counters["mpc_ratio"] = dMpcSeconds<Op>(v, state.iterations()) / dVelmora;
 }
 
-void BM_ComplexDivKernel(benchmark::State& state) {
+template <EOp Op>
+void BM_ComplexKernel(benchmark::State& state) {
   SValues v;
   std::vector<Word> words(2 * (1 + kM), 0);
   const UQuarkHead head(1, kM);
@@ -113,16 +123,20 @@ void BM_ComplexDivKernel(benchmark::State& state) {
     const CFComplexX& x = *v.vNumbers[std::size_t(i % kValues)];
     const CFComplexX& y = *v.vNumbers[std::size_t((i + 1) % kValues)];
     for (Word k = 0; k < 2 * (1 + kM); ++k) words[k] = x.puRe()[k];
-    r.roComplexDivUpdate(SQuark(y.oHead, const_cast<Word*>(y.puRe())));
+    const SQuark sY(y.oHead, const_cast<Word*>(y.puRe()));
+    if constexpr (Op == EOp::kMult) r.roComplexMultUpdate(sY);
+    else r.roComplexDivUpdate(sY);
     benchmark::DoNotOptimize(words.data());
     ++i;
   }
   const double dVelmora = dSeconds(start);
   uiClearFpStatus();
-  state.counters["mpc_ratio"] = dMpcSeconds(v, state.iterations()) / dVelmora;
+  state.counters["mpc_ratio"] = dMpcSeconds<Op>(v, state.iterations()) / dVelmora;
 }
 
-BENCHMARK(BM_ComplexXDivide);
-BENCHMARK(BM_ComplexDivKernel);
+BENCHMARK(BM_ComplexX<EOp::kDiv>)->Name("BM_ComplexXDivide");
+BENCHMARK(BM_ComplexKernel<EOp::kDiv>)->Name("BM_ComplexDivKernel");
+BENCHMARK(BM_ComplexX<EOp::kMult>)->Name("BM_ComplexXMultiply");
+BENCHMARK(BM_ComplexKernel<EOp::kMult>)->Name("BM_ComplexMultKernel");
 
 }  // namespace

@@ -3,11 +3,13 @@
 // that ends the route, so the test holds whatever the arithmetic behind it does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "numbers/afreal_exact.h"
 #include "numbers/exact/cffractional.h"
 #include "numbers/exact/cfinteger4.h"
 #include "numbers/exact/cfintegerx.h"
@@ -278,6 +280,60 @@ TEST(DispatchRoutes, RealClassesGiveValueAndClassOfEachRoute) {
     EXPECT_EQ(r.unTypeCode(), rClassInfo(route.eClass).unTypeCode)
         << route.zCase << ": expected " << rClassInfo(route.eClass).zName;
     EXPECT_TRUE(r == route.dValue) << route.zCase << " should be " << route.dValue;
+  }
+}
+
+// Sums, differences and products with a complex operand on either side, through every route:
+// the value shows which operand was taken from which, the class that the wider operand decides
+// (multi-precision over double over single; exact numbers and 32-bit integers count as the
+// narrowest).
+TEST(DispatchRoutes, ComplexPairsGiveValueAndClassOfEachRoute) {
+  if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+  CPoolRef& rPool = *CPoolRef::pCurrent;
+  // 512 + i keeps every result exact at single precision, 2^32 + 512 included.
+  CFComplex4 c4(512.0f, 1.0f);
+  CFComplex8 c8(512.0, 1.0);
+  CFComplexX& cx = CFComplexX::roMake(UQuarkHead(1, 2), 512.0, 1.0, rPool);
+  CFReal4 r4(2.0f);
+  CFReal8 r8(2.0);
+  CFRealX& rx = CFRealX::roMake(UQuarkHead(1, 2), 2.0, rPool);
+  CFInteger4 i4(5);
+  ANumber& n = AFRealExact::roMake(uint64{1} << 32, uint64{1}, true, rPool);
+  ANumber& q = AFRealExact::roMake(uint64{1}, uint64{4}, true, rPool);
+  struct SOperand {
+    ANumber* p;
+    int iRank;  // 0 exact or integer, 1 single, 2 double, 3 multi-precision
+    double re;
+    double im;
+    bool bComplex;
+  };
+  const SOperand operands[] = {
+      {&c4, 1, 512, 1, true}, {&c8, 2, 512, 1, true}, {&cx, 3, 512, 1, true},
+      {&r4, 1, 2, 0, false}, {&r8, 2, 2, 0, false}, {&rx, 3, 2, 0, false},
+      {&i4, 0, 5, 0, false}, {&n, 0, 4294967296.0, 0, false}, {&q, 0, 0.25, 0, false},
+  };
+  const EClass classes[] = {EClass::CFComplex4, EClass::CFComplex4, EClass::CFComplex8, EClass::CFComplexX};
+  for (const SOperand& x : operands) {
+    for (const SOperand& y : operands) {
+      if (!x.bComplex && !y.bComplex) continue;
+      const EClass eClass = classes[std::max(x.iRank, y.iRank)];
+      const struct {
+        const char* zOp;
+        ANumber* p;
+        double re, im;
+      } results[] = {
+          {"+", &(*x.p + *y.p), x.re + y.re, x.im + y.im},
+          {"-", &(*x.p - *y.p), x.re - y.re, x.im - y.im},
+          {"*", &(*x.p * *y.p), x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re},
+      };
+      for (const auto& r : results) {
+        const std::string sCase = std::string(x.p->zClassName()) + " " + r.zOp + " " + y.p->zClassName();
+        EXPECT_EQ(r.p->unTypeCode(), rClassInfo(eClass).unTypeCode) << sCase;
+        CFComplex8 want(r.re, r.im);
+        EXPECT_TRUE(r.p->operator==(static_cast<ANumber&>(want)))
+            << sCase << " should be " << want.dRe << " + " << want.dIm << "i";
+      }
+    }
   }
 }
 

@@ -85,18 +85,8 @@ std::string sExpected(const SDividend& x, double c, double d, bool in_bSingleDiv
     q.View().roComplexDivRevUpdate(a.View());
     pResult = &q;
   }
-  ulong unFlags = uiClearFpStatus();
-  double parts[2];
-  mpfr_t v;
-  mpfr_init2(v, 128);
-  for (int i = 0; i < 2; ++i) {
-    ToMpfr(pResult->Part(i == 0), v);
-    const SExpectedMachine m = NarrowFirstBit(v, 0, 53);
-    parts[i] = m.dValue;
-    unFlags |= m.unFlags;
-  }
-  mpfr_clear(v);
-  if (unFlags == 0) return sComplex8(dFlushed(parts[0]), dFlushed(parts[1]));
+  const SNarrowedPair w = NarrowPair(*pResult);
+  if (w.unFlags == 0) return sComplex8(dFlushed(w.re), dFlushed(w.im));
   return sComplexX(*pResult);
 }
 
@@ -237,19 +227,6 @@ TEST_F(ComplexDivision, PendingFlag) {
   auto& r = static_cast<CFComplexX&>(yX.roHelpDivAssign(x8));
   EXPECT_EQ(r.oHead.unExponentWords, 2u);
   EXPECT_EQ(uiClearFpStatus(), 0u);
-}
-
-// The steps of a multi-precision member: the result made at the layout from its source, the
-// core's kernel, one retry at E + 1.
-CValue ReplayMulti(UQuarkHead in_head, const std::function<void(CValue&)>& in_make,
-                   const std::function<void(CValue&)>& in_compute) {
-  for (int iPass = 0;; ++iPass) {
-    CValue r(in_head.unExponentWords, in_head.unMantissaWords, 2);
-    in_make(r);
-    in_compute(r);
-    if (iPass == 1 || uiClearFpStatus() == 0) return r;
-    ++in_head.unExponentWords;
-  }
 }
 
 TEST_F(ComplexDivision, MultiMembersAgainstReplayAndMpc) {

@@ -159,10 +159,47 @@ inline double dUlpError(SQuark in_re, SQuark in_im, mpc_srcptr in_exact, ulong i
   mpfr_max(dr, dr, di, MPFR_RNDN);
   const long lRe = mpfr_zero_p(mpc_realref(in_exact)) ? LONG_MIN : mpfr_get_exp(mpc_realref(in_exact));
   const long lIm = mpfr_zero_p(mpc_imagref(in_exact)) ? LONG_MIN : mpfr_get_exp(mpc_imagref(in_exact));
-  mpfr_mul_2si(dr, dr, long(32 * in_unM - 1) - std::max(lRe, lIm), MPFR_RNDN);
-  const double d = mpfr_get_d(dr, MPFR_RNDU);
+  // An exact zero: any non-zero result is infinitely many units off.
+  const bool bExactZero = lRe == LONG_MIN && lIm == LONG_MIN;
+  if (!bExactZero) mpfr_mul_2si(dr, dr, long(32 * in_unM - 1) - std::max(lRe, lIm), MPFR_RNDN);
+  const double d = !bExactZero ? mpfr_get_d(dr, MPFR_RNDU)
+                   : mpfr_zero_p(dr) ? 0.0 : std::numeric_limits<double>::infinity();
   mpfr_clears(re, im, dr, di, nullptr);
   return d;
+}
+
+// The steps of a multi-precision member: the result made at the layout, computed, and on trouble
+// made and computed once more with one more exponent word.
+template <class Make, class Compute>
+CValue ReplayMulti(UQuarkHead in_head, Make in_make, Compute in_compute) {
+  for (int iPass = 0;; ++iPass) {
+    CValue r(in_head.unExponentWords, in_head.unMantissaWords, 2);
+    in_make(r);
+    in_compute(r);
+    if (iPass == 1 || uiClearFpStatus() == 0) return r;
+    ++in_head.unExponentWords;
+  }
+}
+
+// Both parts of a value narrowed to double by the MPFR model, with the status pending before and
+// the flags the narrowing raises.
+struct SNarrowedPair {
+  double re;
+  double im;
+  ulong unFlags;
+};
+inline SNarrowedPair NarrowPair(CValue& io_r) {
+  SNarrowedPair out{0, 0, uiClearFpStatus()};
+  mpfr_t v;
+  mpfr_init2(v, 128);
+  for (int i = 0; i < 2; ++i) {
+    ToMpfr(io_r.Part(i == 0), v);
+    const SExpectedMachine m = NarrowFirstBit(v, 0, 53);
+    (i == 0 ? out.re : out.im) = m.dValue;
+    out.unFlags |= m.unFlags;
+  }
+  mpfr_clear(v);
+  return out;
 }
 
 // The code of the exception f throws and the location text it wrote, or "no throw".
