@@ -643,6 +643,11 @@ TEST_F(ComplexArith, ExactOperands) {
   EXPECT_EQ(sDescribe(c11.roHelpMultAssign(e40)), sComplex8(1e40, 1e40));
   EXPECT_EQ(sDescribe(i1.roHelpAddAssign(*pTiny)), sComplex8(std::ldexp(1.0, -130), 1));
   EXPECT_EQ(sDescribe(c11.roHelpSubtrAssign(e40)), sComplex8(1e40, -1));
+  // 2^64 + 2^40 - 1 rounds to nearest into the 63 bits of the work layout as 2^64 + 2^40, the
+  // tie of single precision, which narrows away; a truncated work value would narrow to 2^64.
+  auto& eTie = static_cast<CFIntegerX&>(AFInteger::roMake("18446745173221179391", ref));
+  EXPECT_EQ(sDescribe(i1.roHelpAddAssign(eTie)),
+            sComplex4(std::ldexp(1.0f, 64) + std::ldexp(1.0f, 41), 1));
   auto log10Of = [](SQuark v) {
     mpfr_t m;
     mpfr_init2(m, 64);
