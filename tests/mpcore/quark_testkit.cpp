@@ -88,6 +88,22 @@ SExpected RoundFirstBit(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_
   return out;
 }
 
+SExpected RoundExactQuotient(mpz_srcptr in_num, mpz_srcptr in_den, ulong in_unE, ulong in_unM) {
+  // The quotient truncated with bits to spare keeps the first dropped bit of the layout's
+  // rounding, which alone decides nearest with ties away.
+  auto bits = [](mpz_srcptr z) { return static_cast<mpfr_prec_t>(mpz_sizeinbase(z, 2) + 1); };
+  mpfr_t n, d, q;
+  mpfr_init2(n, std::max(bits(in_num), mpfr_prec_t{MPFR_PREC_MIN}));
+  mpfr_init2(d, std::max(bits(in_den), mpfr_prec_t{MPFR_PREC_MIN}));
+  mpfr_init2(q, static_cast<mpfr_prec_t>(32 * in_unM + 64));
+  mpfr_set_z(n, in_num, MPFR_RNDN);  // exact
+  mpfr_set_z(d, in_den, MPFR_RNDN);  // exact
+  mpfr_div(q, n, d, MPFR_RNDZ);
+  SExpected out = RoundFirstBit(q, 0, in_unE, in_unM);
+  mpfr_clears(n, d, q, static_cast<mpfr_ptr>(nullptr));
+  return out;
+}
+
 SExpected Exact(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM) {
   mpfr_t r;
   mpfr_init2(r, static_cast<mpfr_prec_t>(32 * in_unM - 1));

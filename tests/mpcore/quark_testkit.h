@@ -76,6 +76,9 @@ struct SExpected {
 // Rounds the exact value v * 2^in_sBase to the layout by the first dropped bit (nearest, ties away
 // from zero) and writes the expected words, or zero with the overflow/underflow flag.
 SExpected RoundFirstBit(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM);
+// The exact number in_num / in_den (in_den > 0) rounded into {E, M} to nearest, ties away from
+// zero, as the core converts an integer or a fraction.
+SExpected RoundExactQuotient(mpz_srcptr in_num, mpz_srcptr in_den, ulong in_unE, ulong in_unM);
 // The exact value v * 2^base (which must fit the layout's mantissa) as words.
 SExpected Exact(mpfr_srcptr in_v, s128 in_sBase, ulong in_unE, ulong in_unM);
 

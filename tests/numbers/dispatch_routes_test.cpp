@@ -71,8 +71,28 @@ class TSpy : public T {
   ANumber& roHelpMultAssign(CFReal4&) override { return Log("roHelpMultAssign(CFReal4&)"); }
   ANumber& roHelpDivAssign(CFReal4&) override { return Log("roHelpDivAssign(CFReal4&)"); }
   ANumber& roHelpDivAssign(CFComplex4&) override { return Log("roHelpDivAssign(CFComplex4&)"); }
+  bool bHelpEqual(CFComplex4&) override { return Log("bHelpEqual(CFComplex4&)"), true; }
+  bool bHelpEqual(CFComplex8&) override { return Log("bHelpEqual(CFComplex8&)"), true; }
+  bool bHelpEqual(CFComplexX&) override { return Log("bHelpEqual(CFComplexX&)"), true; }
+  ANumber& roHelpAddAssign(CFComplex4&) override { return Log("roHelpAddAssign(CFComplex4&)"); }
+  ANumber& roHelpSubtrAssign(CFComplex4&) override {
+    return Log("roHelpSubtrAssign(CFComplex4&)");
+  }
+  ANumber& roHelpMultAssign(CFComplex4&) override { return Log("roHelpMultAssign(CFComplex4&)"); }
+  ANumber& roHelpAddAssign(CFComplex8&) override { return Log("roHelpAddAssign(CFComplex8&)"); }
+  ANumber& roHelpSubtrAssign(CFComplex8&) override {
+    return Log("roHelpSubtrAssign(CFComplex8&)");
+  }
+  ANumber& roHelpMultAssign(CFComplex8&) override { return Log("roHelpMultAssign(CFComplex8&)"); }
+  ANumber& roHelpAddAssign(CFComplexX&) override { return Log("roHelpAddAssign(CFComplexX&)"); }
+  ANumber& roHelpSubtrAssign(CFComplexX&) override {
+    return Log("roHelpSubtrAssign(CFComplexX&)");
+  }
+  ANumber& roHelpMultAssign(CFComplexX&) override { return Log("roHelpMultAssign(CFComplexX&)"); }
 
-  // What an exact right operand hands back.
+  // What an exact right operand hands back; a multi-word integer on the left reaches its own
+  // overload.
+  bool bHelpEqual(CFIntegerX&) override { return Log("bHelpEqual(CFIntegerX&)"), true; }
   ANumber& roHelpAddAssign(CFIntegerX&) override { return Log("roHelpAddAssign(CFIntegerX&)"); }
   ANumber& roHelpSubtrAssign(CFIntegerX&) override {
     return Log("roHelpSubtrAssign(CFIntegerX&)");
@@ -168,9 +188,12 @@ struct SRoute {
 };
 
 TEST(DispatchRoutes, EachOperandPairReachesItsSecondStage) {
+  if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
   SExactOperands exact;
   CFInteger4 three(3), five(5);
   CFReal4 r4(1.5f);
+  CFComplex4 c4(1.5f, 0.5f);
+  CFComplexX& cx = CFComplexX::roMake(UQuarkHead(1, 2), 1.5, 0.5, *CPoolRef::pCurrent);
   TRealSpy<CFReal8> y8("y", 2.0);
   TSpy<CFReal8> x8("x", 2.0);
   TSpy<CFReal4> x4("x", 2.0f);
@@ -219,6 +242,39 @@ TEST(DispatchRoutes, EachOperandPairReachesItsSecondStage) {
       {"xc - n", [&] { xc8 - *exact.pIntegerX; },
        {"x.roHelpSubtrAssign(CFIntegerX&)", "x.roNegateUpdate()"}},
       {"xc / q", [&] { xc8 / *exact.pFraction; }, {"x.roHelpDivRevAssign(CFFractional&)"}},
+      // Complex pairs: the right operand's overload for the left operand's class, whichever
+      // class that is; a 32-bit integer on the left passes its value as with a real.
+      {"c4 == yc", [&] { (void)c4.operator==(yc8); }, {"y.bHelpEqual(CFComplex4&)"}},
+      {"c4 + yc", [&] { c4 + yc8; }, {"y.roHelpAddAssign(CFComplex4&)"}},
+      {"c4 - yc", [&] { c4 - yc8; }, {"y.roHelpSubtrAssign(CFComplex4&)"}},
+      {"c4 * yc", [&] { c4 * yc8; }, {"y.roHelpMultAssign(CFComplex4&)"}},
+      {"cx == yc", [&] { (void)cx.operator==(yc8); }, {"y.bHelpEqual(CFComplexX&)"}},
+      {"cx + yc", [&] { cx + yc8; }, {"y.roHelpAddAssign(CFComplexX&)"}},
+      {"cx - yc", [&] { cx - yc8; }, {"y.roHelpSubtrAssign(CFComplexX&)"}},
+      {"cx * yc", [&] { cx * yc8; }, {"y.roHelpMultAssign(CFComplexX&)"}},
+      {"r4 == yc", [&] { (void)r4.operator==(yc8); }, {"y.bHelpEqual(CFReal4&)"}},
+      {"3 == yc", [&] { (void)three.operator==(yc8); }, {"y.==(3)"}},
+      {"3 + yc", [&] { three + yc8; }, {"y.+(3)"}},
+      {"3 - yc", [&] { three - yc8; }, {"y.roHelpSubtrAssign(3)"}},
+      {"3 * yc", [&] { three * yc8; }, {"y.*(3)"}},
+      {"n == yc", [&] { (void)exact.pIntegerX->operator==(yc8); }, {"y.bHelpEqual(CFIntegerX&)"}},
+      {"n + yc", [&] { *exact.pIntegerX + yc8; }, {"y.roHelpAddAssign(CFIntegerX&)"}},
+      {"n - yc", [&] { *exact.pIntegerX - yc8; }, {"y.roHelpSubtrAssign(CFIntegerX&)"}},
+      {"q * yc", [&] { *exact.pFraction * yc8; }, {"y.roHelpMultAssign(CFFractional&)"}},
+      // A complex left operand with a real right operand reaches the real's overload for it.
+      {"xc == y", [&] { (void)xc8.operator==(y8); }, {"y.bHelpEqual(CFComplex8&)"}},
+      {"xc + y", [&] { xc8 + y8; }, {"y.roHelpAddAssign(CFComplex8&)"}},
+      {"xc - y", [&] { xc8 - y8; }, {"y.roHelpSubtrAssign(CFComplex8&)"}},
+      {"xc * y", [&] { xc8 * y8; }, {"y.roHelpMultAssign(CFComplex8&)"}},
+      // Exact right operands hand back to the complex left operand as to a real one.
+      {"xc + 5", [&] { xc8 + five; }, {"x.+(5)"}},
+      {"xc * 5", [&] { xc8 * five; }, {"x.*(5)"}},
+      {"xc + n", [&] { xc8 + *exact.pIntegerX; }, {"x.roHelpAddAssign(CFIntegerX&)"}},
+      {"xc * q", [&] { xc8 * *exact.pFraction; }, {"x.roHelpMultAssign(CFFractional&)"}},
+      // A multi-precision right operand hands a sum or product with a lower class over to that
+      // class's overload for it (its differences negate the new result, not a spy).
+      {"xc + cx", [&] { xc8 + cx; }, {"x.roHelpAddAssign(CFComplexX&)"}},
+      {"xc * cx", [&] { xc8 * cx; }, {"x.roHelpMultAssign(CFComplexX&)"}},
   };
   for (const SRoute& route : routes) {
     g_log.clear();

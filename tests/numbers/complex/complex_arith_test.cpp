@@ -524,8 +524,8 @@ TEST_F(ComplexArith, IntegerZeroDivisor) {
 }
 
 // Exact operands with single and double receivers over random integers and fractions: the
-// ladders' steps replayed with the core's conversions and kernels (each checked against MPFR in
-// the core's own tests), the narrowing by the MPFR model.
+// ladders' steps replayed with the core's kernels (each checked against MPFR in the core's own
+// tests), the exact operand rounded into the work layout and the narrowing by the MPFR models.
 TEST_F(ComplexArith, ExactOperandsAgainstReplay) {
   std::mt19937_64 rng(1732);
   CPoolRef& ref = rCurrentPoolRef();
@@ -552,28 +552,35 @@ TEST_F(ComplexArith, ExactOperandsAgainstReplay) {
       z[0] = char('1' + rng() % 9);
       return z;
     };
-    ANumber& a = AFInteger::roMake(digits().c_str(), ref);
-    ANumber& x = i % 2 ? a / AFInteger::roMake(digits().c_str(), ref) : a;
+    const std::string sNum = digits(), sDen = i % 2 ? digits() : "1";
+    ANumber& a = AFInteger::roMake(sNum.c_str(), ref);
+    ANumber& x = i % 2 ? a / AFInteger::roMake(sDen.c_str(), ref) : a;
     const bool bInteger = dynamic_cast<CFIntegerX*>(&x) != nullptr;
     if (!bInteger && dynamic_cast<CFFractional*>(&x) == nullptr) continue;
     const bool bSingle = rng() & 1;
     const double c = dRandomPart(rng, bSingle, i % 2 == 0), d = dRandomPart(rng, bSingle, i % 2 == 0);
     const EOp op = EOp(rng() % 3);
-    auto assign = [&](SQuark w) {
-      if (bInteger) w.roAssign(static_cast<CFIntegerX&>(x));
-      else w.roAssign(static_cast<CFFractional&>(x));
+    // The exact operand rounded into a work layout by the MPFR model, its flags kept.
+    ulong unRoundFlags = 0;
+    auto rounded = [&](ulong unM) {
+      mpz_t num, den;
+      mpz_init_set_str(num, sNum.c_str(), 10);
+      mpz_init_set_str(den, sDen.c_str(), 10);
+      const SExpected e = RoundExactQuotient(num, den, 1, unM);
+      mpz_clears(num, den, static_cast<mpz_ptr>(nullptr));
+      unRoundFlags |= e.unFlags;
+      return FromExpected(e, 1, unM);
     };
     std::string sWant;
     ClearFpStatusStub();
     if (op != kMult) {
       const double im = op == kSubtr ? -d : d;
       for (int iRung = bSingle ? 0 : 1; iRung < 2 && sWant.empty(); ++iRung) {
-        CValue w(1, iRung == 0 ? 2 : 4), t(1, 2);
-        assign(w.View());
+        CValue w = rounded(iRung == 0 ? 2 : 4), t(1, 2);
         SetPart(t.View(), c);
         if (op == kAdd) w.View().roAddUpdate(t.View());
         else w.View().roSubtrUpdate(t.View());
-        ulong unFlags = uiClearFpStatus();
+        ulong unFlags = uiClearFpStatus() | unRoundFlags;
         const double re = narrow(w.View(), iRung == 0, unFlags);
         if (unFlags == 0) sWant = iRung == 0 ? sComplex4(fFlushed(re), float(im)) : sComplex8(dFlushed(re), im);
         else if (iRung == 1) {
@@ -587,14 +594,13 @@ TEST_F(ComplexArith, ExactOperandsAgainstReplay) {
       for (int iRung = bSingle ? 0 : 1; iRung < 3 && sWant.empty(); ++iRung) {
         const bool bFinal = iRung == 2;
         CValue q = ComplexValue(1, iRung == 0 ? 1 : 2, c, d);
-        CValue t(1, iRung == 0 ? 1 : iRung == 1 ? 2 : 3);
-        assign(t.View());
+        CValue t = rounded(iRung == 0 ? 1 : iRung == 1 ? 2 : 3);
         q.View().roComplexMultRealUpdate(t.View());
         if (bFinal) {
           sWant = sComplexX(q);
           break;
         }
-        ulong unFlags = uiClearFpStatus();
+        ulong unFlags = uiClearFpStatus() | unRoundFlags;
         const double re = narrow(q.Part(true), iRung == 0, unFlags);
         const double im = narrow(q.Part(false), iRung == 0, unFlags);
         if (unFlags == 0) {
@@ -637,6 +643,11 @@ TEST_F(ComplexArith, ExactOperands) {
   EXPECT_EQ(sDescribe(c11.roHelpMultAssign(e40)), sComplex8(1e40, 1e40));
   EXPECT_EQ(sDescribe(i1.roHelpAddAssign(*pTiny)), sComplex8(std::ldexp(1.0, -130), 1));
   EXPECT_EQ(sDescribe(c11.roHelpSubtrAssign(e40)), sComplex8(1e40, -1));
+  // 2^64 + 2^40 - 1 rounds to nearest into the 63 bits of the work layout as 2^64 + 2^40, the
+  // tie of single precision, which narrows away; a truncated work value would narrow to 2^64.
+  auto& eTie = static_cast<CFIntegerX&>(AFInteger::roMake("18446745173221179391", ref));
+  EXPECT_EQ(sDescribe(i1.roHelpAddAssign(eTie)),
+            sComplex4(std::ldexp(1.0f, 64) + std::ldexp(1.0f, 41), 1));
   auto log10Of = [](SQuark v) {
     mpfr_t m;
     mpfr_init2(m, 64);
