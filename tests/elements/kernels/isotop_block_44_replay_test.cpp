@@ -17,53 +17,47 @@ namespace {
 
 using namespace test;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 12;
-#else
-constexpr int kRounds = 150;
-#endif
+constexpr int kRounds = kReplayRounds;
 
 using SCase = TReplayCase<SV>;
 using SSide = TSide<float, SV, theIsotopReal4, theIsotopCompl4>;
 
-#define GROUP2(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop&) { a.g(n, b); }
-#define GROUP3(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop& d) { a.g(n, b, d); }
-#define MODEL(expr) [](const SV& a, const SV& b, const SV& d) -> SV { (void)a, (void)b, (void)d; return expr; }
+#define MODEL(expr) REPLAY_MODEL(SV, expr)
 
 constexpr ERole N = ERole::None, E = ERole::Element, R = ERole::Run;
 
 // clang-format off
 const SCase aCases[] = {
-    {"AddUpdateAN",            R, E, N, false, GROUP2(AddUpdateAN),            MODEL(vAdd(a, b))},
-    {"AddUpdateAA",            R, R, N, false, GROUP2(AddUpdateAA),            MODEL(vAdd(a, b))},
-    {"ConjAddUpdateAA",        R, R, N, false, GROUP2(ConjAddUpdateAA),        MODEL(vAdd(a, vConj(b)))},
-    {"SubtrUpdateAN",          R, E, N, false, GROUP2(SubtrUpdateAN),          MODEL(vSubtr(a, b))},
-    {"SubtrRevUpdateAN",       R, E, N, false, GROUP2(SubtrRevUpdateAN),       MODEL(vSubtr(b, a))},
-    {"SubtrUpdateAA",          R, R, N, false, GROUP2(SubtrUpdateAA),          MODEL(vSubtr(a, b))},
-    {"ConjSubtrUpdateAA",      R, R, N, false, GROUP2(ConjSubtrUpdateAA),      MODEL(vSubtr(a, vConj(b)))},
-    {"MultUpdateAN",           R, E, N, false, GROUP2(MultUpdateAN),           MODEL(vMult(b, a))},
-    {"MultUpdateAA",           R, R, N, false, GROUP2(MultUpdateAA),           MODEL(vMult(a, b))},
-    {"DivUpdateAN",            R, E, N, false, GROUP2(DivUpdateAN),            MODEL(vMult(a, vInverse(b)))},
-    {"DivRevUpdateAN",         R, E, N, false, GROUP2(DivRevUpdateAN),         MODEL(vDiv(b, a))},
-    {"DivUpdateAA",            R, R, N, false, GROUP2(DivUpdateAA),            MODEL(vDiv(a, b))},
-    {"AddAssignANA",           R, E, R, false, GROUP3(AddAssignANA),           MODEL(vAdd(b, a))},
-    {"AddAssignAAA",           R, R, R, false, GROUP3(AddAssignAAA),           MODEL(vAdd(a, b))},
-    {"SubtrAssignAAN",         R, E, R, false, GROUP3(SubtrAssignAAN),         MODEL(vSubtr(a, b))},
-    {"SubtrAssignANA",         E, R, R, false, GROUP3(SubtrAssignANA),         MODEL(vSubtr(a, b))},
-    {"SubtrAssignAAA",         R, R, R, false, GROUP3(SubtrAssignAAA),         MODEL(vSubtr(a, b))},
-    {"MultAssignANA",          R, E, R, false, GROUP3(MultAssignANA),          MODEL(vMult(b, a))},
-    {"MultAssignAAA",          R, R, R, false, GROUP3(MultAssignAAA),          MODEL(vMult(a, b))},
-    {"DivAssignAAN",           R, E, R, false, GROUP3(DivAssignAAN),           MODEL(vMult(a, vInverse(b)))},
-    {"DivAssignANA",           E, R, R, false, GROUP3(DivAssignANA),           MODEL(vDiv(a, b))},
-    {"DivAssignAAA",           R, R, R, false, GROUP3(DivAssignAAA),           MODEL(vDiv(a, b))},
-    {"MultAddUpdateAAN",       R, E, R, false, GROUP3(MultAddUpdateAAN),       MODEL(vMultAdd(d, b, a, false))},
-    {"MultSubtrUpdateAAN",     R, E, R, false, GROUP3(MultSubtrUpdateAAN),     MODEL(vMultAdd(d, b, a, true))},
-    {"ConjMultAddUpdateAAN",   R, E, R, false, GROUP3(ConjMultAddUpdateAAN),   MODEL(vMultAdd(d, b, vConj(a), false))},
-    {"ConjMultSubtrUpdateAAN", R, E, R, false, GROUP3(ConjMultSubtrUpdateAAN), MODEL(vMultAdd(d, b, vConj(a), true))},
-    {"MultAddUpdateNAA",       R, R, E, true,  GROUP3(MultAddUpdateNAA),       MODEL(vMultAdd(d, a, b, false))},
-    {"MultSubtrUpdateNAA",     R, R, E, true,  GROUP3(MultSubtrUpdateNAA),     MODEL(vMultAdd(d, a, b, true))},
-    {"ConjMultAddUpdateNAA",   R, R, E, true,  GROUP3(ConjMultAddUpdateNAA),   MODEL(vMultAdd(d, vConj(a), b, false))},
-    {"ConjMultSubtrUpdateNAA", R, R, E, true,  GROUP3(ConjMultSubtrUpdateNAA), MODEL(vMultAdd(d, vConj(a), b, true))},
+    {"AddUpdateAN",            R, E, N, false, REPLAY_GROUP2(AddUpdateAN),            MODEL(vAdd(a, b))},
+    {"AddUpdateAA",            R, R, N, false, REPLAY_GROUP2(AddUpdateAA),            MODEL(vAdd(a, b))},
+    {"ConjAddUpdateAA",        R, R, N, false, REPLAY_GROUP2(ConjAddUpdateAA),        MODEL(vAdd(a, vConj(b)))},
+    {"SubtrUpdateAN",          R, E, N, false, REPLAY_GROUP2(SubtrUpdateAN),          MODEL(vSubtr(a, b))},
+    {"SubtrRevUpdateAN",       R, E, N, false, REPLAY_GROUP2(SubtrRevUpdateAN),       MODEL(vSubtr(b, a))},
+    {"SubtrUpdateAA",          R, R, N, false, REPLAY_GROUP2(SubtrUpdateAA),          MODEL(vSubtr(a, b))},
+    {"ConjSubtrUpdateAA",      R, R, N, false, REPLAY_GROUP2(ConjSubtrUpdateAA),      MODEL(vSubtr(a, vConj(b)))},
+    {"MultUpdateAN",           R, E, N, false, REPLAY_GROUP2(MultUpdateAN),           MODEL(vMult(b, a))},
+    {"MultUpdateAA",           R, R, N, false, REPLAY_GROUP2(MultUpdateAA),           MODEL(vMult(a, b))},
+    {"DivUpdateAN",            R, E, N, false, REPLAY_GROUP2(DivUpdateAN),            MODEL(vMult(a, vInverse(b)))},
+    {"DivRevUpdateAN",         R, E, N, false, REPLAY_GROUP2(DivRevUpdateAN),         MODEL(vDiv(b, a))},
+    {"DivUpdateAA",            R, R, N, false, REPLAY_GROUP2(DivUpdateAA),            MODEL(vDiv(a, b))},
+    {"AddAssignANA",           R, E, R, false, REPLAY_GROUP3(AddAssignANA),           MODEL(vAdd(b, a))},
+    {"AddAssignAAA",           R, R, R, false, REPLAY_GROUP3(AddAssignAAA),           MODEL(vAdd(a, b))},
+    {"SubtrAssignAAN",         R, E, R, false, REPLAY_GROUP3(SubtrAssignAAN),         MODEL(vSubtr(a, b))},
+    {"SubtrAssignANA",         E, R, R, false, REPLAY_GROUP3(SubtrAssignANA),         MODEL(vSubtr(a, b))},
+    {"SubtrAssignAAA",         R, R, R, false, REPLAY_GROUP3(SubtrAssignAAA),         MODEL(vSubtr(a, b))},
+    {"MultAssignANA",          R, E, R, false, REPLAY_GROUP3(MultAssignANA),          MODEL(vMult(b, a))},
+    {"MultAssignAAA",          R, R, R, false, REPLAY_GROUP3(MultAssignAAA),          MODEL(vMult(a, b))},
+    {"DivAssignAAN",           R, E, R, false, REPLAY_GROUP3(DivAssignAAN),           MODEL(vMult(a, vInverse(b)))},
+    {"DivAssignANA",           E, R, R, false, REPLAY_GROUP3(DivAssignANA),           MODEL(vDiv(a, b))},
+    {"DivAssignAAA",           R, R, R, false, REPLAY_GROUP3(DivAssignAAA),           MODEL(vDiv(a, b))},
+    {"MultAddUpdateAAN",       R, E, R, false, REPLAY_GROUP3(MultAddUpdateAAN),       MODEL(vMultAdd(d, b, a, false))},
+    {"MultSubtrUpdateAAN",     R, E, R, false, REPLAY_GROUP3(MultSubtrUpdateAAN),     MODEL(vMultAdd(d, b, a, true))},
+    {"ConjMultAddUpdateAAN",   R, E, R, false, REPLAY_GROUP3(ConjMultAddUpdateAAN),   MODEL(vMultAdd(d, b, vConj(a), false))},
+    {"ConjMultSubtrUpdateAAN", R, E, R, false, REPLAY_GROUP3(ConjMultSubtrUpdateAAN), MODEL(vMultAdd(d, b, vConj(a), true))},
+    {"MultAddUpdateNAA",       R, R, E, true,  REPLAY_GROUP3(MultAddUpdateNAA),       MODEL(vMultAdd(d, a, b, false))},
+    {"MultSubtrUpdateNAA",     R, R, E, true,  REPLAY_GROUP3(MultSubtrUpdateNAA),     MODEL(vMultAdd(d, a, b, true))},
+    {"ConjMultAddUpdateNAA",   R, R, E, true,  REPLAY_GROUP3(ConjMultAddUpdateNAA),   MODEL(vMultAdd(d, vConj(a), b, false))},
+    {"ConjMultSubtrUpdateNAA", R, R, E, true,  REPLAY_GROUP3(ConjMultSubtrUpdateNAA), MODEL(vMultAdd(d, vConj(a), b, true))},
     // The inverses of the single classes: A's run in place, or into D's run of A's class.
     {"InverseUpdateA",         R, N, N, false, [](AIsotop& a, ulong n, AIsotop&, AIsotop&) { a.InverseUpdateA(n); },
                                                                                 MODEL(vInverse(a))},

@@ -20,11 +20,7 @@ namespace {
 
 using namespace test;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 12;
-#else
-constexpr int kRounds = 150;
-#endif
+constexpr int kRounds = kReplayRounds;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -46,58 +42,55 @@ double dDraw(std::mt19937_64& io_rRandom) {
 using SCase = TReplayCase<SD>;
 using SSide = TSide<double, SD, theIsotopReal8, theIsotopCompl8>;
 
-#define GROUP2(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop&) { a.g(n, b); }
-#define GROUP3(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop& d) { a.g(n, b, d); }
-#define UNARY(call) [](AIsotop& a, ulong n, AIsotop&, AIsotop& d) { (void)d, (void)n; call; }
-#define MODEL(expr) [](const SD& a, const SD& b, const SD& d) -> SD { (void)a, (void)b, (void)d; return expr; }
+#define MODEL(expr) REPLAY_MODEL(SD, expr)
 
 constexpr ERole N = ERole::None, E = ERole::Element, R = ERole::Run;
 
 // clang-format off
 const SCase aCases[] = {
-    {"UpdateAN",               R, E, N, false, GROUP2(UpdateAN),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
-    {"UpdateAA",               R, R, N, false, GROUP2(UpdateAA),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
-    {"ConjUpdateAN",           R, E, N, false, GROUP2(ConjUpdateAN),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
-    {"ConjUpdateAA",           R, R, N, false, GROUP2(ConjUpdateAA),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
-    {"AddUpdateAN",            R, E, N, false, GROUP2(AddUpdateAN),            MODEL(dAdd(a, b))},
-    {"AddUpdateAA",            R, R, N, false, GROUP2(AddUpdateAA),            MODEL(dAdd(a, b))},
-    {"ConjAddUpdateAA",        R, R, N, false, GROUP2(ConjAddUpdateAA),        MODEL(dAdd(a, dConj(b)))},
-    {"SubtrUpdateAN",          R, E, N, false, GROUP2(SubtrUpdateAN),          MODEL(dSubtr(a, b))},
-    {"SubtrRevUpdateAN",       R, E, N, false, GROUP2(SubtrRevUpdateAN),       MODEL(dSubtr(b, a))},
-    {"SubtrUpdateAA",          R, R, N, false, GROUP2(SubtrUpdateAA),          MODEL(dSubtr(a, b))},
-    {"ConjSubtrUpdateAA",      R, R, N, false, GROUP2(ConjSubtrUpdateAA),      MODEL(dSubtr(a, dConj(b)))},
-    {"MultUpdateAN",           R, E, N, false, GROUP2(MultUpdateAN),           MODEL(dMult(a, b))},
-    {"MultUpdateAA",           R, R, N, false, GROUP2(MultUpdateAA),           MODEL(dMult(a, b))},
-    {"DivUpdateAN",            R, E, N, false, GROUP2(DivUpdateAN),            MODEL(dMult(a, dInverse(b))), true},
-    {"DivRevUpdateAN",         R, E, N, false, GROUP2(DivRevUpdateAN),         MODEL(dDiv(b, a))},
-    {"DivUpdateAA",            R, R, N, false, GROUP2(DivUpdateAA),            MODEL(dDiv(a, b))},
-    {"ComplexAssignAAA",       R, R, R, false, GROUP3(ComplexAssignAAA),       MODEL((SD{a.re, b.re, true}))},
-    {"AddAssignANA",           R, E, R, false, GROUP3(AddAssignANA),           MODEL(dAdd(b, a))},
-    {"AddAssignAAA",           R, R, R, false, GROUP3(AddAssignAAA),           MODEL(dAdd(b, a))},
-    {"SubtrAssignAAN",         R, E, R, false, GROUP3(SubtrAssignAAN),         MODEL(dSubtr(a, b))},
-    {"SubtrAssignANA",         E, R, R, false, GROUP3(SubtrAssignANA),         MODEL(dSubtr(a, b))},
-    {"SubtrAssignAAA",         R, R, R, false, GROUP3(SubtrAssignAAA),         MODEL(dSubtr(a, b))},
-    {"MultAssignANA",          R, E, R, false, GROUP3(MultAssignANA),          MODEL(dMult(a, b))},
-    {"MultAssignAAA",          R, R, R, false, GROUP3(MultAssignAAA),          MODEL(dMult(a, b))},
-    {"DivAssignAAN",           R, E, R, false, GROUP3(DivAssignAAN),           MODEL(dMult(a, dInverse(b))), true},
-    {"DivAssignANA",           E, R, R, false, GROUP3(DivAssignANA),           MODEL(dDiv(a, b))},
-    {"DivAssignAAA",           R, R, R, false, GROUP3(DivAssignAAA),           MODEL(dDiv(a, b))},
-    {"MultAddUpdateAAN",       R, E, R, false, GROUP3(MultAddUpdateAAN),       MODEL(dMultAdd(d, b, a, false))},
-    {"MultSubtrUpdateAAN",     R, E, R, false, GROUP3(MultSubtrUpdateAAN),     MODEL(dMultAdd(d, b, a, true))},
-    {"ConjMultAddUpdateAAN",   R, E, R, false, GROUP3(ConjMultAddUpdateAAN),   MODEL(dMultAdd(d, b, dConj(a), false))},
-    {"ConjMultSubtrUpdateAAN", R, E, R, false, GROUP3(ConjMultSubtrUpdateAAN), MODEL(dMultAdd(d, b, dConj(a), true))},
-    {"MultAddUpdateNAA",       R, R, E, true,  GROUP3(MultAddUpdateNAA),       MODEL(dMultAdd(d, a, b, false))},
-    {"MultSubtrUpdateNAA",     R, R, E, true,  GROUP3(MultSubtrUpdateNAA),     MODEL(dMultAdd(d, a, b, true))},
-    {"ConjMultAddUpdateNAA",   R, R, E, true,  GROUP3(ConjMultAddUpdateNAA),   MODEL(dMultAdd(d, dConj(a), b, false))},
-    {"ConjMultSubtrUpdateNAA", R, R, E, true,  GROUP3(ConjMultSubtrUpdateNAA), MODEL(dMultAdd(d, dConj(a), b, true))},
+    {"UpdateAN",               R, E, N, false, REPLAY_GROUP2(UpdateAN),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
+    {"UpdateAA",               R, R, N, false, REPLAY_GROUP2(UpdateAA),               MODEL((SD{b.re, a.bCx && b.bCx ? b.im : 0.0, a.bCx}))},
+    {"ConjUpdateAN",           R, E, N, false, REPLAY_GROUP2(ConjUpdateAN),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
+    {"ConjUpdateAA",           R, R, N, false, REPLAY_GROUP2(ConjUpdateAA),           MODEL((SD{b.re, a.bCx && b.bCx ? dFlip(b.im) : 0.0, a.bCx}))},
+    {"AddUpdateAN",            R, E, N, false, REPLAY_GROUP2(AddUpdateAN),            MODEL(dAdd(a, b))},
+    {"AddUpdateAA",            R, R, N, false, REPLAY_GROUP2(AddUpdateAA),            MODEL(dAdd(a, b))},
+    {"ConjAddUpdateAA",        R, R, N, false, REPLAY_GROUP2(ConjAddUpdateAA),        MODEL(dAdd(a, dConj(b)))},
+    {"SubtrUpdateAN",          R, E, N, false, REPLAY_GROUP2(SubtrUpdateAN),          MODEL(dSubtr(a, b))},
+    {"SubtrRevUpdateAN",       R, E, N, false, REPLAY_GROUP2(SubtrRevUpdateAN),       MODEL(dSubtr(b, a))},
+    {"SubtrUpdateAA",          R, R, N, false, REPLAY_GROUP2(SubtrUpdateAA),          MODEL(dSubtr(a, b))},
+    {"ConjSubtrUpdateAA",      R, R, N, false, REPLAY_GROUP2(ConjSubtrUpdateAA),      MODEL(dSubtr(a, dConj(b)))},
+    {"MultUpdateAN",           R, E, N, false, REPLAY_GROUP2(MultUpdateAN),           MODEL(dMult(a, b))},
+    {"MultUpdateAA",           R, R, N, false, REPLAY_GROUP2(MultUpdateAA),           MODEL(dMult(a, b))},
+    {"DivUpdateAN",            R, E, N, false, REPLAY_GROUP2(DivUpdateAN),            MODEL(dMult(a, dInverse(b))), true},
+    {"DivRevUpdateAN",         R, E, N, false, REPLAY_GROUP2(DivRevUpdateAN),         MODEL(dDiv(b, a))},
+    {"DivUpdateAA",            R, R, N, false, REPLAY_GROUP2(DivUpdateAA),            MODEL(dDiv(a, b))},
+    {"ComplexAssignAAA",       R, R, R, false, REPLAY_GROUP3(ComplexAssignAAA),       MODEL((SD{a.re, b.re, true}))},
+    {"AddAssignANA",           R, E, R, false, REPLAY_GROUP3(AddAssignANA),           MODEL(dAdd(b, a))},
+    {"AddAssignAAA",           R, R, R, false, REPLAY_GROUP3(AddAssignAAA),           MODEL(dAdd(b, a))},
+    {"SubtrAssignAAN",         R, E, R, false, REPLAY_GROUP3(SubtrAssignAAN),         MODEL(dSubtr(a, b))},
+    {"SubtrAssignANA",         E, R, R, false, REPLAY_GROUP3(SubtrAssignANA),         MODEL(dSubtr(a, b))},
+    {"SubtrAssignAAA",         R, R, R, false, REPLAY_GROUP3(SubtrAssignAAA),         MODEL(dSubtr(a, b))},
+    {"MultAssignANA",          R, E, R, false, REPLAY_GROUP3(MultAssignANA),          MODEL(dMult(a, b))},
+    {"MultAssignAAA",          R, R, R, false, REPLAY_GROUP3(MultAssignAAA),          MODEL(dMult(a, b))},
+    {"DivAssignAAN",           R, E, R, false, REPLAY_GROUP3(DivAssignAAN),           MODEL(dMult(a, dInverse(b))), true},
+    {"DivAssignANA",           E, R, R, false, REPLAY_GROUP3(DivAssignANA),           MODEL(dDiv(a, b))},
+    {"DivAssignAAA",           R, R, R, false, REPLAY_GROUP3(DivAssignAAA),           MODEL(dDiv(a, b))},
+    {"MultAddUpdateAAN",       R, E, R, false, REPLAY_GROUP3(MultAddUpdateAAN),       MODEL(dMultAdd(d, b, a, false))},
+    {"MultSubtrUpdateAAN",     R, E, R, false, REPLAY_GROUP3(MultSubtrUpdateAAN),     MODEL(dMultAdd(d, b, a, true))},
+    {"ConjMultAddUpdateAAN",   R, E, R, false, REPLAY_GROUP3(ConjMultAddUpdateAAN),   MODEL(dMultAdd(d, b, dConj(a), false))},
+    {"ConjMultSubtrUpdateAAN", R, E, R, false, REPLAY_GROUP3(ConjMultSubtrUpdateAAN), MODEL(dMultAdd(d, b, dConj(a), true))},
+    {"MultAddUpdateNAA",       R, R, E, true,  REPLAY_GROUP3(MultAddUpdateNAA),       MODEL(dMultAdd(d, a, b, false))},
+    {"MultSubtrUpdateNAA",     R, R, E, true,  REPLAY_GROUP3(MultSubtrUpdateNAA),     MODEL(dMultAdd(d, a, b, true))},
+    {"ConjMultAddUpdateNAA",   R, R, E, true,  REPLAY_GROUP3(ConjMultAddUpdateNAA),   MODEL(dMultAdd(d, dConj(a), b, false))},
+    {"ConjMultSubtrUpdateNAA", R, R, E, true,  REPLAY_GROUP3(ConjMultSubtrUpdateNAA), MODEL(dMultAdd(d, dConj(a), b, true))},
     // The run operations of the double classes: A's run in place, or into D's run of A's class.
-    {"NegateUpdateA",          R, N, N, false, UNARY(a.NegateUpdateA(n)),      MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
-    {"InverseUpdateA",         R, N, N, false, UNARY(a.InverseUpdateA(n)),     MODEL(dInverse(a))},
-    {"ConjUpdateA",            R, N, N, false, UNARY(a.ConjUpdateA(n)),        MODEL(dConj(a))},
-    {"AssignAA",               R, N, R, false, UNARY(a.AssignAA(n, d)),        MODEL(a)},
-    {"NegateAssignAA",         R, N, R, false, UNARY(a.NegateAssignAA(n, d)),  MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
-    {"InverseAssignAA",        R, N, R, false, UNARY(a.InverseAssignAA(n, d)), MODEL(dInverse(a))},
-    {"ConjAssignAA",           R, N, R, false, UNARY(a.ConjAssignAA(n, d)),    MODEL(dConj(a))},
+    {"NegateUpdateA",          R, N, N, false, REPLAY_UNARY(a.NegateUpdateA(n)),      MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
+    {"InverseUpdateA",         R, N, N, false, REPLAY_UNARY(a.InverseUpdateA(n)),     MODEL(dInverse(a))},
+    {"ConjUpdateA",            R, N, N, false, REPLAY_UNARY(a.ConjUpdateA(n)),        MODEL(dConj(a))},
+    {"AssignAA",               R, N, R, false, REPLAY_UNARY(a.AssignAA(n, d)),        MODEL(a)},
+    {"NegateAssignAA",         R, N, R, false, REPLAY_UNARY(a.NegateAssignAA(n, d)),  MODEL((SD{dFlip(a.re), a.bCx ? dFlip(a.im) : 0.0, a.bCx}))},
+    {"InverseAssignAA",        R, N, R, false, REPLAY_UNARY(a.InverseAssignAA(n, d)), MODEL(dInverse(a))},
+    {"ConjAssignAA",           R, N, R, false, REPLAY_UNARY(a.ConjAssignAA(n, d)),    MODEL(dConj(a))},
 };
 // clang-format on
 

@@ -19,7 +19,7 @@ namespace velmora::test {
 namespace {
 
 // A run of multi-precision elements in its own words: layout, class, walk.
-struct SRunSpec {
+struct SRunShape {
   ulong E = 1, M = 1;
   bool bComplex = false;
   slong sStride = 1, sIncrement = 0;  // in elements
@@ -27,21 +27,21 @@ struct SRunSpec {
 
 class CRun {
  public:
-  CRun(const SRunSpec& in_r, uint64 in_unCount, std::size_t in_unSlack = 0) : spec(in_r), unCount(in_unCount) {
+  CRun(const SRunShape& in_r, uint64 in_unCount, std::size_t in_unSlack = 0) : shape(in_r), unCount(in_unCount) {
     uint64 unLast = 0;
     for (uint64 k = 0; k < in_unCount; ++k) unLast = std::max(unLast, uint64(sPosition(k)));
     vWords.assign(std::size_t((unLast + 1 + in_unSlack) * unElementWords()), 0x5A5A5A5Au);
-    for (uint64 k = 0; k < std::max<uint64>(in_unCount, 1); ++k) SetElement(k, CQuarkValue(spec.E, spec.M, iParts()));
+    for (uint64 k = 0; k < std::max<uint64>(in_unCount, 1); ++k) SetElement(k, CQuarkValue(shape.E, shape.M, iParts()));
   }
-  int iParts() const { return spec.bComplex ? 2 : 1; }
-  ulong unElementWords() const { return ulong(iParts()) * ulong(spec.E + spec.M); }
+  int iParts() const { return shape.bComplex ? 2 : 1; }
+  ulong unElementWords() const { return ulong(iParts()) * ulong(shape.E + shape.M); }
   // Element position of step k (in elements).
   sint64 sPosition(uint64 k) const {
-    return sint64(k) * spec.sStride + spec.sIncrement * sint64(k * (k ? k - 1 : 0) / 2);
+    return sint64(k) * shape.sStride + shape.sIncrement * sint64(k * (k ? k - 1 : 0) / 2);
   }
   ulong* puElement(uint64 k) { return vWords.data() + sPosition(k) * sint64(unElementWords()); }
   CQuarkValue Element(uint64 k) {
-    CQuarkValue v(spec.E, spec.M, iParts());
+    CQuarkValue v(shape.E, shape.M, iParts());
     std::memcpy(v.vWords.data(), puElement(k), 4 * unElementWords());
     return v;
   }
@@ -50,19 +50,19 @@ class CRun {
   }
   // A copy of the class's object aimed at step 0 (or at step k as a single element).
   AIsotop& rObject(uint64 k = 0) {
-    if (spec.bComplex) {
-      complx.SetLayout(spec.E, spec.M);
-      complx.roSetAtom(vWords.data(), spec.sStride, spec.sIncrement);
+    if (shape.bComplex) {
+      complx.SetLayout(shape.E, shape.M);
+      complx.roSetAtom(vWords.data(), shape.sStride, shape.sIncrement);
       complx.roSetPointer(puElement(k));
       return complx;
     }
-    real.SetLayout(spec.E, spec.M);
-    real.roSetAtom(vWords.data(), spec.sStride, spec.sIncrement);
+    real.SetLayout(shape.E, shape.M);
+    real.roSetAtom(vWords.data(), shape.sStride, shape.sIncrement);
     real.roSetPointer(puElement(k));
     return real;
   }
 
-  SRunSpec spec;
+  SRunShape shape;
   uint64 unCount;
   std::vector<ulong> vWords;
 
@@ -72,7 +72,7 @@ class CRun {
 };
 
 // A random element: parts from the kit's source, some zero, some near a given exponent.
-CQuarkValue Draw(CQuarkSource& src, const SRunSpec& in_r, s128 in_sNear, bool in_bNear) {
+CQuarkValue Draw(CQuarkSource& src, const SRunShape& in_r, s128 in_sNear, bool in_bNear) {
   CQuarkValue v(in_r.E, in_r.M, in_r.bComplex ? 2 : 1);
   for (int iPart = 0; iPart < (in_r.bComplex ? 2 : 1); ++iPart) {
     CQuarkValue p = in_bNear ? src.DrawNear(in_r.E, in_r.M, in_sNear) : src.Draw(in_r.E, in_r.M);
@@ -96,10 +96,10 @@ std::string Words(const CQuarkValue& v) {
   return Describe(c.vWords);
 }
 
-const SRunSpec kLayouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 20}, {2, 1}, {2, 3}, {2, 8}};
+const SRunShape kLayouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 20}, {2, 1}, {2, 3}, {2, 8}};
 
-SRunSpec DrawSpec(CQuarkSource& src, bool in_bComplex, const SRunSpec* in_pShare) {
-  SRunSpec s = in_pShare && src.Below(2) ? *in_pShare : kLayouts[src.Below(std::size(kLayouts))];
+SRunShape DrawShape(CQuarkSource& src, bool in_bComplex, const SRunShape* in_pShare) {
+  SRunShape s = in_pShare && src.Below(2) ? *in_pShare : kLayouts[src.Below(std::size(kLayouts))];
   s.bComplex = in_bComplex;
   s.sStride = slong(1 + src.Below(3));
   s.sIncrement = src.Below(3) == 0 ? slong(src.Below(3)) : 0;
@@ -164,8 +164,8 @@ TEST(BlockXX, MultiplyAccumulateReplaysTheCoreSteps) {
     const bool bConjGroup = e == EAccumulate::ConjAdd || e == EAccumulate::ConjSubtr;
     ForEachSeed(7100 + iGroup, nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2), bB = src.Below(2);
-      const SRunSpec sa = DrawSpec(src, bA, nullptr), sb = DrawSpec(src, bB, &sa);
-      SRunSpec sd = DrawSpec(src, bA || bB, &sa);
+      const SRunShape sa = DrawShape(src, bA, nullptr), sb = DrawShape(src, bB, &sa);
+      SRunShape sd = DrawShape(src, bA || bB, &sa);
       const uint64 n = src.Below(7);
       CRun A(sa, n), B(sb, bDot ? n : 1), D(sd, bDot ? 1 : n);
       const s128 x = sGetExponent(src.Draw(1, 1)) / 2;
@@ -209,8 +209,8 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
 #endif
   uint64 unTerms = 0;
   ForEachSeed(7200, nCases, [&](CQuarkSource& src) {
-    const SRunSpec layout{1, ulong(1 + src.Below(20))};
-    SRunSpec s = layout;
+    const SRunShape layout{1, ulong(1 + src.Below(20))};
+    SRunShape s = layout;
     s.sStride = slong(1 + src.Below(2));
     s.sIncrement = src.Below(2) ? 1 : 0;
     // Packed runs spread over n²/2 elements: shorter, so that the sweep stays quick.
@@ -413,7 +413,7 @@ TEST(BlockXX, UpdatesReplayTheCoreSteps) {
     ForEachSeed(7300 + g, nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2);
       const bool bB = bA && src.Below(2);  // a complex source into a real run is refused
-      const SRunSpec sa = DrawSpec(src, bA, nullptr), sb = DrawSpec(src, bB, &sa);
+      const SRunShape sa = DrawShape(src, bA, nullptr), sb = DrawShape(src, bB, &sa);
       const uint64 n = src.Below(6);
       CRun A(sa, n), B(sb, bRunB ? n : 1);
       const s128 x = sGetExponent(src.Draw(1, 1)) / 2;
@@ -439,14 +439,14 @@ TEST(BlockXX, UpdatesReplayTheCoreSteps) {
 TEST(BlockXX, EqualityAcrossLayoutsAndKinds) {
   ForEachSeed(7400, 200, [&](CQuarkSource& src) {
     const bool bA = src.Below(2), bB = src.Below(2), bRunB = src.Below(2);
-    const SRunSpec sa = DrawSpec(src, bA, nullptr);
-    SRunSpec sb = sa;
+    const SRunShape sa = DrawShape(src, bA, nullptr);
+    SRunShape sb = sa;
     sb.bComplex = bB;
     sb.M = sa.M + src.Below(3);  // longer mantissas holding the same values
     const uint64 n = src.Below(5);
     CRun A(sa, n), B(sb, bRunB ? n : 1);
     const CQuarkValue common = Draw(src, sa, 0, false);
-    const auto Widen = [&](const CQuarkValue& v, const SRunSpec& s) {
+    const auto Widen = [&](const CQuarkValue& v, const SRunShape& s) {
       CQuarkValue w(s.E, s.M, s.bComplex ? 2 : 1);
       ulong f = 0;
       for (bool bReal : {true, false}) {
@@ -498,7 +498,7 @@ double dPart(const CQuarkValue& v, bool bReal) {
 
 struct SSmallRun {
   explicit SSmallRun(std::initializer_list<CQuarkValue> in_l)
-      : run(SRunSpec{1, 2, bIsComplexValue(*in_l.begin())}, in_l.size()) {
+      : run(SRunShape{1, 2, bIsComplexValue(*in_l.begin())}, in_l.size()) {
     uint64 k = 0;
     for (const CQuarkValue& v : in_l) run.SetElement(k++, v);
   }
@@ -719,7 +719,7 @@ TEST(BlockXX, ThreeOperandEdgeCases) {
     a().ComplexAssignAAA(1, b(), d());
     EXPECT_EQ(d.re(), 1);
     EXPECT_EQ(d.im(), 2);
-    CRun one(SRunSpec{1, 1}, 1), big(SRunSpec{1, 1}, 1), out(SRunSpec{1, 1}, 1);
+    CRun one(SRunShape{1, 1}, 1), big(SRunShape{1, 1}, 1), out(SRunShape{1, 1}, 1);
     CQuarkValue v(1, 1), w(1, 1);
     v.vWords = {0x80000001u, 0xC0000000u};  // 1
     w.vWords = {0x80000065u, 0xC0000000u};  // 2^100
@@ -829,8 +829,8 @@ TEST(BlockXX, ThreeOperandAssignmentsReplayTheCoreSteps) {
     const auto [e, bRunA, bRunB] = aGroups[g];
     ForEachSeed(7900 + g, 80, [&](CQuarkSource& src) {
       const bool bA = e != EAssign::Parts && src.Below(2), bB = e != EAssign::Parts && src.Below(2);
-      const SRunSpec sa = DrawSpec(src, bA, nullptr), sb = DrawSpec(src, bB, &sa);
-      const SRunSpec sd = DrawSpec(src, bA || bB || e == EAssign::Parts, &sa);
+      const SRunShape sa = DrawShape(src, bA, nullptr), sb = DrawShape(src, bB, &sa);
+      const SRunShape sd = DrawShape(src, bA || bB || e == EAssign::Parts, &sa);
       const uint64 n = src.Below(5);
       CRun A(sa, bRunA ? n : 1), B(sb, bRunB ? n : 1), D(sd, n);
       const s128 x = sGetExponent(src.Draw(1, 1)) / 2;
@@ -902,7 +902,7 @@ TEST(BlockXX, ThreeOperandFormsReadTheirOperandsFirst) {
   for (const auto& g : aGroups) {
     ForEachSeed(7500, 40, [&](CQuarkSource& src) {
       const bool bComplex = src.Below(2);
-      const SRunSpec s{1, ulong(1 + src.Below(5)), bComplex};
+      const SRunShape s{1, ulong(1 + src.Below(5)), bComplex};
       CRun A(s, 3), B(s, 3), D(s, 3), A2(s, 3), B2(s, 3);
       for (uint64 k = 0; k < 3; ++k) {
         A.SetElement(k, Draw(src, s, 0, true));
@@ -986,7 +986,7 @@ ulong uiExpectedSearch(const std::vector<CQuarkValue>& in_v, int in_iKind, bool 
 TEST(BlockXX, SearchesFindTheFirstBest) {
   ForEachSeed(7600, 300, [&](CQuarkSource& src) {
     const bool bComplex = src.Below(2);
-    SRunSpec s = DrawSpec(src, bComplex, nullptr);
+    SRunShape s = DrawShape(src, bComplex, nullptr);
     s.E = 1;
     const uint64 n = src.Below(9);
     CRun run(s, n);
@@ -1020,8 +1020,8 @@ TEST(BlockXX, CopiesAndExchangesRoundIntoTheirTargets) {
   for (int iOp = 0; iOp < kCount; ++iOp) {
     ForEachSeed(7700 + iOp, 60, [&](CQuarkSource& src) {
       const bool bComplex = src.Below(2);
-      const SRunSpec sa = DrawSpec(src, bComplex, nullptr);
-      SRunSpec sd = DrawSpec(src, bComplex && iOp != kRe && iOp != kIm, &sa);
+      const SRunShape sa = DrawShape(src, bComplex, nullptr);
+      SRunShape sd = DrawShape(src, bComplex && iOp != kRe && iOp != kIm, &sa);
       if (iOp == kSwap || iOp == kConjSwap) sd.E = sa.E, sd.M = sa.M;
       const uint64 n = src.Below(5);
       CRun A(sa, n), D(sd, n);
@@ -1159,7 +1159,7 @@ TEST(BlockXX, RunOperationEdgeCases) {
     EXPECT_EQ(r.re(2), -2);
   }
   {  // A packed run: element k at k·s + d·k(k−1)/2.
-    SRunSpec s{1, 2};
+    SRunShape s{1, 2};
     s.sStride = 2;
     s.sIncrement = 3;
     CRun run(s, 4);
@@ -1213,7 +1213,7 @@ void Size(mpc_srcptr z, mpfr_t out) {
 TEST(BlockXX, ComplexGroupsAgainstMpc) {
   for (int iGroup = 0; iGroup < 5; ++iGroup) {
     ForEachSeed(7800 + iGroup, 60, [&](CQuarkSource& src) {
-      const SRunSpec s{1, ulong(1 + src.Below(6)), true};
+      const SRunShape s{1, ulong(1 + src.Below(6)), true};
       const uint64 n = 1 + src.Below(4);
       CRun A(s, n), B(s, n), D(s, 1);
       std::vector<CQuarkValue> va, vb;

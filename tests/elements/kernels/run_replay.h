@@ -149,3 +149,17 @@ void CheckReplayTable(const TReplayCase<V> (&in_aCases)[Rows], int in_iRounds, R
 }
 
 }  // namespace velmora::test
+
+// Rounds of each replay table: fewer under the sanitizers, whose build is slow.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kReplayRounds = 12;
+#else
+inline constexpr int kReplayRounds = 150;
+#endif
+
+// Calls of a table row: a two- or three-operand group, or a single-object run operation.
+#define REPLAY_GROUP2(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop&) { a.g(n, b); }
+#define REPLAY_GROUP3(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop& d) { a.g(n, b, d); }
+#define REPLAY_UNARY(call) [](AIsotop& a, ulong n, AIsotop&, AIsotop& d) { (void)d, (void)n; call; }
+// A row's model over the value type V of its precision.
+#define REPLAY_MODEL(V, expr) [](const V& a, const V& b, const V& d) -> V { (void)a, (void)b, (void)d; return expr; }
