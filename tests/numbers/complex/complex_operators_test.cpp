@@ -26,26 +26,6 @@ using namespace test;
 
 constexpr int kCases = 3000 / kCaseDivisor;
 
-int iCodeOf(ulong in_unFlags, bool in_bDenormal = false) {
-  if (in_unFlags & kFpOverflow) return 202;
-  if (in_bDenormal || (in_unFlags & (kFpUnderflow | kFpDenormal))) return 201;
-  return (in_unFlags & (kFpZeroDivide | kFpInvalid)) ? 203 : 0;
-}
-
-int iCodeOf(const CAttempt& in_r) {
-  ulong unFlags = 0;
-  if (std::fetestexcept(FE_OVERFLOW)) unFlags |= kFpOverflow;
-  if (std::fetestexcept(FE_UNDERFLOW)) unFlags |= kFpUnderflow;
-  if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) unFlags |= kFpInvalid;
-  return iCodeOf(unFlags, in_r.bDenormal);
-}
-
-AFComplexFloat& MakeX(const CValue& in_v) {
-  CFComplexX& r = CFComplexX::roAllocate(in_v.head, rCurrentPoolRef());
-  std::copy(in_v.vWords.begin(), in_v.vWords.end(), r.puRe());
-  return r;
-}
-
 AFComplexFloat& MakeComplex(int in_iKind, CValue& in_v) {
   if (in_iKind == 2) return MakeX(in_v);
   CPoolRef& ref = rCurrentPoolRef();
@@ -53,13 +33,6 @@ AFComplexFloat& MakeComplex(int in_iKind, CValue& in_v) {
   if (in_iKind == 0) return roMakeInBlock<CFComplex4>(ref, sizeof(CFComplex4), float(re), float(im));
   return roMakeInBlock<CFComplex8>(ref, sizeof(CFComplex8), re, im);
 }
-
-struct SCaseMark {
-  SCaseMark() : ref(rCurrentPoolRef()), mark(ref) {}
-  ~SCaseMark() { ref.ReleaseAll(mark); }
-  CPoolRef& ref;
-  CPoolMark mark;
-};
 
 class ComplexOperators : public ComplexFixture {};
 

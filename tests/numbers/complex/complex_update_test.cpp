@@ -56,20 +56,6 @@ std::string sLocation(int in_iSource, int in_iTarget, EOp in_eOp) {
   return sClass(in_iSource) + "::" + zMember(in_eOp) + "(" + sClass(in_iTarget) + "&)";
 }
 
-int iCodeOf(ulong in_unFlags, bool in_bDenormal = false) {
-  if (in_unFlags & kFpOverflow) return 202;
-  if (in_bDenormal || (in_unFlags & (kFpUnderflow | kFpDenormal))) return 201;
-  return (in_unFlags & (kFpZeroDivide | kFpInvalid)) ? 203 : 0;
-}
-
-int iCodeOf(const CAttempt& in_r) {
-  ulong unFlags = 0;
-  if (std::fetestexcept(FE_OVERFLOW)) unFlags |= kFpOverflow;
-  if (std::fetestexcept(FE_UNDERFLOW)) unFlags |= kFpUnderflow;
-  if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) unFlags |= kFpInvalid;
-  return iCodeOf(unFlags, in_r.bDenormal);
-}
-
 // The zero-divisor outcome, or "" when the divisor is not zero.
 std::string sZeroDivisor(bool in_bSourceZero, bool in_bTargetZero, const std::string& in_sLocation,
                          const char* in_zDetail) {
@@ -87,19 +73,6 @@ std::string sUnflushed(bool in_bSingle, double in_re, double in_im) {
 }
 
 bool bIsZeroPair(CValue& io_v) { return io_v.Part(true).bIsZero() && io_v.Part(false).bIsZero(); }
-
-// (a + bi) / (c + di) with r, den and the parts rounded by in_round.
-template <class Round>
-std::pair<double, double> Smith(double a, double b, double c, double d, Round in_round) {
-  if (std::fabs(d) < std::fabs(c)) {
-    const double r = in_round(d / c), den = in_round(c + d * r);
-    const double re = in_round((a + b * r) / den);
-    return {re, in_round((b - a * r) / den)};
-  }
-  const double r = in_round(c / d), den = in_round(d + c * r);
-  const double re = in_round((a * r + b) / den);
-  return {re, in_round((b * r - a) / den)};
-}
 
 // Both parts narrowed to 24 or 53 bits by the core's rule, with the flags this raises.
 std::pair<double, double> NarrowBoth(CValue& io_v, int in_iBits, ulong& io_unFlags) {
@@ -151,9 +124,9 @@ std::string sExpectedMachine(double a, double b, double c, double d, bool in_bSo
       case EOp::kMult: q = {tr(a * c - b * d), tr(b * c + a * d)}; break;
       case EOp::kDiv:
         if (in_bSourceSingle && in_bTargetSingle) {
-          q = Smith(a, b, c, d, [&](double v) { return R.Round<float>(v); });
+          q = SmithQuotient(a, b, c, d, [&](double v) { return R.Round<float>(v); });
         } else {
-          q = Smith(a, b, c, d, [&](double v) { return R.Round<double>(v); });
+          q = SmithQuotient(a, b, c, d, [&](double v) { return R.Round<double>(v); });
           q = {tr(q.first), tr(q.second)};
         }
         break;
@@ -164,7 +137,7 @@ std::string sExpectedMachine(double a, double b, double c, double d, bool in_bSo
     if (in_bSourceSingle && in_bTargetSingle) {
       CAttempt R;
       auto r8 = [&](double v) { return R.Round<double>(v); };
-      q = in_eOp == EOp::kMult ? std::pair{a * c - b * d, b * c + a * d} : Smith(a, b, c, d, r8);
+      q = in_eOp == EOp::kMult ? std::pair{a * c - b * d, b * c + a * d} : SmithQuotient(a, b, c, d, r8);
       q = {R.Round<float>(q.first), R.Round<float>(q.second)};
       iCode = iCodeOf(R);
     } else {
@@ -182,20 +155,6 @@ AFComplexFloat& MakeMachine(bool in_bSingle, double in_re, double in_im) {
   if (in_bSingle) return roMakeInBlock<CFComplex4>(ref, sizeof(CFComplex4), float(in_re), float(in_im));
   return roMakeInBlock<CFComplex8>(ref, sizeof(CFComplex8), in_re, in_im);
 }
-
-CFComplexX& MakeX(const CValue& in_v) {
-  CFComplexX& r = CFComplexX::roAllocate(in_v.head, rCurrentPoolRef());
-  std::copy(in_v.vWords.begin(), in_v.vWords.end(), r.puRe());
-  return r;
-}
-
-// Frees what a case made.
-struct SCaseMark {
-  SCaseMark() : ref(rCurrentPoolRef()), mark(ref) {}
-  ~SCaseMark() { ref.ReleaseAll(mark); }
-  CPoolRef& ref;
-  CPoolMark mark;
-};
 
 class ComplexUpdate : public ComplexFixture {};
 
