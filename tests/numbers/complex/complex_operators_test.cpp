@@ -36,6 +36,20 @@ AFComplexFloat& MakeComplex(int in_iKind, CValue& in_v) {
 
 class ComplexOperators : public ComplexFixture {};
 
+// A double narrowed to single by the processor, modelled with MPFR: nearest even at 24 bits with
+// the exponent unbounded, then the range: 2^128 and beyond overflows (202); a non-zero magnitude
+// below 2^-126 is a denormal or an underflow (201), also when exact. A zero is +0.
+std::pair<float, int> NarrowToSingle(double in_d) {
+  if (in_d == 0) return {0.0f, 0};
+  CMp m(24);
+  mpfr_set_d(m.v, in_d, MPFR_RNDN);
+  CMp a(24);
+  mpfr_abs(a.v, m.v, MPFR_RNDN);
+  if (mpfr_cmp_d(a.v, 0x1p128) >= 0) return {0.0f, 202};
+  if (mpfr_cmp_d(a.v, 0x1p-126) < 0) return {0.0f, 201};
+  return {mpfr_get_flt(m.v, MPFR_RNDN), 0};
+}
+
 // ---- a complex source into real and complex targets ----
 
 const char* const kTargetNames[] = {"CFReal4", "CFReal8", "CFRealX", "CFComplex4", "CFComplex8", "CFComplexX"};
@@ -119,7 +133,6 @@ TEST_F(ComplexOperators, PartsIntoEveryTarget) {
           std::copy(x.puWords(), x.puWords() + ht.unGetWords(), xWant.vWords.begin());
         }
         {
-          CAttempt R;
           for (int k = 0; k < iParts; ++k) {
             const bool bPartRe = iTarget >= 3 ? k == 0 : abParts[0];
             CValue part = GetPart(s, bPartRe);
@@ -132,7 +145,12 @@ TEST_F(ComplexOperators, PartsIntoEveryTarget) {
                 unFlags |= e.unFlags;
               } else {
                 const double d = part.View().dGetDouble();
-                adWant[k] = bSingleTarget && !bSingleSource ? fFlushed(R.Round<float>(d)) : d;
+                adWant[k] = d;
+                if (bSingleTarget && !bSingleSource) {
+                  const auto [f, iTrouble] = NarrowToSingle(d);
+                  adWant[k] = f;
+                  iNarrowCode = std::max(iNarrowCode, iTrouble);
+                }
               }
             } else {
               CValue p = GetPart(xWant, k == 0);
@@ -140,7 +158,6 @@ TEST_F(ComplexOperators, PartsIntoEveryTarget) {
               SetPart(xWant, k == 0, p);
             }
           }
-          if (iSource == 1 && bSingleTarget) iNarrowCode = iCodeOf(R);
         }
         // Only narrowings and multi-precision assignments read the status.
         const int iCode = iSource == 2 ? iCodeOf(unFlags) : iNarrowCode;

@@ -162,12 +162,22 @@ TEST_F(ComplexUpdate, SingleAndDoubleAgainstReplay) {
   std::mt19937_64 rng(109);
   for (int iSource = 0; iSource < 2; ++iSource)
     for (int iTarget = 0; iTarget < 2; ++iTarget)
-      for (EOp eOp : kOps)
+      for (EOp eOp : kOps) {
+        // Each table reaches both outcomes: results stored and trouble thrown.
+        int nThrown = 0;
         for (int i = 0; i < kCases; ++i) {
           const SCaseMark mark;
           const bool bWide = i % 2 == 0;
-          const double a = dRandomPart(rng, iTarget == 0, bWide), b = dRandomPart(rng, iTarget == 0, bWide);
-          const double c = dRandomPart(rng, iSource == 0, bWide), d = dRandomPart(rng, iSource == 0, bWide);
+          double a = dRandomPart(rng, iTarget == 0, bWide), b = dRandomPart(rng, iTarget == 0, bWide);
+          double c = dRandomPart(rng, iSource == 0, bWide), d = dRandomPart(rng, iSource == 0, bWide);
+          // Sums at the ends of the target's range (a single source cannot reach a double
+          // target's): beyond the top, or cancelled into a denormal.
+          const bool bEnds = iSource == 1 || iTarget == 0;
+          if (bEnds && i % 8 == 5) a = c = iTarget == 0 || iSource == 0 ? 0x1.8p127 : 0x1.8p1023;
+          if (bEnds && i % 8 == 6) {
+            a = iTarget == 0 ? 0x1.8p-126 : 0x1.8p-1022;
+            c = (eOp == EOp::kAdd ? -a : a) / 1.5;
+          }
           const std::string sWant = sExpectedMachine(a, b, c, d, iSource == 0, iTarget == 0, eOp);
           AFComplexFloat& t = MakeMachine(iTarget == 0, a, b);
           AFComplexFloat& s = MakeMachine(iSource == 0, c, d);
@@ -176,7 +186,14 @@ TEST_F(ComplexUpdate, SingleAndDoubleAgainstReplay) {
           ASSERT_EQ(sOutcome(t, s, eOp), sWant) << sLocation(iSource, iTarget, eOp) << " " << a << " "
                                                << b << " " << c << " " << d;
           ASSERT_EQ(sDescribe(s), sSource);
+          nThrown += sWant.find(" / ") != std::string::npos;
         }
+        const bool bSum = eOp == EOp::kAdd || eOp == EOp::kSubtr;
+        if (iSource == 1 || iTarget == 0 || !bSum) {
+          EXPECT_GT(nThrown, 0) << sLocation(iSource, iTarget, eOp);
+        }
+        EXPECT_LT(nThrown, kCases) << sLocation(iSource, iTarget, eOp);
+      }
 }
 
 // A random multi-precision value near the double range (so that narrowings mostly fit) or anywhere
