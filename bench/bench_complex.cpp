@@ -5,7 +5,10 @@
 //   BM_ComplexDivKernel     the bare core kernel roComplexDivUpdate on words, the dividend copied
 //                           into the result first;
 //   BM_ComplexXMultiply     x · y of two CFComplexX numbers, the same way;
-//   BM_ComplexMultKernel    the bare roComplexMultUpdate.
+//   BM_ComplexMultKernel    the bare roComplexMultUpdate;
+//   BM_ComplexXMultUpdate   t *= s in place (the target's operator, the source's second stage,
+//                           the status step), beside mpc_mul(t, t, s);
+//   BM_ComplexXDivUpdate    t /= s in place, beside mpc_div(t, t, s).
 // Each row reports mpc_ratio = MPC time / velmora time (above 1: velmora is faster). Results are
 // released back to a pool mark every 1024 operations, as an interface routine would.
 #include <benchmark/benchmark.h>
@@ -76,13 +79,16 @@ double dSeconds(std::chrono::steady_clock::time_point in_Start) {
 // The two operations measured: the number operator, the core kernel and MPC's function.
 enum class EOp { kMult, kDiv };
 
-template <EOp Op>
+// MPC on the same values: r = x_i op x_(i+1), or in place t = t op x_(i+1) with one t.
+template <EOp Op, bool bInPlace = false>
 double dMpcSeconds(SValues& v, std::int64_t n) {
   mpc_t r;
   mpc_init2(r, mpfr_prec_t(32 * kM - 1));
+  mpc_set(r, &v.vMpc[0], MPC_RNDNN);
   const auto start = std::chrono::steady_clock::now();
   for (std::int64_t i = 0; i < n; ++i) {
-    mpc_srcptr x = &v.vMpc[std::size_t(i % kValues)], y = &v.vMpc[std::size_t((i + 1) % kValues)];
+    mpc_srcptr x = bInPlace ? r : &v.vMpc[std::size_t(i % kValues)];
+    mpc_srcptr y = &v.vMpc[std::size_t((i + 1) % kValues)];
     if constexpr (Op == EOp::kMult) mpc_mul(r, x, y, MPC_RNDNN);
     else mpc_div(r, x, y, MPC_RNDNN);
     benchmark::DoNotOptimize(r);
@@ -134,9 +140,29 @@ void BM_ComplexKernel(benchmark::State& state) {
   state.counters["mpc_ratio"] = dMpcSeconds<Op>(v, state.iterations()) / dVelmora;
 }
 
+// t op= s in place: one target walks through the values as the source.
+template <EOp Op>
+void BM_ComplexXUpdate(benchmark::State& state) {
+  SValues v;
+  CFComplexX& t = CFComplexX::roAllocate(UQuarkHead(1, kM), *v.vNumbers[0], rCurrentPoolRef());
+  std::int64_t i = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    AFComplex& s = *v.vNumbers[std::size_t((i + 1) % kValues)];
+    if constexpr (Op == EOp::kMult) t *= s;
+    else t /= s;
+    benchmark::DoNotOptimize(t.puRe());
+    ++i;
+  }
+  const double dVelmora = dSeconds(start);
+  state.counters["mpc_ratio"] = dMpcSeconds<Op, true>(v, state.iterations()) / dVelmora;
+}
+
 BENCHMARK(BM_ComplexX<EOp::kDiv>)->Name("BM_ComplexXDivide");
 BENCHMARK(BM_ComplexKernel<EOp::kDiv>)->Name("BM_ComplexDivKernel");
 BENCHMARK(BM_ComplexX<EOp::kMult>)->Name("BM_ComplexXMultiply");
 BENCHMARK(BM_ComplexKernel<EOp::kMult>)->Name("BM_ComplexMultKernel");
+BENCHMARK(BM_ComplexXUpdate<EOp::kMult>)->Name("BM_ComplexXMultUpdate");
+BENCHMARK(BM_ComplexXUpdate<EOp::kDiv>)->Name("BM_ComplexXDivUpdate");
 
 }  // namespace
