@@ -1,4 +1,6 @@
+#include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_kernels.h"
 #include "mpcore/quark_scratch.h"
 
 namespace velmora {
@@ -23,7 +25,46 @@ SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in
   return bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
 }
 
+// The term of pfMultAccumulateTerm on the given product and magnitude-sum kernels.
+template <bool bSubtract, class Product, class Sum>
+[[gnu::always_inline]] inline void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p,
+                                        Product&& in_product, Sum&& in_sum) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  in_product(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if constexpr (bSubtract) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    in_sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
+// {1, M} with M <= 4: both kernels inline, the product's words read back at once.
+template <unsigned M, bool bSubtract>
+[[gnu::hot]] void TermFixed(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  Term<bSubtract>(
+      t, a, b, p, [](SQuark& d, const SQuark& x, const SQuark& y) { quark::MultFixed<M>(d, x, y); },
+      [](SQuark& d, const SQuark& x, const SQuark& y, bool s) { quark::AddSubFixed<M>(d, x, y, s); });
+}
+
+// Any other layout: the kernels as the core chooses them.
+template <bool bSubtract>
+[[gnu::hot]] void TermAnyLayout(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  Term<bSubtract>(t, a, b, p, quark::MultiplyInto, quark::AddSubMagnitudes);
+}
+
 }  // namespace
+
+quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHead,
+                                                       bool in_bSubtract) {
+  FMultAccumulateTerm f = in_bSubtract ? &TermAnyLayout<true> : &TermAnyLayout<false>;
+  // The fixed layouts as MultiplyInto and AddSubMagnitudes recognise them (only the head is read).
+  const SQuark probe(in_rHead, nullptr);
+  bDispatchFixed(probe, probe, probe, [&]<unsigned M>() {
+    f = in_bSubtract ? &TermFixed<M, true> : &TermFixed<M, false>;
+  });
+  return f;
+}
 
 SQuark& SQuark::roMultAddUpdate(const SQuark& in_rA, const SQuark& in_rB) {
   return roMultAccumulate<false>(*this, in_rA, in_rB);
