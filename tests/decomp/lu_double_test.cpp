@@ -55,8 +55,8 @@ SSystem sDraw(EKind in_eKind, ulong n, std::mt19937_64& io_rGen) {
       const bool bNear = in_eKind == EKind::kNearSingularSpd;
       std::vector<double> b(n * n);
       for (double& x : b) x = dist(io_rGen);
-      if (bNear)
-        for (ulong k = 0; k < n; ++k) b[k * n + n - 1] = 0.0;
+      if (bNear)  // B(r, k) = b[k·n + r]: its last column zero
+        for (ulong r = 0; r < n; ++r) b[(n - 1) * n + r] = 0.0;
       for (ulong c = 0; c < n; ++c)
         for (ulong r = 0; r <= c; ++r) {
           double t = r == c ? (bNear ? 1e-9 : double(n)) : 0.0;
