@@ -26,42 +26,36 @@ SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in
 }
 
 // The term of pfMultAccumulateTerm on the given product and magnitude-sum kernels.
-template <bool bSubtract, class Product, class Sum>
-[[gnu::always_inline]] inline void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p,
-                                        Product&& in_product, Sum&& in_sum) {
+template <bool bSubtract, auto Product, auto Sum>
+[[gnu::hot]] void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
   if (a.bIsZero() || b.bIsZero()) return;
-  in_product(p, a, b);
+  Product(p, a, b);
   if (t.bIsZero()) {
     t.roAssign(p);
     if constexpr (bSubtract) t.roNegateUpdate();
   } else if (!p.bIsZero()) {
-    in_sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
+    Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
   }
 }
 
-// {1, M} with M <= 4: both kernels inline, the product's words read back at once.
+// {1, M} with M <= 4: both kernels inline, the product's words read back at once; any other
+// layout: the kernels as the core chooses them.
 template <unsigned M, bool bSubtract>
-[[gnu::hot]] void TermFixed(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  Term<bSubtract>(
-      t, a, b, p, [](SQuark& d, const SQuark& x, const SQuark& y) { quark::MultFixed<M>(d, x, y); },
-      [](SQuark& d, const SQuark& x, const SQuark& y, bool s) { quark::AddSubFixed<M>(d, x, y, s); });
-}
-
-// Any other layout: the kernels as the core chooses them.
+constexpr quark::FMultAccumulateTerm kTermFixed =
+    &Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>;
 template <bool bSubtract>
-[[gnu::hot]] void TermAnyLayout(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  Term<bSubtract>(t, a, b, p, quark::MultiplyInto, quark::AddSubMagnitudes);
-}
+constexpr quark::FMultAccumulateTerm kTermAnyLayout =
+    &Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
 
 }  // namespace
 
 quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHead,
                                                        bool in_bSubtract) {
-  FMultAccumulateTerm f = in_bSubtract ? &TermAnyLayout<true> : &TermAnyLayout<false>;
+  FMultAccumulateTerm f = in_bSubtract ? kTermAnyLayout<true> : kTermAnyLayout<false>;
   // The fixed layouts as MultiplyInto and AddSubMagnitudes recognise them (only the head is read).
   const SQuark probe(in_rHead, nullptr);
   bDispatchFixed(probe, probe, probe, [&]<unsigned M>() {
-    f = in_bSubtract ? &TermFixed<M, true> : &TermFixed<M, false>;
+    f = in_bSubtract ? kTermFixed<M, true> : kTermFixed<M, false>;
   });
   return f;
 }
