@@ -26,9 +26,10 @@ struct SDotSum {
   double* pD;
 };
 
-// W sums side by side, in_fSum(q) giving sum q's operands; strides in_sX and in_sY in doubles.
+// W sums side by side, in_fSum(q) giving sum q's operands; strides in_sX and in_sY in doubles
+// (offsets in 64 bits throughout).
 template <int W, bool bComplex, bool bConj, class Sum>
-void SubtractDots(ulong in_unCount, slong in_sX, slong in_sY, ulong in_unFirst, Sum& in_fSum) {
+void SubtractDots(ulong in_unCount, sint64 in_sX, sint64 in_sY, ulong in_unFirst, Sum& in_fSum) {
   SDotSum sum[W];
   double re[W], im[W];
 #pragma GCC unroll 8
@@ -38,7 +39,7 @@ void SubtractDots(ulong in_unCount, slong in_sX, slong in_sY, ulong in_unFirst, 
     im[q] = bComplex ? sum[q].pD[1] : 0.0;
   }
   for (ulong k = 0; k < in_unCount; ++k) {
-    const slong sX = static_cast<slong>(k) * in_sX, sY = static_cast<slong>(k) * in_sY;
+    const sint64 sX = sint64(k) * in_sX, sY = sint64(k) * in_sY;
 #pragma GCC unroll 8
     for (int q = 0; q < W; ++q) {
       const machine::SWork p = wProductAt<bComplex, bConj>(sum[q].pX + sX, sum[q].pY + sY);
@@ -55,7 +56,7 @@ void SubtractDots(ulong in_unCount, slong in_sX, slong in_sY, ulong in_unFirst, 
 
 // in_unSums sums of that shape, four at a time, the rest one by one.
 template <bool bComplex, bool bConj, class Sum>
-void SubtractDotRun(ulong in_unSums, ulong in_unCount, slong in_sX, slong in_sY, Sum&& in_fSum) {
+void SubtractDotRun(ulong in_unSums, ulong in_unCount, sint64 in_sX, sint64 in_sY, Sum&& in_fSum) {
   constexpr int W = 4;
   ulong q = 0;
   for (; q + W <= in_unSums; q += W)
@@ -68,16 +69,16 @@ void SubtractDotRun(ulong in_unSums, ulong in_unCount, slong in_sX, slong in_sY,
 // of stride 1. Done as k runs over the column, so every access is sequential: each d_i still
 // takes its terms in k order, rounded as above.
 template <bool bComplex>
-void SubtractColumnDots(ulong in_unRows, ulong in_unCount, const double* in_pX, slong in_sColumn,
+void SubtractColumnDots(ulong in_unRows, ulong in_unCount, const double* in_pX, sint64 in_sColumn,
                         const double* in_pY, double* io_pD) {
-  constexpr slong kParts = bComplex ? 2 : 1;
+  constexpr sint64 kParts = bComplex ? 2 : 1;
   for (ulong k = 0; k < in_unCount; ++k) {
-    const double* pX = in_pX + static_cast<slong>(k) * in_sColumn;
-    const auto y = machine::vLoad<double, bComplex>(in_pY + static_cast<slong>(k) * kParts);
+    const double* pX = in_pX + sint64(k) * in_sColumn;
+    const auto y = machine::vLoad<double, bComplex>(in_pY + sint64(k) * kParts);
     for (ulong i = 0; i < in_unRows; ++i) {
       const machine::SWork p =
-          machine::wProduct(machine::vLoad<double, bComplex>(pX + i * kParts), y);
-      double* pD = io_pD + i * kParts;
+          machine::wProduct(machine::vLoad<double, bComplex>(pX + sint64(i) * kParts), y);
+      double* pD = io_pD + sint64(i) * kParts;
       pD[0] = pD[0] - p.re;
       if constexpr (bComplex) pD[1] = pD[1] - p.im;
     }

@@ -96,12 +96,12 @@ SInterleaved sInterleaved(AUCompleteLU& in_rLU) {
 // Row l of the packed U from (l, l+1) on, before its scaling: u_lm := a_lm − Σ_k conj(u_kl)·u_km.
 template <bool bComplex>
 void CholeskyRowDots(double* io_pd, ulong n, ulong l) {
-  constexpr slong s = bComplex ? 2 : 1;
-  const double* pColumnL = io_pd + s * slong(l * (l + 1) / 2);
+  constexpr sint64 s = bComplex ? 2 : 1;
+  const double* pColumnL = io_pd + s * (sint64(l) * (l + 1) / 2);
   interleaved::SubtractDotRun<bComplex, true>(n - l - 1, l, s, s, [=](ulong q) {
     const ulong m = l + 1 + q;
-    double* pColumnM = io_pd + s * slong(m * (m + 1) / 2);
-    return interleaved::SDotSum{pColumnL, pColumnM, pColumnM + s * slong(l)};
+    double* pColumnM = io_pd + s * (sint64(m) * (m + 1) / 2);
+    return interleaved::SDotSum{pColumnL, pColumnM, pColumnM + s * sint64(l)};
   });
 }
 
@@ -109,17 +109,18 @@ void CholeskyRowDots(double* io_pd, ulong n, ulong l) {
 // down, and (after the pivot) the row of U right of it, before its scaling.
 template <bool bComplex>
 void LColumnDots(double* io_pd, ulong n, ulong j) {
-  constexpr slong s = bComplex ? 2 : 1;
-  interleaved::SubtractColumnDots<bComplex>(n - j, j, io_pd + s * slong(j), s * slong(n),
-                                            io_pd + s * slong(j * n), io_pd + s * slong(j * n + j));
+  constexpr sint64 s = bComplex ? 2 : 1;
+  interleaved::SubtractColumnDots<bComplex>(n - j, j, io_pd + s * sint64(j), s * sint64(n),
+                                            io_pd + s * (sint64(j) * n),
+                                            io_pd + s * (sint64(j) * n + j));
 }
 template <bool bComplex>
 void URowDots(double* io_pd, ulong n, ulong j) {
-  constexpr slong s = bComplex ? 2 : 1;
-  const double* pRowJ = io_pd + s * slong(j);
-  interleaved::SubtractDotRun<bComplex, false>(n - j - 1, j, s * slong(n), s, [=](ulong q) {
-    double* pColumnM = io_pd + s * slong((j + 1 + q) * n);
-    return interleaved::SDotSum{pRowJ, pColumnM, pColumnM + s * slong(j)};
+  constexpr sint64 s = bComplex ? 2 : 1;
+  const double* pRowJ = io_pd + s * sint64(j);
+  interleaved::SubtractDotRun<bComplex, false>(n - j - 1, j, s * sint64(n), s, [=](ulong q) {
+    double* pColumnM = io_pd + s * (sint64(j + 1 + q) * n);
+    return interleaved::SDotSum{pRowJ, pColumnM, pColumnM + s * sint64(j)};
   });
 }
 
