@@ -1,7 +1,7 @@
 #include <cstring>
 #include <utility>
 
-#include "mpcore/quark_fixed.h"
+#include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
@@ -13,112 +13,6 @@ namespace velmora {
 using namespace quark;
 
 namespace {
-
-// The magnitude kernels write their result into dst, which has the mantissa word count of x and
-// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every
-// operand word is read before the first word of dst is written.
-
-// S >> a (a below the mantissa width) as the kept high part and one 64-bit limb of the bits shifted
-// out, most significant first; bits beyond that limb are dropped (they lie below the guard word).
-template <class U>
-[[gnu::always_inline]] inline void AlignRight(U S, unsigned a, U& out_uHigh, uint64& out_unLow) {
-  if constexpr (sizeof(U) == 8) {
-    out_uHigh = S >> a;
-    out_unLow = (S << 1) << (63 - a);  // empty for a = 0
-  } else {
-    const uint64 s1 = uint64(S >> 64), s0 = uint64(S);
-    const unsigned b = a & 63;
-    const uint64 x2 = s1 >> b, x1 = (s0 >> b) | ((s1 << 1) << (63 - b)), x0 = (s0 << 1) << (63 - b);
-    const bool w = a >= 64;
-    out_uHigh = (U(w ? 0 : x2) << 64) | (w ? x2 : x1);
-    out_unLow = w ? x1 : x0;
-  }
-}
-
-template <unsigned M>
-[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
-                                               bool in_bSubtract) {
-  using F = SFixedLayout<1, M>;
-  using U = typename F::U;
-  constexpr unsigned kBits = F::kBits;
-  const ulong* px = x.puWords;
-  const ulong* py = y.puWords;
-  const ulong unSign = px[1] & kQuarkSignBit;
-  const U A = F::Load(px + 1), B = F::Load(py + 1);
-  // Branches, not masks: on data with any regularity they are predicted, and a predicted branch
-  // takes the operand choice off the dependency chain.
-  const bool bOtherLarger = py[0] > px[0];
-  const U L = bOtherLarger ? B : A, S = bOtherLarger ? A : B;
-  const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
-  sint64 e = bOtherLarger ? py[0] : px[0];
-  U m;
-  ulong unResultSign = unSign;
-  bool bRound = false;
-  if (a >= 32 * M) {
-    m = L;  // the smaller operand lies wholly below the guard word
-    if (in_bSubtract && bOtherLarger) unResultSign ^= kQuarkSignBit;
-  } else if (!in_bSubtract) {
-    U Sh;
-    uint64 unLow;
-    AlignRight(S, unsigned(a), Sh, unLow);
-    // A carry out of the sum shifts one bit right, and the sum's last bit becomes the rounding bit.
-    const U T = L + Sh;
-    const bool ov = (T >> kBits) != 0;
-    m = ov ? T >> 1 : T;
-    bRound = ov ? (unsigned(T) & 1) != 0 : (unLow >> 63) != 0;
-    e += ov;
-  } else {
-    bool bFlip = bOtherLarger;
-    U T;
-    uint64 g = 0;
-    if (a == 0) {
-      if (A == B) return dst.SetZero();
-      bFlip = B > A;
-      T = bFlip ? B - A : A - B;
-    } else {
-      U Sh;
-      uint64 unLow;
-      AlignRight(S, unsigned(a), Sh, unLow);
-      // The guard word takes the first 32 bits shifted out; those below it are not formed.
-      const uint64 G = unLow & 0xFFFFFFFF00000000ull;
-      T = L - Sh - U(G != 0);
-      g = 0 - G;
-    }
-    if ((T >> (kBits - 2)) != 0) [[likely]] {
-      // At most one bit cancelled: a shift left by k <= 1 (a doubling) brings in the guard
-      // word's top bit, and the bit after it rounds.
-      const unsigned k = unsigned(T >> (kBits - 1)) ^ 1;
-      const U uK = U(0) - U(k);
-      m = T + (T & uK) + (uK & U(g >> 63));
-      bRound = ((g >> (63 - k)) & 1) != 0;
-      e -= k;
-    } else {
-      // Deep cancellation (exponents at most one apart): shift by the leading bit.
-      const ulong g32 = ulong(g >> 32);
-      if (T == 0 && g32 == 0) return dst.SetZero();
-      const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g32);
-      const int k = int(kBits) + 31 - iMsb;
-      if (k < 32) {
-        const uint64 unGuard = uint64(g32) << k;
-        m = (T << k) | U(unGuard >> 32);
-        bRound = ((unGuard >> 31) & 1) != 0;
-      } else {
-        m = ((T << 32) | g32) << (k - 32);
-      }
-      e -= k;
-    }
-    if (e < 0) return RaiseRange(-1, dst);
-    if (bFlip) unResultSign ^= kQuarkSignBit;
-  }
-  m += bRound;
-  if (m >> kBits) [[unlikely]] {
-    m = U(1) << (kBits - 1);
-    ++e;
-  }
-  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
-  dst.puWords[0] = ulong(e);
-  F::Store(dst.puWords + 1, m, unResultSign);
-}
 
 // x ± y on 64-bit limbs for any layouts; kM != 0: both mantissas have kM words. The sum is formed
 // over the words that can reach the result (this's words and the guard word; more only when other
@@ -132,7 +26,7 @@ constexpr ulong nAddSubLimbs(ulong in_unMa, ulong in_unMb) {
   return 2 * nF + 4 + (nS > nF ? nS : nF);
 }
 
-// io_puLimbs holds nAddSubLimbs(Ma, Mb) limbs.
+// io_puLimbs holds nAddSubLimbs(Ma, Mb) limbs; the operands and dst as for AddSubFixed.
 template <ulong kM>
 [[gnu::always_inline]] inline void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
                                                bool in_bSubtract, uint64* io_puLimbs) {

@@ -16,4 +16,12 @@ void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
 
+// t := t + a·b or t − a·b with t, a, b and p of one layout, as the element kernels take a term:
+// nothing for a zero factor, else the product into p (a is of t's length, so the product alone
+// rounds), then the sum by the rules of roAddUpdate and roSubtrUpdate: the bits and flags of
+// roMultAddUpdate and roMultSubtrUpdate. Chosen once for a run of terms of that layout, so that
+// the layout's kernels are not chosen again for every product and every sum.
+using FMultAccumulateTerm = void (*)(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p);
+FMultAccumulateTerm pfMultAccumulateTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
+
 }  // namespace velmora::quark

@@ -1,4 +1,4 @@
-#include "mpcore/quark_fixed.h"
+#include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
@@ -10,74 +10,6 @@ namespace velmora {
 using namespace quark;
 
 namespace {
-
-template <unsigned M>
-[[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
-  using F = SFixedLayout<1, M>;
-  using U = typename F::U;
-  const ulong* px = x.puWords;
-  const ulong* py = y.puWords;
-  const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
-  sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
-  U m;
-  bool bRound;
-  if constexpr (M == 1) {
-    // The leading one at bit 61 or 60 of the product: shift by one bit more in the first case.
-    const uint64 P = F::Load(px + 1) * F::Load(py + 1);
-    const unsigned hb = unsigned(P >> 61);
-    m = P >> (30 + hb);
-    bRound = (P >> (29 + hb)) & 1;
-    e -= 1 - hb;
-  } else if constexpr (M == 2) {
-    const u128 P = u128(F::Load(px + 1)) * F::Load(py + 1);
-    const unsigned hb = unsigned(P >> 125);
-    const uint64 hi = uint64(P >> 64), lo = uint64(P);
-    m = (hi << (2 - hb)) | (lo >> (62 + hb));
-    bRound = ((lo >> (61 + hb)) & 1) != 0;
-    e -= 1 - hb;
-  } else {
-    // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
-    // {1,3}: the product buffer is the full product without its lowest word (only one partial
-    // product reaches below it), so the full product serves. {1,4}: the buffer has six words and
-    // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
-    const U A = F::Load(px + 1), B = F::Load(py + 1);
-    const uint64 a1 = uint64(A >> 64), a0 = uint64(A), b1 = uint64(B >> 64), b0 = uint64(B);
-    // Summed by columns of 64-bit limbs, each column's carry passed up once.
-    const u128 X = u128(a1) * b0, Y = u128(a0) * b1, Z = u128(a1) * b1;
-    uint64 p0, p1, p2;
-    if constexpr (M == 3) {
-      const u128 low = u128(a0) * b0;
-      const u128 s1 = (low >> 64) + uint64(X) + uint64(Y);
-      p0 = uint64(low);
-      p1 = uint64(s1);
-      p2 = uint64(Z) + uint64(X >> 64) + uint64(Y >> 64) + uint64(s1 >> 64);
-    } else {
-      const uint64 a2 = a0 >> 32, a3 = a0 & 0xFFFFFFFFu, b2 = b0 >> 32, b3 = b0 & 0xFFFFFFFFu;
-      // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64: no carry is lost.
-      const uint64 unLow = a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32);
-      const u128 s0 = u128(uint64(X)) + uint64(Y) + unLow;
-      const u128 s1 = (X >> 64) + (Y >> 64) + uint64(Z) + (s0 >> 64);
-      p0 = uint64(s0);
-      p1 = uint64(s1);
-      p2 = uint64(Z >> 64) + uint64(s1 >> 64);
-    }
-    const unsigned hb = unsigned(p2 >> 61) & 1;  // leading one at bit 189
-    const unsigned sh = 62 + hb;
-    // The mantissa is bits [sh, sh + kBits) of the 192-bit value (for M = 3 the value is the full
-    // product, whose leading one is at bit 189 or 188 as well, and sh grows by a word).
-    if constexpr (M == 3) {
-      const unsigned dn = sh - 32;  // 30 or 31
-      m = (u128(p2 >> dn) << 64) | (p2 << (64 - dn)) | (p1 >> dn);
-      bRound = ((p1 >> (dn - 1)) & 1) != 0;
-    } else {
-      const unsigned up = 64 - sh;  // 1 or 2: the shift on 64-bit limbs, no wider
-      m = (u128((p2 << up) | (p1 >> sh)) << 64) | ((p1 << up) | (p0 >> sh));
-      bRound = ((p0 >> (sh - 1)) & 1) != 0;
-    }
-    e -= 1 - hb;
-  }
-  F::StoreRounded(dst, m, bRound, e, unSign);
-}
 
 // The product of the magnitudes of x and y (dst's mantissa length Ma) formed as Ma + 2 words:
 // partial products whose low half falls below those words contribute their high half only, those

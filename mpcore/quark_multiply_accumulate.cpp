@@ -1,4 +1,6 @@
+#include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_kernels.h"
 #include "mpcore/quark_scratch.h"
 
 namespace velmora {
@@ -23,7 +25,40 @@ SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in
   return bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
 }
 
+// The term of pfMultAccumulateTerm on the given product and magnitude-sum kernels.
+template <bool bSubtract, auto Product, auto Sum>
+[[gnu::hot]] void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  Product(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if constexpr (bSubtract) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
+// {1, M} with M <= 4: both kernels inline, the product's words read back at once; any other
+// layout: the kernels as the core chooses them.
+template <unsigned M, bool bSubtract>
+constexpr quark::FMultAccumulateTerm kTermFixed =
+    &Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>;
+template <bool bSubtract>
+constexpr quark::FMultAccumulateTerm kTermAnyLayout =
+    &Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
+
 }  // namespace
+
+quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHead,
+                                                       bool in_bSubtract) {
+  FMultAccumulateTerm f = in_bSubtract ? kTermAnyLayout<true> : kTermAnyLayout<false>;
+  // The fixed layouts as MultiplyInto and AddSubMagnitudes recognise them (only the head is read).
+  const SQuark probe(in_rHead, nullptr);
+  bDispatchFixed(probe, probe, probe, [&]<unsigned M>() {
+    f = in_bSubtract ? kTermFixed<M, true> : kTermFixed<M, false>;
+  });
+  return f;
+}
 
 SQuark& SQuark::roMultAddUpdate(const SQuark& in_rA, const SQuark& in_rB) {
   return roMultAccumulate<false>(*this, in_rA, in_rB);

@@ -198,21 +198,6 @@ template <bool bSubtr>
     t.roMultAddUpdate(a, b);
 }
 
-// The same term when a, b and t share one layout, straight on the core's kernels: the product
-// into p (a is already of t's length, so the product alone rounds), then the sum by the rules of
-// roAddUpdate and roSubtrUpdate. Bits and flags are those of RealTerm.
-template <bool bSubtr>
-[[gnu::always_inline]] inline void RealTermSameLayout(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  if (a.bIsZero() || b.bIsZero()) return;
-  quark::MultiplyInto(p, a, b);
-  if (t.bIsZero()) {
-    t.roAssign(p);
-    if constexpr (bSubtr) t.roNegateUpdate();
-  } else if (!p.bIsZero()) {
-    quark::AddSubMagnitudes(t, t, p, bSubtr == (t.bIsPositive() == p.bIsPositive()));
-  }
-}
-
 inline bool bSameLayout(const UQuarkHead& x, const UQuarkHead& y) {
   return x.unExponentWords == y.unExponentWords && x.unMantissaWords == y.unMantissaWords;
 }
@@ -233,9 +218,10 @@ struct TMultAccumulate : SIsotopBuilt {
       if (bSameLayout(ha, hd) && bSameLayout(in_rB.head, hd) && hd.unGetWords() <= kStackSumWords) {
         ulong aunProduct[kStackSumWords];
         SQuark p(hd, aunProduct);
+        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(hd, bSubtr);
         WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
           SQuark t(hd, pd);
-          RealTermSameLayout<bSubtr>(t, SQuark(hd, pa), b.re, p);
+          fTerm(t, SQuark(hd, pa), b.re, p);
         }, in_rA.sRun(), io_rD.sRun());
         return;
       }
@@ -262,11 +248,12 @@ struct TMultAccumulate : SIsotopBuilt {
       const bool bSame = bSameLayout(ha, io_rD.head) && bSameLayout(hb, io_rD.head) && unWords <= kStackSumWords;
       const auto Walk = [&](SQuark t) {
         if (bSame) {
-          // One layout: the core's product and sum kernels directly, the product on the stack.
+          // One layout: the core's term of that layout, chosen once, the product on the stack.
           const UQuarkHead& h = io_rD.head;
           ulong aunProduct[kStackSumWords];
           SQuark p(h, aunProduct);
-          WalkRuns(in_unCount, [&](ulong* pa, ulong* pb) { RealTermSameLayout<bSubtr>(t, SQuark(h, pa), SQuark(h, pb), p); },
+          const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);
+          WalkRuns(in_unCount, [&](ulong* pa, ulong* pb) { fTerm(t, SQuark(h, pa), SQuark(h, pb), p); },
                    in_rA.sRun(), in_rB.sRun());
           return;
         }

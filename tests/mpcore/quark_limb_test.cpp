@@ -207,5 +207,41 @@ TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
   }
 }
 
+// The term chosen once for a layout (t, a, b and the product all of it): the words and flags of
+// roMultAddUpdate and roMultSubtrUpdate, over zeros, cancellations and range faults.
+TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
+  const int nCases = 2000 / kScale;
+  for (ulong E : {1u, 2u})
+    for (ulong M : {1u, 2u, 3u, 4u, 5u, 8u, 20u}) {
+      ForEachSeed(2626 + 10 * M + E, nCases, [&](CQuarkSource& src) {
+        CQuarkValue t = src.Draw(E, M);
+        // Mostly a product near t (deep cancellation in a difference), else anywhere (range faults).
+        const bool bNear = src.Below(4) != 0;
+        CQuarkValue a = bNear ? src.DrawNear(E, M, 0) : src.Draw(E, M);
+        CQuarkValue b = bNear ? src.DrawNear(E, M, sGetExponent(t) - sGetExponent(a) + 1)
+                              : src.Draw(E, M);
+        if (src.Below(16) == 0) a.vWords[E] = 0;
+        if (src.Below(16) == 0) b.vWords[E] = 0;
+        if (src.Below(16) == 0) t.vWords[E] = 0;
+        for (bool bSubtract : {false, true}) {
+          CQuarkValue want = t, got = t, p(E, M);
+          SQuark vw = want.View(), vg = got.View(), vp = p.View();
+          const SQuark va = a.View(), vb = b.View();
+          const ulong unWant = unFlagsOf(
+              [&] { bSubtract ? vw.roMultSubtrUpdate(va, vb) : vw.roMultAddUpdate(va, vb); });
+          const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(t.head, bSubtract);
+          const ulong unGot = unFlagsOf([&] { fTerm(vg, va, vb, vp); });
+          EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(a)
+                                   << " b=" << Describe(b);
+          EXPECT_EQ(got.bIsZero(), want.bIsZero());
+          if (!want.bIsZero()) {
+            EXPECT_EQ(Describe(got), Describe(want)) << bSubtract << " t=" << Describe(t)
+                                                     << " a=" << Describe(a) << " b=" << Describe(b);
+          }
+        }
+      });
+    }
+}
+
 }  // namespace
 }  // namespace velmora::test

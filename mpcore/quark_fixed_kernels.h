@@ -1,0 +1,186 @@
+#pragma once
+// The magnitude sum and the product of the layouts {1, M}, M <= 4, on one machine integer: the
+// kernels that AddSubMagnitudes and MultiplyInto choose for them, shared with the core's
+// multiply-accumulate term, which runs both for one layout without choosing again.
+#include "mpcore/quark_fixed.h"
+#include "mpcore/quark_head.h"
+#include "mpcore/quark_words.h"
+
+namespace velmora::quark {
+
+// The magnitude kernels write their result into dst, which has the mantissa word count of x and
+// holds x's exponent; x plays "this" and y "other". dst may share words with x or with y: every
+// operand word is read before the first word of dst is written.
+
+// S >> a (a below the mantissa width) as the kept high part and one 64-bit limb of the bits shifted
+// out, most significant first; bits beyond that limb are dropped (they lie below the guard word).
+template <class U>
+[[gnu::always_inline]] inline void AlignRight(U S, unsigned a, U& out_uHigh, uint64& out_unLow) {
+  if constexpr (sizeof(U) == 8) {
+    out_uHigh = S >> a;
+    out_unLow = (S << 1) << (63 - a);  // empty for a = 0
+  } else {
+    const uint64 s1 = uint64(S >> 64), s0 = uint64(S);
+    const unsigned b = a & 63;
+    const uint64 x2 = s1 >> b, x1 = (s0 >> b) | ((s1 << 1) << (63 - b)), x0 = (s0 << 1) << (63 - b);
+    const bool w = a >= 64;
+    out_uHigh = (U(w ? 0 : x2) << 64) | (w ? x2 : x1);
+    out_unLow = w ? x1 : x0;
+  }
+}
+
+template <unsigned M>
+[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
+                                               bool in_bSubtract) {
+  using F = SFixedLayout<1, M>;
+  using U = typename F::U;
+  constexpr unsigned kBits = F::kBits;
+  const ulong* px = x.puWords;
+  const ulong* py = y.puWords;
+  const ulong unSign = px[1] & kQuarkSignBit;
+  const U A = F::Load(px + 1), B = F::Load(py + 1);
+  // Branches, not masks: on data with any regularity they are predicted, and a predicted branch
+  // takes the operand choice off the dependency chain.
+  const bool bOtherLarger = py[0] > px[0];
+  const U L = bOtherLarger ? B : A, S = bOtherLarger ? A : B;
+  const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
+  sint64 e = bOtherLarger ? py[0] : px[0];
+  U m;
+  ulong unResultSign = unSign;
+  bool bRound = false;
+  if (a >= 32 * M) {
+    m = L;  // the smaller operand lies wholly below the guard word
+    if (in_bSubtract && bOtherLarger) unResultSign ^= kQuarkSignBit;
+  } else if (!in_bSubtract) {
+    U Sh;
+    uint64 unLow;
+    AlignRight(S, unsigned(a), Sh, unLow);
+    // A carry out of the sum shifts one bit right, and the sum's last bit becomes the rounding bit.
+    const U T = L + Sh;
+    const bool ov = (T >> kBits) != 0;
+    m = ov ? T >> 1 : T;
+    bRound = ov ? (unsigned(T) & 1) != 0 : (unLow >> 63) != 0;
+    e += ov;
+  } else {
+    bool bFlip = bOtherLarger;
+    U T;
+    uint64 g = 0;
+    if (a == 0) {
+      if (A == B) return dst.SetZero();
+      bFlip = B > A;
+      T = bFlip ? B - A : A - B;
+    } else {
+      U Sh;
+      uint64 unLow;
+      AlignRight(S, unsigned(a), Sh, unLow);
+      // The guard word takes the first 32 bits shifted out; those below it are not formed.
+      const uint64 G = unLow & 0xFFFFFFFF00000000ull;
+      T = L - Sh - U(G != 0);
+      g = 0 - G;
+    }
+    if ((T >> (kBits - 2)) != 0) [[likely]] {
+      // At most one bit cancelled: a shift left by k <= 1 (a doubling) brings in the guard
+      // word's top bit, and the bit after it rounds.
+      const unsigned k = unsigned(T >> (kBits - 1)) ^ 1;
+      const U uK = U(0) - U(k);
+      m = T + (T & uK) + (uK & U(g >> 63));
+      bRound = ((g >> (63 - k)) & 1) != 0;
+      e -= k;
+    } else {
+      // Deep cancellation (exponents at most one apart): shift by the leading bit.
+      const ulong g32 = ulong(g >> 32);
+      if (T == 0 && g32 == 0) return dst.SetZero();
+      const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g32);
+      const int k = int(kBits) + 31 - iMsb;
+      if (k < 32) {
+        const uint64 unGuard = uint64(g32) << k;
+        m = (T << k) | U(unGuard >> 32);
+        bRound = ((unGuard >> 31) & 1) != 0;
+      } else {
+        m = ((T << 32) | g32) << (k - 32);
+      }
+      e -= k;
+    }
+    if (e < 0) return RaiseRange(-1, dst);
+    if (bFlip) unResultSign ^= kQuarkSignBit;
+  }
+  m += bRound;
+  if (m >> kBits) [[unlikely]] {
+    m = U(1) << (kBits - 1);
+    ++e;
+  }
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
+  dst.puWords[0] = ulong(e);
+  F::Store(dst.puWords + 1, m, unResultSign);
+}
+
+// dst := x * y, all three of layout {1, M}, neither factor zero.
+template <unsigned M>
+[[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+  using F = SFixedLayout<1, M>;
+  using U = typename F::U;
+  const ulong* px = x.puWords;
+  const ulong* py = y.puWords;
+  const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
+  sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
+  U m;
+  bool bRound;
+  if constexpr (M == 1) {
+    // The leading one at bit 61 or 60 of the product: shift by one bit more in the first case.
+    const uint64 P = F::Load(px + 1) * F::Load(py + 1);
+    const unsigned hb = unsigned(P >> 61);
+    m = P >> (30 + hb);
+    bRound = (P >> (29 + hb)) & 1;
+    e -= 1 - hb;
+  } else if constexpr (M == 2) {
+    const u128 P = u128(F::Load(px + 1)) * F::Load(py + 1);
+    const unsigned hb = unsigned(P >> 125);
+    const uint64 hi = uint64(P >> 64), lo = uint64(P);
+    m = (hi << (2 - hb)) | (lo >> (62 + hb));
+    bRound = ((lo >> (61 + hb)) & 1) != 0;
+    e -= 1 - hb;
+  } else {
+    // Three 64-bit limbs p2:p1:p0 hold the formed product with its leading one at bit 189 or 188.
+    // {1,3}: the product buffer is the full product without its lowest word (only one partial
+    // product reaches below it), so the full product serves. {1,4}: the buffer has six words and
+    // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
+    const U A = F::Load(px + 1), B = F::Load(py + 1);
+    const uint64 a1 = uint64(A >> 64), a0 = uint64(A), b1 = uint64(B >> 64), b0 = uint64(B);
+    // Summed by columns of 64-bit limbs, each column's carry passed up once.
+    const u128 X = u128(a1) * b0, Y = u128(a0) * b1, Z = u128(a1) * b1;
+    uint64 p0, p1, p2;
+    if constexpr (M == 3) {
+      const u128 low = u128(a0) * b0;
+      const u128 s1 = (low >> 64) + uint64(X) + uint64(Y);
+      p0 = uint64(low);
+      p1 = uint64(s1);
+      p2 = uint64(Z) + uint64(X >> 64) + uint64(Y >> 64) + uint64(s1 >> 64);
+    } else {
+      const uint64 a2 = a0 >> 32, a3 = a0 & 0xFFFFFFFFu, b2 = b0 >> 32, b3 = b0 & 0xFFFFFFFFu;
+      // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64: no carry is lost.
+      const uint64 unLow = a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32);
+      const u128 s0 = u128(uint64(X)) + uint64(Y) + unLow;
+      const u128 s1 = (X >> 64) + (Y >> 64) + uint64(Z) + (s0 >> 64);
+      p0 = uint64(s0);
+      p1 = uint64(s1);
+      p2 = uint64(Z >> 64) + uint64(s1 >> 64);
+    }
+    const unsigned hb = unsigned(p2 >> 61) & 1;  // leading one at bit 189
+    const unsigned sh = 62 + hb;
+    // The mantissa is bits [sh, sh + kBits) of the 192-bit value (for M = 3 the value is the full
+    // product, whose leading one is at bit 189 or 188 as well, and sh grows by a word).
+    if constexpr (M == 3) {
+      const unsigned dn = sh - 32;  // 30 or 31
+      m = (u128(p2 >> dn) << 64) | (p2 << (64 - dn)) | (p1 >> dn);
+      bRound = ((p1 >> (dn - 1)) & 1) != 0;
+    } else {
+      const unsigned up = 64 - sh;  // 1 or 2: the shift on 64-bit limbs, no wider
+      m = (u128((p2 << up) | (p1 >> sh)) << 64) | ((p1 << up) | (p0 >> sh));
+      bRound = ((p0 >> (sh - 1)) & 1) != 0;
+    }
+    e -= 1 - hb;
+  }
+  F::StoreRounded(dst, m, bRound, e, unSign);
+}
+
+}  // namespace velmora::quark
