@@ -25,7 +25,8 @@
 namespace velmora {
 namespace {
 
-using test::ContainerTest;
+using test::vBits;
+using test::vBitsOf;
 using test::CQuarkSource;
 using test::CQuarkValue;
 using test::iCodeOf;
@@ -35,11 +36,6 @@ using test::sPoolState;
 std::vector<float> vFloats(const void* in_pv, uint64 in_unCount) {
   const float* p = static_cast<const float*>(in_pv);
   return std::vector<float>(p, p + in_unCount);
-}
-std::vector<std::uint32_t> vBits(const std::vector<float>& in_v) {
-  std::vector<std::uint32_t> v;
-  for (float f : in_v) v.push_back(std::bit_cast<std::uint32_t>(f));
-  return v;
 }
 
 // Floats of moderate size, never zero: sums and differences stay normal.
@@ -51,19 +47,7 @@ std::vector<float> vDraw(std::mt19937& io_rng, std::size_t in_n) {
   return v;
 }
 
-class SumsTest : public ContainerTest {
- protected:
-  AUVector& V(ulong in_unCode, const std::vector<float>& in_af) {
-    const ulong n = static_cast<ulong>(in_af.size() / (in_unCode == kElementCompl4 ? 2 : 1));
-    return AUVector::roMake(*sIsotopOf(in_unCode), n, in_af.data(), *ref);
-  }
-  AUMatrix& M(ulong in_unCode, ulong r, ulong c, const std::vector<float>& in_af) {
-    return AUMatrix::roMake(*sIsotopOf(in_unCode), r, c, in_af.data(), *ref);
-  }
-  AUMatrixSqHerm& H(ulong in_unCode, ulong n, const std::vector<float>& in_af, slong in_sMode = 0) {
-    return AUMatrixSqHerm::roMake(*sIsotopOf(in_unCode), n, in_af.data(), in_sMode, true, *ref);
-  }
-};
+using SumsTest = test::MadeContainerTest;
 
 // Every single-precision sum and difference, new and in place, real and complex, vectors and
 // matrices of each shape, equals the float loop bit for bit.
@@ -79,13 +63,13 @@ TEST_F(SumsTest, SinglePrecisionEqualsAFloatLoop) {
       AUVector& vb = V(code, b);
       AUVector& fresh = bSubtract ? va - vb : va + vb;
       EXPECT_STREQ(fresh.zClassName(), va.zClassName());
-      EXPECT_EQ(vBits(vFloats(fresh.pvElements(), a.size())), vBits(want));
+      EXPECT_EQ(vBitsOf(fresh.pvElements(), a.size()), vBits(want));
       if (bSubtract) va -= vb;
       else va += vb;
-      EXPECT_EQ(vBits(vFloats(va.pvElements(), a.size())), vBits(want));
+      EXPECT_EQ(vBitsOf(va.pvElements(), a.size()), vBits(want));
       AUVector& copy = V(code, std::vector<float>(a.size(), 1.0f));
       copy = vb;
-      EXPECT_EQ(vBits(vFloats(copy.pvElements(), b.size())), vBits(b));
+      EXPECT_EQ(vBitsOf(copy.pvElements(), b.size()), vBits(b));
 
       // Matrices of each shape: the stored elements position by position (packed for Hermitian).
       struct Shape {
@@ -101,10 +85,10 @@ TEST_F(SumsTest, SinglePrecisionEqualsAFloatLoop) {
         AUMatrix& mx = s.bHermitian ? H(code, s.r, x) : M(code, s.r, s.c, x);
         AUMatrix& my = s.bHermitian ? H(code, s.r, y) : M(code, s.r, s.c, y);
         AUMatrix& m = bSubtract ? mx - my : mx + my;
-        EXPECT_EQ(vBits(vFloats(m.pvElements(), count)), vBits(sum)) << s.r << "x" << s.c;
+        EXPECT_EQ(vBitsOf(m.pvElements(), count), vBits(sum)) << s.r << "x" << s.c;
         if (bSubtract) mx -= my;
         else mx += my;
-        EXPECT_EQ(vBits(vFloats(mx.pvElements(), count)), vBits(sum)) << s.r << "x" << s.c;
+        EXPECT_EQ(vBitsOf(mx.pvElements(), count), vBits(sum)) << s.r << "x" << s.c;
       }
     }
   }
@@ -341,7 +325,7 @@ TEST_F(SumsTest, StatusRules) {
     }
     const bool bVector = pTarget != nullptr;
     const void* pv = bVector ? pTarget->pvElements() : pMatrix->pvElements();
-    EXPECT_EQ(vBits(vFloats(pv, row.want.size())), vBits(row.want)) << row.zCase;
+    EXPECT_EQ(vBitsOf(pv, row.want.size()), vBits(row.want)) << row.zCase;
     static_cast<void>(pInspected);
     pTarget = nullptr;
     pMatrix = nullptr;
