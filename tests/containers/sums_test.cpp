@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
 #include "containers/container_layout.h"
+#include "containers/fp_checks.h"
 #include "containers/tucontainer.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
@@ -293,6 +295,15 @@ TEST_F(SumsTest, StatusRules) {
          return pMatrix;
        },
        202, "AUMatrixSqHerm::roAddUpdate", {0, 0, 0, 0}},
+      {"check flag: += overflow throws at once and keeps what was written",
+       [&] {
+         pTarget = &V(kElementReal4, {3e38f, 1});
+         AUVector& source = V(kElementReal4, {3e38f, 3});
+         CCheckEveryOperationGuard check;
+         *pTarget += source;
+         return pTarget;
+       },
+       202, "AddUpdate(SAtom&,SAtom&)", {std::numeric_limits<float>::infinity(), 4}},
       {"empty vectors: complex into real changes nothing",
        [&] {
          pTarget = &V(kElementReal4, {});
@@ -355,6 +366,16 @@ TEST_F(SumsTest, NewSumsWiden) {
   EXPECT_EQ(sPoolState().aunBytes[ref->bGetClass() ? 1 : 0],
             before.aunBytes[ref->bGetClass() ? 1 : 0] + sum.unSizeOf());
   EXPECT_EQ(uiClearFpStatus(), 0u);
+
+  // With the check flag set the first attempt throws at once and its result stays.
+  const auto checked = sPoolState();
+  EXPECT_EQ(iCodeOf([&] {
+              CCheckEveryOperationGuard check;
+              a + a;
+            }),
+            202);
+  EXPECT_STREQ(zMessageText(), "AddUpdate(SAtom&,SAtom&)");
+  EXPECT_EQ(sPoolState().unBlocks, checked.unBlocks + 1);
 
   // Empty operands: an empty vector of the promoted type.
   AUVector& empty = V(kElementReal4, {}) + V(kElementCompl4, {});
