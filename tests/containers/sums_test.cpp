@@ -96,6 +96,43 @@ TEST_F(SumsTest, SinglePrecisionEqualsAFloatLoop) {
   }
 }
 
+// Double precision likewise against a plain double loop, with a division by 3 that is a
+// multiplication by the double nearest 1/3.
+TEST_F(SumsTest, DoublePrecisionEqualsADoubleLoop) {
+  std::mt19937_64 rng(8);
+  std::uniform_real_distribution<double> d(-1e3, 1e3);
+  for (ulong code : {kElementReal8, kElementCompl8}) {
+    const std::size_t n = 101, parts = code == kElementCompl8 ? 2 : 1;
+    std::vector<double> a(n * parts), b(n * parts), sum(n * parts), difference(n * parts),
+        third(n * parts);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      a[k] = d(rng);
+      b[k] = d(rng);
+      sum[k] = a[k] + b[k];
+      difference[k] = a[k] - b[k];
+      third[k] = a[k] * (1.0 / 3.0);
+    }
+    auto Make = [&](const std::vector<double>& in_v) -> AUVector& {
+      return AUVector::roMake(*sIsotopOf(code), static_cast<ulong>(n), in_v.data(), *ref);
+    };
+    auto Values = [&](const AUVector& in_r) {
+      const double* p = static_cast<const double*>(in_r.pvElements());
+      return std::vector<double>(p, p + n * parts);
+    };
+    AUVector& va = Make(a);
+    AUVector& vb = Make(b);
+    EXPECT_EQ(Values(va + vb), sum);
+    EXPECT_EQ(Values(va - vb), difference);
+    EXPECT_EQ(Values(va / ulong{3}), third);
+    va -= vb;
+    EXPECT_EQ(Values(va), difference);
+    va += vb;
+    va += vb;
+    for (std::size_t k = 0; k < a.size(); ++k) difference[k] = difference[k] + b[k] + b[k];
+    EXPECT_EQ(Values(va), difference);
+  }
+}
+
 // The words of a multi-precision vector's elements, one value each.
 std::vector<CQuarkValue> vValues(const AUVector& in_r, ulong E, ulong M, int in_iParts = 1) {
   std::vector<CQuarkValue> v;
