@@ -5,7 +5,13 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <complex>
+#include <functional>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +34,7 @@
 #include "runtime/pool_ref.h"
 #include "tests/containers/container_fixture.h"
 #include "tests/numbers/mixed/float_rounding_oracle.h"
+#include "tests/runtime/fresh_process.h"
 
 namespace velmora {
 namespace {
@@ -409,6 +416,93 @@ TEST_F(ObjectRoutines, HumhhMultipliesBySquareMatricesAndNumbers) {
   EXPECT_EQ(pdElements(hV)[1], -5.0);
   SKIP_IF_PENDING(iMultiply(iExact(-1, 2), hV, "R"));
   EXPECT_EQ(pdElements(hV)[0], 1.5);
+}
+
+// The complex rows of the routines, each a call and what it leaves; rows whose complex operation
+// is not built yet are counted and the test is skipped at the end.
+TEST_F(ObjectRoutines, ComplexRows) {
+  using Z8 = std::complex<double>;
+  const I hReal = iVector(0, 2, 1), hComplex = iVector(0, 2, 1, 0), hSingle = iVector(0, 1, 1, 0);
+  const I hHerm = [] {
+    I h = 0, iE = 0, iM = 2, iReal = 0, iRows = 2, iK = 0;
+    EXPECT_EQ(hmms_(&iE, &iM, &iReal, &iRows, &iK, &h), 0);
+    return h;
+  }();
+  const auto zAt = [](I in_h) {
+    return *static_cast<const Z8*>(static_cast<AObject&>(roObjectOf(in_h)).bIsVector()
+                                       ? static_cast<AUVector&>(roObjectOf(in_h)).pvElements()
+                                       : static_cast<AUMatrix&>(roObjectOf(in_h)).pvElements());
+  };
+  const auto sNumber = [](I in_h) { return sText(static_cast<ANumber&>(roObjectOf(in_h))); };
+  const I hZ = iNumber("(1.0,2.0)"), hW = iNumber("(1.0,2.0)"), hV = iNumber("(1.0,2.0)");
+  ASSERT_EQ(iSet(hReal, 1, "1/3"), 0);
+  const struct {
+    const char* zCase;
+    std::function<I()> call;
+    std::function<void()> check;
+  } rows[] = {
+      {"HUEVT exact into complex", [&] { return iSet(hComplex, 1, "1/3"); },
+       [&] { EXPECT_EQ(zAt(hComplex), Z8(pdElements(hReal)[0], 0.0)); }},
+      {"HUEVT complex text", [&] { return iSet(hSingle, 1, "(1.0,-2.5)"); },
+       [&] {
+         EXPECT_EQ(*static_cast<const std::complex<float>*>(
+                       static_cast<AUVector&>(roObjectOf(hSingle)).pvElements()),
+                   std::complex<float>(1.0f, -2.5f));
+       }},
+      {"HUEMN exact into complex", [&] { return iSetMatrix(hHerm, 1, 1, iExact(1, 4)); },
+       [&] { EXPECT_EQ(zAt(hHerm), Z8(0.25, 0.0)); }},
+      {"HUSHH real from complex", [&] { const I h1 = iExact(1, 2); return hushh_(&h1, &hZ); },
+       [&] { EXPECT_EQ(sNumber(hZ), sText(ANumber::roMake("(0.5,2.0)", *CPoolRef::pCurrent))); }},
+      {"HUSHH complex from complex",
+       [&] { const I h1 = iNumber("(0.5,0.5)"); return hushh_(&h1, &hW); },
+       [&] { EXPECT_EQ(sNumber(hW), sText(ANumber::roMake("(0.5,1.5)", *CPoolRef::pCurrent))); }},
+      {"HUMHH complex by complex", [&] { return iMultiply(iNumber("(0.0,1.0)"), hV, "R"); },
+       [&] { EXPECT_EQ(sNumber(hV), sText(ANumber::roMake("(-2.0,1.0)", *CPoolRef::pCurrent))); }},
+      {"HUMHH complex by exact", [&] { return iMultiply(hV, iExact(2, 1), "L"); },
+       [&] { EXPECT_EQ(sNumber(hV), sText(ANumber::roMake("(-4.0,2.0)", *CPoolRef::pCurrent))); }},
+  };
+  int iPending = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.zCase);
+    const I iResult = row.call();
+    if (iResult == 1 && iLastError() == 10005) {
+      ++iPending;
+      continue;
+    }
+    ASSERT_EQ(iResult, 0) << iLastError();
+    row.check();
+  }
+  if (iPending != 0) GTEST_SKIP() << iPending << " complex rows wait for their operations";
+}
+
+// A rectangular multiplier, which only C++ callers can make: its own message, naming the
+// multiplier's position for each side; the rest of HUMHH's checks in the Fortran table.
+TEST(ObjectRoutinesLog, HumhhNamesANonSquareMultiplier) {
+  test::RunInFreshProcess([] {
+    namespace fs = std::filesystem;
+    std::string sDirectory = (fs::temp_directory_path() / "velmora_objects_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(sDirectory.data()), nullptr);
+    ASSERT_EQ(::chdir(sDirectory.c_str()), 0);
+    const I iMaxMB = 16;
+    ASSERT_EQ(hsinit_("FRECT", &iMaxMB, 5), 0);
+    CIsotopCopy type(theIsotopReal8);
+    const I hRect = iHandleOf(AUMatrix::roMake(*type, 2, 3, nullptr, *CPoolRef::pCurrent));
+    I hV = 0, iE = 0, iM = 2, iReal = 1, iDim = 2;
+    ASSERT_EQ(hmv_(&iE, &iM, &iReal, &iDim, &hV), 0);
+    EXPECT_EQ(humhh_(&hRect, &hV, "R", 1), 1);
+    EXPECT_EQ(humhh_(&hV, &hRect, "L", 1), 1);
+    EXPECT_EQ(humhh_(&hRect, &hRect, "L", 1), 1);  // a matrix target: the same check
+    hsfin_();
+    std::ifstream log("FRECT.LOG");
+    std::vector<std::string> lines;
+    for (std::string sLine; std::getline(log, sLine);) lines.push_back(sLine);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[2], "HUMHH : ERROR 102 - ILLEGAL TYPE OF OPERAND: 1 PARAMETER IS NOT HANDLE TO A SQUARE MATRIX");
+    EXPECT_EQ(lines[3], "HUMHH : ERROR 102 - ILLEGAL TYPE OF OPERAND: 2 PARAMETER IS NOT HANDLE TO A SQUARE MATRIX");
+    EXPECT_EQ(lines[4], lines[3]);
+    EXPECT_EQ(::chdir("/"), 0);
+    fs::remove_all(sDirectory);
+  });
 }
 
 // The failures of HUCLU and what the handle then names.
