@@ -1,24 +1,26 @@
 #pragma once
-// The LAPACK routines the LU tests compare with (test-only), and the condition number they
-// scale their bounds by.
+// The LAPACK routines the LU tests compare with (test-only; a character argument's length follows
+// the arguments), and the condition number they scale their bounds by.
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* ipiv, double* b, const int* ldb, int* info);
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t);
 void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
              const int* lwork, int* info);
-void dpptrf_(const char* uplo, const int* n, double* ap, int* info);
+void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t);
 void dpptrs_(const char* uplo, const int* n, const int* nrhs, const double* ap, double* b,
-             const int* ldb, int* info);
+             const int* ldb, int* info, std::size_t);
 void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda, int* ipiv,
              int* info);
 void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
-             const int* lda, const int* ipiv, std::complex<double>* b, const int* ldb, int* info);
+             const int* lda, const int* ipiv, std::complex<double>* b, const int* ldb, int* info,
+             std::size_t);
 void zgetri_(const int* n, std::complex<double>* a, const int* lda, const int* ipiv,
              std::complex<double>* work, const int* lwork, int* info);
 }

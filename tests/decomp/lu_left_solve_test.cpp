@@ -11,6 +11,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/message_stream.h"
 #include "tests/decomp/lapack_oracle.h"
+#include "tests/decomp/lu_replay.h"
 #include "tests/decomp/lu_test_data.h"
 
 namespace velmora::test {
@@ -153,50 +154,6 @@ TEST_F(LeftSolveTest, RefusalsAndTheStatusAtTheEnd) {
 
 // ---- plain replays at single and double precision ------------------------------------------
 
-// t − a·x and d·x as the machine kernels round them: single in double, one rounding per store.
-template <class P>
-P SubtractProduct(P t, P a, P x) {
-  return static_cast<P>(double{t} - double{a} * double{x});
-}
-template <class P>
-P Product(P d, P x) {
-  return static_cast<P>(double{d} * double{x});
-}
-
-// x·A⁻¹ on the row x[0], x[s], ... with the full form a (column-major) and its pivots.
-template <class P>
-void ReplayFullLeft(const std::vector<P>& a, ulong n, const ulong* piv, P* x, ulong s) {
-  auto at = [&](ulong r, ulong c) { return a[c * n + r]; };
-  for (ulong k = 0; k < n; ++k) {
-    P t = x[k * s];
-    for (ulong j = 0; j < k; ++j) t = SubtractProduct(t, at(j, k), x[j * s]);
-    x[k * s] = t;
-  }
-  for (ulong r = n; r-- > 0;) {
-    P t = x[r * s];
-    for (ulong j = r + 1; j < n; ++j) t = SubtractProduct(t, at(j, r), x[j * s]);
-    x[r * s] = Product(at(r, r), t);
-  }
-  for (ulong i = n; i-- > 0;) std::swap(x[i * s], x[piv[i] * s]);
-}
-
-// The same with the packed factor of A = Uᵀ·U.
-template <class P>
-void ReplayPackedLeft(const std::vector<P>& u, ulong n, P* x) {
-  auto at = [&](ulong r, ulong c) { return u[c * (c + 1) / 2 + r]; };
-  for (ulong k = 0; k < n; ++k) {
-    P t = x[k];
-    for (ulong j = 0; j < k; ++j) t = SubtractProduct(t, at(j, k), x[j]);
-    x[k] = Product(at(k, k), t);
-  }
-  x[n - 1] = Product(at(n - 1, n - 1), x[n - 1]);
-  for (ulong r = n - 1; r-- > 0;) {
-    P t = x[r];
-    for (ulong c = r + 1; c < n; ++c) t = SubtractProduct(t, at(r, c), x[c]);
-    x[r] = Product(at(r, r), t);
-  }
-}
-
 template <class P>
 std::vector<P> vRaw(const void* in_pv, uint64 n) {
   std::vector<P> v(n);
@@ -236,7 +193,7 @@ TEST_F(LeftSolveTest, RandomSolvesMatchPlainReplaysBitForBit) {
         using P = decltype(in_zero);
         const auto f = vRaw<P>(lu.pvElements(), n * n);
         auto want = vRaw<P>(vLUData(t, x).data(), m * n);
-        for (ulong i = 0; i < m; ++i) ReplayFullLeft(f, n, lu.piPivots(), want.data() + i, m);
+        for (ulong i = 0; i < m; ++i) ReplayCroutLeftSolve(f, n, lu.piPivots(), want.data() + i, m);
         EXPECT_EQ(vRaw<P>(xm.pvElements(), m * n), want);
 
         const auto packed = vSpdPacked(gen, n);
@@ -246,7 +203,7 @@ TEST_F(LeftSolveTest, RandomSolvesMatchPlainReplaysBitForBit) {
         chol.roLeftMultUpdate(v);
         chol.roRightMultUpdate(w);  // a real K = 1 factor: the same arithmetic
         auto wantV = vRaw<P>(vLUData(t, {x.begin(), x.begin() + n}).data(), n);
-        ReplayPackedLeft(vRaw<P>(chol.pvElements(), n * (n + 1) / 2), n, wantV.data());
+        ReplayCholeskyLeftSolve(vRaw<P>(chol.pvElements(), n * (n + 1) / 2), n, wantV.data());
         EXPECT_EQ(vRaw<P>(v.pvElements(), n), wantV);
         EXPECT_EQ(vRaw<P>(w.pvElements(), n), wantV);
       };
@@ -293,7 +250,7 @@ TEST_F(LeftSolveTest, DoubleSolvesAgreeWithLapackOnTheTransposedSystem) {
     std::vector<double> lu = a, w = x;
     std::vector<int> piv(N);
     dgetrf_(&n, &n, lu.data(), &n, piv.data(), &info);
-    dgetrs_("T", &n, &one, lu.data(), &n, piv.data(), w.data(), &n, &info);
+    dgetrs_("T", &n, &one, lu.data(), &n, piv.data(), w.data(), &n, &info, 1);
     ExpectWithin(vOf(r8, z), w, dBound);
 
     // K = 1 against dpptrf/dpptrs: symmetric, so z·A = x is A·z = x.
@@ -304,8 +261,8 @@ TEST_F(LeftSolveTest, DoubleSolvesAgreeWithLapackOnTheTransposedSystem) {
     AUVector& zp = rVector(r8, x);
     rHermLU(r8, N, packed, 1).roLeftMultUpdate(zp);
     std::vector<double> ap = packed, wp = x;
-    dpptrf_("U", &n, ap.data(), &info);
-    dpptrs_("U", &n, &one, ap.data(), wp.data(), &n, &info);
+    dpptrf_("U", &n, ap.data(), &info, 1);
+    dpptrs_("U", &n, &one, ap.data(), wp.data(), &n, &info, 1);
     ExpectWithin(vOf(r8, zp), wp, 4.0 * n * dConditionOf(full, n) * u);
 
     // Complex general against zgetrs 'T' (transposed, not conjugated).
@@ -321,7 +278,7 @@ TEST_F(LeftSolveTest, DoubleSolvesAgreeWithLapackOnTheTransposedSystem) {
     rGenLU(c8, N, parts(ca)).roLeftMultUpdate(zc);
     std::vector<std::complex<double>> clu = ca, cw = cx;
     zgetrf_(&n, &n, clu.data(), &n, piv.data(), &info);
-    zgetrs_("T", &n, &one, clu.data(), &n, piv.data(), cw.data(), &n, &info);
+    zgetrs_("T", &n, &one, clu.data(), &n, piv.data(), cw.data(), &n, &info, 1);
     const auto got = vOf(c8, zc);
     std::vector<std::complex<double>> cz(N);
     for (ulong i = 0; i < N; ++i) cz[i] = {got[2 * i], got[2 * i + 1]};

@@ -102,4 +102,40 @@ void ReplayCroutSolve(const std::vector<T>& a, ulong n, const std::vector<ulong>
   }
 }
 
+// x·A⁻¹ on the row x[0], x[s], ...: y·U = x by columns of U, z·L = y by columns of L (1/l_rr
+// stored), then the columns exchanged in reverse order.
+template <class T>
+void ReplayCroutLeftSolve(const std::vector<T>& a, ulong n, const ulong* piv, T* x, ulong s) {
+  auto at = [&](ulong r, ulong c) { return a[c * n + r]; };
+  for (ulong k = 0; k < n; ++k) {
+    T t = x[k * s];
+    for (ulong j = 0; j < k; ++j) t = tMinusProduct(t, at(j, k), x[j * s]);
+    x[k * s] = t;
+  }
+  for (ulong r = n; r-- > 0;) {
+    T t = x[r * s];
+    for (ulong j = r + 1; j < n; ++j) t = tMinusProduct(t, at(j, r), x[j * s]);
+    x[r * s] = static_cast<T>(double{t} * double{at(r, r)});
+  }
+  for (ulong i = n; i-- > 0;) std::swap(x[i * s], x[piv[i] * s]);
+}
+
+// x·A⁻¹ with the packed factor of A = Uᵀ·U: y·U = x, then z·Uᵀ = y.
+template <class T>
+void ReplayCholeskyLeftSolve(const std::vector<T>& in_u, ulong n, T* x) {
+  auto at = [&](ulong r, ulong c) { return in_u[c * (c + 1) / 2 + r]; };
+  auto scaled = [](T v, T d) { return static_cast<T>(double{v} * double{d}); };
+  for (ulong k = 0; k < n; ++k) {
+    T t = x[k];
+    for (ulong j = 0; j < k; ++j) t = tMinusProduct(t, at(j, k), x[j]);
+    x[k] = scaled(t, at(k, k));
+  }
+  x[n - 1] = scaled(x[n - 1], at(n - 1, n - 1));
+  for (ulong r = n - 1; r-- > 0;) {
+    T t = x[r];
+    for (ulong c = r + 1; c < n; ++c) t = tMinusProduct(t, at(r, c), x[c]);
+    x[r] = scaled(t, at(r, r));
+  }
+}
+
 }  // namespace velmora::test
