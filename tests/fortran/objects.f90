@@ -198,14 +198,7 @@ contains
     ignored = hsgerr(last)
   end function last
 
-  subroutine check(ok, what)
-    logical, intent(in) :: ok
-    character(len=*), intent(in) :: what
-    if (.not. ok) then
-      write(*, '(2A)') 'FAILED: ', what
-      stop 1
-    end if
-  end subroutine check
+  include 'checks.inc'
 
   ! A failing call: result 1, the code, and its log line.
   subroutine fails(result, want, log_line)
@@ -220,13 +213,6 @@ contains
     n_expected = n_expected + 1
     expected(n_expected) = log_line
   end subroutine fails
-
-  subroutine remove_file(name)
-    character(len=*), intent(in) :: name
-    integer :: unit
-    open(newunit=unit, file=name, status='unknown')
-    close(unit, status='delete')
-  end subroutine remove_file
 
   ! The log between the banners holds exactly the expected lines.
   subroutine expect_log()

@@ -67,6 +67,14 @@ class ObjectRoutines : public test::ContainerTest {
     EXPECT_EQ(hmms_(&in_iE, &in_iM, &iReal, &in_iRows, &in_iK, &h), 0);
     return h;
   }
+  // The 2 x 2 Hermitian double matrix with rows (a11, a12), (a12, a22) and mode word K.
+  static I iHermitian2(I in_iK, I in_a11, I in_a12, I in_a22) {
+    const I hM = iHermitian(0, 2, 2, in_iK);
+    EXPECT_EQ(iSetMatrix(hM, 1, 1, iExact(in_a11, 1)), 0);
+    EXPECT_EQ(iSetMatrix(hM, 1, 2, iExact(in_a12, 1)), 0);
+    EXPECT_EQ(iSetMatrix(hM, 2, 2, iExact(in_a22, 1)), 0);
+    return hM;
+  }
   static I iExact(I in_iNum, I in_iDen) {
     I h = 0;
     EXPECT_EQ(haxf_(&in_iNum, &in_iDen, &h), 0);
@@ -371,10 +379,7 @@ TEST_F(ObjectRoutines, HucluThenHumhhSolves) {
   } rows[] = {{1, 4, 2, 5, 8, 9, 1.375, 1.25}, {0, 1, 2, 8, 3, 10, 1.0, 1.0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.iK);
-    I hM = iHermitian(0, 2, 2, row.iK);
-    ASSERT_EQ(iSetMatrix(hM, 1, 1, iExact(row.a11, 1)), 0);
-    ASSERT_EQ(iSetMatrix(hM, 1, 2, iExact(row.a12, 1)), 0);
-    ASSERT_EQ(iSetMatrix(hM, 2, 2, iExact(row.a22, 1)), 0);
+    I hM = iHermitian2(row.iK, row.a11, row.a12, row.a22);
     const I hBefore = hM;
     ASSERT_EQ(huclu_(&hM), 0);
     EXPECT_EQ(hM, hBefore);  // the block may have moved; its handle did not
@@ -401,10 +406,7 @@ TEST_F(ObjectRoutines, HumhhMultipliesBySquareMatricesAndNumbers) {
   EXPECT_EQ(iMultiply(iNumber("(0.0,1.0)"), hX, "R"), 1);
   EXPECT_EQ(iLastError(), 301);
 
-  const I hM = iHermitian(0, 2, 2, 0);
-  ASSERT_EQ(iSetMatrix(hM, 1, 1, iExact(1, 1)), 0);
-  ASSERT_EQ(iSetMatrix(hM, 1, 2, iExact(2, 1)), 0);
-  ASSERT_EQ(iSetMatrix(hM, 2, 2, iExact(3, 1)), 0);
+  const I hM = iHermitian2(0, 1, 2, 3);
   const I hV = iVector(0, 2, 2);
   ASSERT_EQ(iSet(hV, 1, "1"), 0);
   ASSERT_EQ(iSet(hV, 2, "-1"), 0);
@@ -517,10 +519,7 @@ TEST_F(ObjectRoutines, HucluFailuresKeepTheHandle) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.iCode);
-    I hM = iHermitian(0, 2, 2, row.iK);
-    ASSERT_EQ(iSetMatrix(hM, 1, 1, iExact(row.a11, 1)), 0);
-    ASSERT_EQ(iSetMatrix(hM, 1, 2, iExact(row.a12, 1)), 0);
-    ASSERT_EQ(iSetMatrix(hM, 2, 2, iExact(row.a22, 1)), 0);
+    I hM = iHermitian2(row.iK, row.a11, row.a12, row.a22);
     const I hBefore = hM;
     EXPECT_EQ(huclu_(&hM), 1);
     EXPECT_EQ(iLastError(), row.iCode);
