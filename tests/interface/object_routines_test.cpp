@@ -145,6 +145,7 @@ TEST_F(ObjectRoutines, MakersRefuseBadCountsAndLeaveHAlone) {
   } rows[] = {
       {-1, -1, 0, 108}, {0, -1, 0, 108}, {0, 1, 0, 106}, {0, 1, -5, 106},
       {134217728, 1, 1, 2}, {1, 134217728, 1, 2}, {0, INT32_MAX, 1, 2}, {4, 4, INT32_MAX, 2},
+      {134217727, 1, 1, 2}, {1, 1 << 22, 1 << 10, 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << row.iE << "," << row.iM << "," << row.iCount);
@@ -209,15 +210,24 @@ std::string sBits(double in_d) {
   return aText;
 }
 
-// Exact texts into single, double and multi-precision vectors: the exact value rounded to the
-// working bits by its first dropped bit and then narrowed (single, double), or once into the
-// layout's words, as the mixed-arithmetic oracle models it.
+// Exact texts (fractions, 32-bit and multi-word integers) into single, double and
+// multi-precision vectors: the exact value rounded to the working bits by its first dropped bit
+// and then narrowed (single, double), or once into the layout's words, as the mixed-arithmetic
+// oracle models it.
 TEST_F(ObjectRoutines, HuevtRoundsExactTextsIntoEveryPrecision) {
   std::vector<std::string> texts = {"1/3", "-7/3", "22/7", "123456789/1000", "1/1000003",
                                     "-1/2147483647", "2147483647/2", "1/10"};
   std::mt19937 rng(8);
   std::uniform_int_distribution<I> num(INT32_MIN + 1, INT32_MAX), den(2, INT32_MAX);
   for (int k = 0; k < 300; ++k) texts.push_back(std::to_string(num(rng)) + "/" + std::to_string(den(rng)));
+  // Integers, 32-bit and multi-word, up to 38 digits (within the single range).
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 38);
+  for (int k = 0; k < 200; ++k) {
+    std::string sDigits(k % 2 ? "-" : "");
+    sDigits += char('1' + digit(rng) % 9);
+    for (int n = length(rng); n > 1; --n) sDigits += char('0' + digit(rng));
+    texts.push_back(sDigits);
+  }
   struct {
     I iE, iM;
   } layouts[] = {{0, 1}, {0, 2}, {1, 2}, {1, 4}, {2, 3}};
