@@ -194,6 +194,7 @@ TEST_F(ProductsMultiTest, IntegerOperandsGiveTheExactProducts) {
   const SDenseX da = dense(a), db = dense(b);
   EXPECT_EQ(Stored(Mat(da, E, M) * Mat(db, E, M)), Words(want, false));
   EXPECT_EQ(Stored(Mat(db, E, M) &= Herm(da, E, M)), Words(want, false));
+  EXPECT_EQ(Stored(Herm(da, E, M) * Mat(db, E, M)), Words(want, false)) << "the Hermitian operand form";
 }
 
 // {1, 1} operands whose product leaves the exponent range: the new product comes back at {2, 1},
@@ -221,6 +222,15 @@ TEST_F(ProductsMultiTest, ProductsLeavingTheRangeWiden) {
   EXPECT_EQ(test::sPoolState().unBlocks, before.unBlocks + 3);
   EXPECT_EQ(test::iCodeOf([&] { x &= g; }), 202);
   EXPECT_TRUE(x.bIsZero());
+  // The Hermitian operand form widens on the 202 its in-place product throws.
+  AUMatrixSqHerm& h = Herm(SDenseX{2, 2, {big, big, big, big}}, E, M);
+  AUMatrix& r = Mat(SDenseX{2, 3, {big, big, big, big, big, big}}, E, M);
+  const auto beforeHermitian = test::sPoolState();
+  AUMatrix& hr = h * r;
+  EXPECT_STREQ(hr.zClassName(), "CUMatrixRectRealX");
+  CIsotopCopy hrType(hr.roAtom(1, 0));
+  EXPECT_EQ(hrType->unGetExponentLength(), 64u);
+  EXPECT_EQ(test::sPoolState().unBlocks, beforeHermitian.unBlocks + 1);
 }
 
 }  // namespace

@@ -239,6 +239,13 @@ TEST_F(ProductsTest, EveryFormAddsTheSameTermsInTheSameOrderAsAPlainLoop) {
         {"R42&=G", [&]() -> AObject& { return Mat(t, r42) &= G; }, ref(g, r42), false},
         {"G2*=G", [&]() -> AObject& { return Mat(t, h) *= G; }, ref(h, g), false},
         {"G2&=G", [&]() -> AObject& { return Mat(t, h) &= G; }, ref(g, h), false},
+        {"H*R43", [&]() -> AObject& { return H * R43; }, ref(h, r43), false},
+        {"H*G", [&]() -> AObject& { return H * G; }, ref(h, g), false},
+        {"dot H,R43", [&]() -> AObject& { return H.roMultDot(R43); }, ref(h, r43), false},
+        {"dot H,G", [&]() -> AObject& { return H.roMultDot(G); }, ref(h, g), false},
+        {"X*=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); return m *= m; }, ref(g, g), false},
+        {"X&=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); return m &= m; }, ref(g, g), false},
+        {"X*=copy", [&]() -> AObject& { return Mat(t, g) *= Mat(t, g); }, ref(g, g), false},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.zName);
