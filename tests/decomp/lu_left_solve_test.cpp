@@ -173,7 +173,7 @@ TEST_F(LeftSolveTest, RandomSolvesMatchPlainReplaysBitForBit) {
         chol.roLeftMultUpdate(v);
         chol.roRightMultUpdate(w);  // a real K = 1 factor: the same arithmetic
         auto wantV = vRaw<P>(vLUData(t, {x.begin(), x.begin() + n}).data(), n);
-        ReplayCholeskyLeftSolve(vRaw<P>(chol.pvElements(), n * (n + 1) / 2), n, wantV.data());
+        ReplayCholeskySolve(vRaw<P>(chol.pvElements(), n * (n + 1) / 2), n, wantV);
         EXPECT_EQ(vRaw<P>(v.pvElements(), n), wantV);
         EXPECT_EQ(vRaw<P>(w.pvElements(), n), wantV);
       };
