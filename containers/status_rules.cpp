@@ -53,7 +53,7 @@ void FlushDenormalsOf(C& io_r) {
 }
 
 template <class C>
-void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation) {
+void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation, const char* in_zWildLocation) {
   CIsotopCopy run(io_rTarget.roAtom(1, 0));
   const ulong unCount = unRunCount(io_rTarget);
   const ulong unStatus = uiClearFpStatus();
@@ -64,16 +64,17 @@ void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation) {
   // Double and multi-precision targets keep what the sum gave.
   if (!bHasWildSingleOf(io_rTarget)) return;
   run->FlushDenormalsA(unCount);
-  zb::Throw<zb::CFloatUnderflow>(in_zLocation);
+  zb::Throw<zb::CFloatUnderflow>(in_zWildLocation != nullptr ? in_zWildLocation : in_zLocation);
 }
 
 }  // namespace
 
 void ApplyInPlaceSumRule(AUVector& io_rTarget, const char* in_zLocation) {
-  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation);
+  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation, nullptr);
 }
-void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation) {
-  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation);
+void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation,
+                         const char* in_zWildLocation) {
+  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation, in_zWildLocation);
 }
 void FlushDenormals(AUVector& io_rResult) { FlushDenormalsOf(io_rResult); }
 void FlushDenormals(AUMatrix& io_rResult) { FlushDenormalsOf(io_rResult); }

@@ -28,9 +28,11 @@ ulong unExponentWordsOf(const AIsotop& in_rIsotop);
 
 // The in-place rule on one run of written elements.
 void ApplyInPlaceRule(AIsotop& io_rWritten, ulong in_unCount, const char* in_zLocation);
-// The in-place sum rule on a whole target.
+// The in-place sum rule on a whole target; the 201 of a wild single value names
+// in_zWildLocation when one is given.
 void ApplyInPlaceSumRule(AUVector& io_rTarget, const char* in_zLocation);
-void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation);
+void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation,
+                         const char* in_zWildLocation = nullptr);
 
 // The stored elements of a new result, for its end rule.
 void FlushDenormals(AUVector& io_rResult);
