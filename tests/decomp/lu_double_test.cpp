@@ -14,18 +14,8 @@
 #include "containers/fp_checks.h"
 #include "decomp/aucompletelu.h"
 #include "tests/containers/container_fixture.h"
+#include "tests/decomp/lapack_oracle.h"
 #include "tests/decomp/lu_replay.h"
-
-extern "C" {
-void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t);
-void dpptrs_(const char* uplo, const int* n, const int* nrhs, const double* ap, double* b,
-             const int* ldb, int* info, std::size_t);
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* ipiv, double* b, const int* ldb, int* info, std::size_t);
-void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
-             const int* lwork, int* info);
-}
 
 namespace velmora::test {
 namespace {

@@ -1,4 +1,4 @@
-// Multi-precision factors and solves at layouts {E, M}, E = 1, 2 and M = 1 ... 6, word for word
+// Multi-precision factors and solves (from both sides) at layouts {E, M}, E = 1, 2 and M = 1 ... 6, word for word
 // against a replay by the shared test kit's MPFR models of the core's steps: row weights and their
 // reciprocals, the pivot products, every multiply-subtract term, reciprocals and scalings. The
 // reciprocal square roots of the Cholesky diagonal are not modelled: each is checked to lie
@@ -162,6 +162,18 @@ void ReplayCholeskySolve(const CValues& u, ulong n, CValues& x) {
   }
 }
 
+// x·A⁻¹: y·U = x by columns of U, z·L = y by columns of L, then the columns exchanged backwards.
+void ReplayCroutLeftSolve(const CValues& a, ulong n, const std::vector<ulong>& piv, CValues& x) {
+  auto at = [&](ulong r, ulong c) -> const CQuarkValue& { return a[c * n + r]; };
+  for (ulong k = 0; k < n; ++k)
+    for (ulong j = 0; j < k; ++j) SubtractTerm(x[k], at(j, k), x[j]);
+  for (ulong r = n; r-- > 0;) {
+    for (ulong j = r + 1; j < n; ++j) SubtractTerm(x[r], at(j, r), x[j]);
+    Scale(x[r], at(r, r));
+  }
+  for (ulong i = n; i-- > 0;) std::swap(x[i], x[piv[i]]);
+}
+
 std::vector<ulong> vWordsOf(const CValues& in_v) {
   std::vector<ulong> w;
   for (const CQuarkValue& v : in_v) w.insert(w.end(), v.vWords.begin(), v.vWords.end());
@@ -232,6 +244,11 @@ TEST_F(LUMultiReplayTest, FactorsAndSolvesMatchTheModelsWordForWord) {
           lu.roRightMultUpdate(v);
           ReplayCroutSolve(a, n, piv, x);
           EXPECT_EQ(vWordsOf(vValuesOf(v.pvElements(), n, E, M)), vWordsOf(x));
+          CValues y = rhs;
+          AUVector& w = AUVector::roMake(*type, n, vWordsOf(rhs).data(), *ref);
+          lu.roLeftMultUpdate(w);
+          ReplayCroutLeftSolve(a, n, piv, y);
+          EXPECT_EQ(vWordsOf(vValuesOf(w.pvElements(), n, E, M)), vWordsOf(y));
         }
         // The packed Cholesky factor of the SPD matrix.
         AUCompleteLU& lu = AUMatrixSqHerm::roMake(*type, n, vWordsOf(packed).data(), 1, true, *ref)
@@ -244,6 +261,11 @@ TEST_F(LUMultiReplayTest, FactorsAndSolvesMatchTheModelsWordForWord) {
         lu.roRightMultUpdate(v);
         ReplayCholeskySolve(u, n, x);
         EXPECT_EQ(vWordsOf(vValuesOf(v.pvElements(), n, E, M)), vWordsOf(x));
+        CValues y = rhs;
+        AUVector& w = AUVector::roMake(*type, n, vWordsOf(rhs).data(), *ref);
+        lu.roLeftMultUpdate(w);
+        ReplayCholeskySolve(u, n, y);  // from the left the same steps, the factor being real
+        EXPECT_EQ(vWordsOf(vValuesOf(w.pvElements(), n, E, M)), vWordsOf(y));
       }
   mpq_clears(q, t, static_cast<mpq_ptr>(nullptr));
 }

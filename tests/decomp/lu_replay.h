@@ -102,4 +102,24 @@ void ReplayCroutSolve(const std::vector<T>& a, ulong n, const std::vector<ulong>
   }
 }
 
+// x·A⁻¹ on the row x[0], x[s], ...: y·U = x by columns of U, z·L = y by columns of L (1/l_rr
+// stored), then the columns exchanged in reverse order.
+template <class T>
+void ReplayCroutLeftSolve(const std::vector<T>& a, ulong n, const ulong* piv, T* x, ulong s) {
+  auto at = [&](ulong r, ulong c) { return a[c * n + r]; };
+  for (ulong k = 0; k < n; ++k) {
+    T t = x[k * s];
+    for (ulong j = 0; j < k; ++j) t = tMinusProduct(t, at(j, k), x[j * s]);
+    x[k * s] = t;
+  }
+  for (ulong r = n; r-- > 0;) {
+    T t = x[r * s];
+    for (ulong j = r + 1; j < n; ++j) t = tMinusProduct(t, at(j, r), x[j * s]);
+    x[r * s] = static_cast<T>(double{t} * double{at(r, r)});
+  }
+  for (ulong i = n; i-- > 0;) std::swap(x[i * s], x[piv[i] * s]);
+}
+
+// x·A⁻¹ with a real packed factor is ReplayCholeskySolve: the same steps.
+
 }  // namespace velmora::test
