@@ -56,6 +56,7 @@ TEST_F(SolveNewTest, NewResultsEqualTheInPlaceSolveAndLeaveTheOperand) {
       pLU->roLeftMultUpdate(y);
       EXPECT_EQ(std::string(z.zClassName()), std::string(y.zClassName()));
       EXPECT_EQ(vBytes(z, 2), vBytes(y, 2));
+      EXPECT_EQ(vBytes(x * *pLU, 2), vBytes(y, 2));  // the product operator's road
 
       // 3 by 2 gives 3 by 2; 2 by 2 a square general matrix.
       for (ulong m : {3u, 2u}) {
@@ -72,6 +73,7 @@ TEST_F(SolveNewTest, NewResultsEqualTheInPlaceSolveAndLeaveTheOperand) {
         EXPECT_EQ(std::string(Z.zClassName()), std::string(Y.zClassName()));
         EXPECT_EQ(Z.unGetRows(), m);
         EXPECT_EQ(vBytes(Z, 2 * m), vBytes(Y, 2 * m));
+        EXPECT_EQ(vBytes(X * *pLU, 2 * m), vBytes(Y, 2 * m));
       }
     }
   }
@@ -91,6 +93,7 @@ TEST_F(SolveNewTest, AHermitianOperandIsSolvedAsItsExpansion) {
   AUMatrix& g = rMatrix(c, 2, 2, full);
   lu.roLeftMultUpdate(static_cast<AUMatrixSqGen&>(g));
   EXPECT_EQ(vBytes(z, 4), vBytes(g, 4));
+  EXPECT_EQ(vBytes(h * lu, 4), vBytes(g, 4));
   EXPECT_EQ(vOf(c, h), packed);
 }
 
