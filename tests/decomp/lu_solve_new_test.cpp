@@ -108,6 +108,28 @@ TEST_F(SolveNewTest, TheResultTakesTheCombinedTypeAndWidensOnTrouble) {
   herm.roLeftMultUpdate(y);
   EXPECT_EQ(vBytes(z, 2), vBytes(y, 2));
 
+  // A single vector with a double factor: a double vector.
+  const SLUType r8{kElementReal8};
+  AUCompleteLU& gen8 = rGenLU(r8, 2, {1, 4, 2, 3});
+  AUVector& x4 = rVector(r4, {0.1, 3});
+  AUVector& z8 = gen8.roHelpMultAssign(x4);
+  EXPECT_STREQ(z8.zClassName(), "CUVectorReal8");
+  AUVector& y8 = rVector(r8, {static_cast<float>(0.1), 3});
+  gen8.roLeftMultUpdate(y8);
+  EXPECT_EQ(vBytes(z8, 2), vBytes(y8, 2));
+
+  // Single: x·(1/a) beyond the single range is redone at double; the operand unchanged, the
+  // failed attempt freed.
+  AUCompleteLU& tiny = rGenLU(r4, 1, {1e-30});
+  AUVector& huge = rVector(r4, {1e10});
+  const SPoolState beforeSingle = sPoolState();
+  AUVector& wider = tiny.roHelpMultAssign(huge);
+  EXPECT_EQ(sPoolState().unBlocks, beforeSingle.unBlocks + 1);
+  EXPECT_STREQ(wider.zClassName(), "CUVectorReal8");
+  const float fReciprocal = *static_cast<const float*>(tiny.pvElements());
+  EXPECT_EQ(vOf(r8, wider), std::vector<double>{double{1e10f} * double{fReciprocal}});
+  EXPECT_EQ(vOf(r4, huge), std::vector<double>{1e10f});
+
   // {1, 1}: 1/a near the top of the exponent range, x·(1/a) beyond it: redone at {2, 1}; the
   // operand unchanged, the failed attempt freed.
   const SLUType x11{kElementRealX, 1, 1};
