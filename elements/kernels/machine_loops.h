@@ -113,10 +113,10 @@ struct TRunWithRun : SIsotopBuilt {
 };
 
 // d[k] := d[k] + p or d[k] - p, p = b * a[k] (a[k] conjugated in the Conj groups): A a run, B one
-// element read (and widened) once before the loop, D a run of the result type. Each destination part is one
-// working-precision expression (the product, or the difference or sum of a complex product's two
-// exact products, combined with the old part) rounded once when stored; the imaginary part does
-// not use the new real part.
+// element read (and widened) once before the loop, D a run of the result type. Each destination
+// part is one working-precision expression (the product, or the difference or sum of a complex
+// product's two exact products, combined with the old part) rounded once when stored; the
+// imaginary part does not use the new real part.
 template <class B, class A, bool bSubtr, bool bConj>
 struct TMultAddAAN : SIsotopBuilt {
   using D = TResult<B, A>;

@@ -204,7 +204,8 @@ TEST(Block48, SwappedAndForwardedEntriesAgree) {
       // Forwarders are reached with a real conjugated operand; the two-operand groups conjugate B.
       if (!p.bSwap && (bConjA ? bCxA : bCxB)) continue;
       if (!bThree && bCxB && !bCxA) continue;  // refused
-      SRun a = rRandomRun(random, !bSingleB, bCxA, 7), b = rRandomRun(random, bSingleB, bCxB, bDot || sWhat.find("AN") == std::string::npos ? 7 : 1);
+      const bool bElementB = !bDot && sWhat.find("AN") != std::string::npos;
+      SRun a = rRandomRun(random, !bSingleB, bCxA, 7), b = rRandomRun(random, bSingleB, bCxB, bElementB ? 1 : 7);
       const bool bCxD = bCxA || bCxB;
       SRun d1 = rRandomRun(random, false, bCxD, bDot ? 1 : 7), d2 = d1;
       SRun a2 = a;
@@ -261,7 +262,8 @@ TEST(Block48, EveryRefusal) {
       G2(SubtrUpdateAA, IntoReal),    G2(ConjSubtrUpdateAA, IntoReal),  G2(MultUpdateAN, IntoReal),
       G2(MultUpdateAA, IntoReal),     G2(DivUpdateAN, IntoReal),        G2(DivRevUpdateAN, IntoReal),
       G2(DivUpdateAA, IntoReal),
-      {"HelpComplexAssignNNN", [](AIsotop& a, ulong, AIsotop& b, AIsotop& d) { a.ComplexAssignNNN(b, d); }, ERule::EitherComplex},
+      {"HelpComplexAssignNNN", [](AIsotop& a, ulong, AIsotop& b, AIsotop& d) { a.ComplexAssignNNN(b, d); },
+       ERule::EitherComplex},
       {"HelpComplexAssignAAA", [](AIsotop& a, ulong n, AIsotop& b, AIsotop& d) { a.ComplexAssignAAA(n, b, d); },
        ERule::EitherComplex},
   };
