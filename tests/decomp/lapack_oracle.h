@@ -21,6 +21,9 @@ void zgetrf_(const int* m, const int* n, std::complex<double>* a, const int* lda
 void zgetrs_(const char* trans, const int* n, const int* nrhs, const std::complex<double>* a,
              const int* lda, const int* ipiv, std::complex<double>* b, const int* ldb, int* info,
              std::size_t);
+void zpptrf_(const char* uplo, const int* n, std::complex<double>* ap, int* info, std::size_t);
+void zpptrs_(const char* uplo, const int* n, const int* nrhs, const std::complex<double>* ap,
+             std::complex<double>* b, const int* ldb, int* info, std::size_t);
 void zgetri_(const int* n, std::complex<double>* a, const int* lda, const int* ipiv,
              std::complex<double>* work, const int* lwork, int* info);
 }

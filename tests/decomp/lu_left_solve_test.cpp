@@ -253,6 +253,28 @@ TEST_F(LeftSolveTest, DoubleSolvesAgreeWithLapackOnTheTransposedSystem) {
     std::vector<std::complex<double>> cz(N);
     for (ulong i = 0; i < N; ++i) cz[i] = {got[2 * i], got[2 * i + 1]};
     ExpectWithin(cz, cw, 4.0 * n * dConditionOf(ca, n) * u);
+
+    // Complex Hermitian with K = 1 against zpptrs: z·A = x is A·conj(z) = conj(x).
+    std::vector<std::complex<double>> hp, hfull(N * N);
+    for (ulong c = 0; c < N; ++c)
+      for (ulong r = 0; r <= c; ++r) {
+        std::complex<double> s = r == c ? double(n) : 0.0;
+        for (ulong k = 0; k < N; ++k) s += ca[k * N + r] * std::conj(ca[k * N + c]);
+        if (r == c) s.imag(0);
+        hp.push_back(s);
+        hfull[c * N + r] = s;
+        hfull[r * N + c] = std::conj(s);
+      }
+    AUVector& zh = rVector(c8, parts(cx));
+    rHermLU(c8, N, parts(hp), 1).roLeftMultUpdate(zh);
+    std::vector<std::complex<double>> hap = hp, hw(N);
+    for (ulong i = 0; i < N; ++i) hw[i] = std::conj(cx[i]);
+    zpptrf_("U", &n, hap.data(), &info, 1);
+    zpptrs_("U", &n, &one, hap.data(), hw.data(), &n, &info, 1);
+    for (auto& v : hw) v = std::conj(v);
+    const auto goth = vOf(c8, zh);
+    for (ulong i = 0; i < N; ++i) cz[i] = {goth[2 * i], goth[2 * i + 1]};
+    ExpectWithin(cz, hw, 4.0 * n * dConditionOf(hfull, n) * u);
   }
 }
 

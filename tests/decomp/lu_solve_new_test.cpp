@@ -56,6 +56,7 @@ TEST_F(SolveNewTest, NewResultsEqualTheInPlaceSolveAndLeaveTheOperand) {
       pLU->roLeftMultUpdate(y);
       EXPECT_EQ(std::string(z.zClassName()), std::string(y.zClassName()));
       EXPECT_EQ(vBytes(z, 2), vBytes(y, 2));
+      EXPECT_EQ(vBytes(x * *pLU, 2), vBytes(y, 2));  // the product operator's road
 
       // 3 by 2 gives 3 by 2; 2 by 2 a square general matrix.
       for (ulong m : {3u, 2u}) {
@@ -72,6 +73,7 @@ TEST_F(SolveNewTest, NewResultsEqualTheInPlaceSolveAndLeaveTheOperand) {
         EXPECT_EQ(std::string(Z.zClassName()), std::string(Y.zClassName()));
         EXPECT_EQ(Z.unGetRows(), m);
         EXPECT_EQ(vBytes(Z, 2 * m), vBytes(Y, 2 * m));
+        EXPECT_EQ(vBytes(X * *pLU, 2 * m), vBytes(Y, 2 * m));
       }
     }
   }
@@ -91,6 +93,7 @@ TEST_F(SolveNewTest, AHermitianOperandIsSolvedAsItsExpansion) {
   AUMatrix& g = rMatrix(c, 2, 2, full);
   lu.roLeftMultUpdate(static_cast<AUMatrixSqGen&>(g));
   EXPECT_EQ(vBytes(z, 4), vBytes(g, 4));
+  EXPECT_EQ(vBytes(h * lu, 4), vBytes(g, 4));
   EXPECT_EQ(vOf(c, h), packed);
 }
 
@@ -104,6 +107,28 @@ TEST_F(SolveNewTest, TheResultTakesTheCombinedTypeAndWidensOnTrouble) {
   AUVector& y = rVector(c4, {2, 0, 1, 0});
   herm.roLeftMultUpdate(y);
   EXPECT_EQ(vBytes(z, 2), vBytes(y, 2));
+
+  // A single vector with a double factor: a double vector.
+  const SLUType r8{kElementReal8};
+  AUCompleteLU& gen8 = rGenLU(r8, 2, {1, 4, 2, 3});
+  AUVector& x4 = rVector(r4, {0.1, 3});
+  AUVector& z8 = gen8.roHelpMultAssign(x4);
+  EXPECT_STREQ(z8.zClassName(), "CUVectorReal8");
+  AUVector& y8 = rVector(r8, {static_cast<float>(0.1), 3});
+  gen8.roLeftMultUpdate(y8);
+  EXPECT_EQ(vBytes(z8, 2), vBytes(y8, 2));
+
+  // Single: x·(1/a) beyond the single range is redone at double; the operand unchanged, the
+  // failed attempt freed.
+  AUCompleteLU& tiny = rGenLU(r4, 1, {1e-30});
+  AUVector& huge = rVector(r4, {1e10});
+  const SPoolState beforeSingle = sPoolState();
+  AUVector& wider = tiny.roHelpMultAssign(huge);
+  EXPECT_EQ(sPoolState().unBlocks, beforeSingle.unBlocks + 1);
+  EXPECT_STREQ(wider.zClassName(), "CUVectorReal8");
+  const float fReciprocal = *static_cast<const float*>(tiny.pvElements());
+  EXPECT_EQ(vOf(r8, wider), std::vector<double>{double{1e10f} * double{fReciprocal}});
+  EXPECT_EQ(vOf(r4, huge), std::vector<double>{1e10f});
 
   // {1, 1}: 1/a near the top of the exponent range, x·(1/a) beyond it: redone at {2, 1}; the
   // operand unchanged, the failed attempt freed.
