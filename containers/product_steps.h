@@ -31,17 +31,30 @@ inline void CheckSize(bool in_bAgree, const char* in_zLocation) {
   if (!in_bAgree) zb::Throw<zb::CIncopatibleSize>(in_zLocation);
 }
 
-// d += Σ a[k]·b[k], or Σ conj(a[k])·b[k], over n terms; a sum of no terms calls nothing.
-inline void DotAdd(AIsotop& in_rA, ulong in_unCount, AIsotop& in_rB, AIsotop& io_rD,
-                   bool in_bConj) {
+// d += Σ a[k]·b[k], or −= (in_bSubtract), a[k] conjugated when asked, over n terms; a sum of no
+// terms calls nothing.
+inline void DotAccumulate(AIsotop& in_rA, ulong in_unCount, AIsotop& in_rB, AIsotop& io_rD,
+                          bool in_bConj, bool in_bSubtract) {
   if (in_unCount == 0) return;
-  if (in_bConj) {
+  if (in_bSubtract) {
+    if (in_bConj) {
+      in_rA.ConjMultSubtrUpdateNAA(in_unCount, in_rB, io_rD);
+      CheckAfterElementOperation("ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
+    } else {
+      in_rA.MultSubtrUpdateNAA(in_unCount, in_rB, io_rD);
+      CheckAfterElementOperation("MultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
+    }
+  } else if (in_bConj) {
     in_rA.ConjMultAddUpdateNAA(in_unCount, in_rB, io_rD);
     CheckAfterElementOperation(kConjMultAddText);
   } else {
     in_rA.MultAddUpdateNAA(in_unCount, in_rB, io_rD);
     CheckAfterElementOperation(kMultAddText);
   }
+}
+inline void DotAdd(AIsotop& in_rA, ulong in_unCount, AIsotop& in_rB, AIsotop& io_rD,
+                   bool in_bConj) {
+  DotAccumulate(in_rA, in_unCount, in_rB, io_rD, in_bConj, false);
 }
 
 // a[k] := b[k], or conj(b[k]), over n elements, converted into a's element type.
