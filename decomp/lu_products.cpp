@@ -55,8 +55,6 @@ void SolveFullColumn(SSolveRuns& io_r, ulong n, uint64 in_unTop) {
   }
 }
 
-uint64 unPackedColumn(ulong in_unJ) { return uint64{in_unJ} * (in_unJ + 1) / 2; }
-
 // A = Uᴴ·U with d_i = 1/u_ii stored: forward with Uᴴ and back with U, each element scaled by its
 // d_i in both.
 void SolvePackedColumn(SSolveRuns& io_r, ulong n, uint64 in_unTop) {
