@@ -1,12 +1,14 @@
 #pragma once
 // The steps that sums, differences, assignments and scalings of containers are made of: one
-// element operation over a run followed by the per-operation check, the dimension test, the view
-// of a number factor, and the temporaries an operation makes in the other allocation class.
+// element operation over a run followed by the per-operation check, a new sum widened on trouble,
+// the view of a number factor, and the temporaries an operation makes in the other allocation
+// class.
 #include <algorithm>
 
-#include "containers/fp_checks.h"
-#include "elements/isotop.h"
 #include "containers/container_classes.h"
+#include "containers/fp_checks.h"
+#include "containers/status_rules.h"
+#include "elements/isotop.h"
 #include "runtime/pool_ref.h"
 
 namespace velmora {
@@ -44,6 +46,23 @@ ulong unExponentWordsOf(const AIsotop& in_rA, const AIsotop& in_rB);
 // The single-element view of a floating number's value; anything else (an exact number, an
 // infinity) is refused with zb::CIllegalOperandType (102) and the location text.
 CIsotopCopy sNumberView(AFFloat& in_rX, const char* in_zLocation);
+
+// L op R as a new container that in_Make(type) makes (zeroed, the type then aimed at it): result
+// := L, then result op= R over its stored elements; computed again one type wider on trouble.
+template <class C, class Make>
+C& roNewSum(AIsotop& in_rL, AIsotop& in_rR, const SSumStep& in_step, const char* in_zLocation,
+            Make&& in_Make) {
+  return roComputeWidening(sGetResultIsotop(in_rL, in_rR), unExponentWordsOf(in_rL, in_rR),
+                           in_zLocation, EWiden::kOnStatusOrWildSingle,
+                           [&](AIsotop& io_rType) -> C& {
+                             C& rNew = in_Make(io_rType);
+                             const ulong unCount = unRunCount(rNew);
+                             RunStep(io_rType, &AIsotop::UpdateAA, unCount, in_rL,
+                                     "Update(SAtom&,SAtom&)");
+                             RunStep(io_rType, in_step.pPlain, unCount, in_rR, in_step.zPlainTrace);
+                             return rNew;
+                           });
+}
 
 // Frees, on every exit, the blocks of the other allocation class made since its construction:
 // the temporaries (a converted exact number, a reciprocal) that an operation makes between two

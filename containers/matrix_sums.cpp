@@ -11,9 +11,6 @@ namespace velmora {
 
 namespace {
 
-// A block's elements are fewer than 2^32: the block is.
-ulong unCountOf(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
-
 void CheckDims(const AUMatrix& in_rA, const AUMatrix& in_rB, const char* in_zLocation) {
   if (in_rA.unGetRows() != in_rB.unGetRows() || in_rA.unGetCols() != in_rB.unGetCols())
     zb::Throw<zb::CIncopatibleSize>(in_zLocation);
@@ -27,23 +24,17 @@ AUMatrix& roNewSameShape(AUMatrix& in_rL, AUMatrix& in_rR, const SSumStep& in_st
   CheckDims(in_rL, in_rR, in_zLocation);
   const CIsotopCopy l(in_rL.roAtom(1, 0));
   const CIsotopCopy r(in_rR.roAtom(1, 0));
-  return roComputeWidening(
-      sGetResultIsotop(*l, *r), unExponentWordsOf(*l, *r), in_zLocation,
-      EWiden::kOnStatusOrWildSingle, [&](AIsotop& io_rType) -> AUMatrix& {
-        AUMatrix& rNew = in_rR.roMakeOfKind(io_rType, in_rR.unGetRows(), in_rR.unGetCols(),
-                                            nullptr, 0, true, rCurrentPoolRef());
-        const ulong unCount = unCountOf(rNew);
-        RunStep(io_rType, kAssignStep.pPlain, unCount, *l, kAssignStep.zPlainTrace);
-        RunStep(io_rType, in_step.pPlain, unCount, *r, in_step.zPlainTrace);
-        return rNew;
-      });
+  return roNewSum<AUMatrix>(*l, *r, in_step, in_zLocation, [&](AIsotop& io_rType) -> AUMatrix& {
+    return in_rR.roMakeOfKind(io_rType, in_rR.unGetRows(), in_rR.unGetCols(), nullptr, 0, true,
+                              rCurrentPoolRef());
+  });
 }
 
 // Target op= source of one shape; the assignment by the in-place rule, the sums by the sum rule.
 AUMatrix& roUpdateSameShape(AUMatrix& io_rTarget, AUMatrix& in_rSource, const SSumStep& in_step,
                             const char* in_zLocation) {
   CheckDims(io_rTarget, in_rSource, in_zLocation);
-  const ulong unCount = unCountOf(io_rTarget);
+  const ulong unCount = unRunCount(io_rTarget);
   const CIsotopCopy target(io_rTarget.roAtom(1, 0));
   const CIsotopCopy source(in_rSource.roAtom(1, 0));
   RunStep(*target, in_step.pPlain, unCount, *source, in_step.zPlainTrace);
@@ -61,7 +52,7 @@ AUMatrix& roUpdateFromHermitian(AUMatrixSqGen& io_rG, AUMatrixSqHerm& in_rH,
                                 const char* in_zWildLocation) {
   const ulong n = in_rH.unGetRows();
   if (io_rG.unGetRows() != n) zb::Throw<zb::CIncopatibleSize>(in_zLocation);
-  const ulong unCount = unCountOf(io_rG);
+  const ulong unCount = unRunCount(io_rG);
   const CIsotopCopy column(io_rG.roAtom(1, 0));
   const CIsotopCopy lower(*column);
   const CIsotopCopy stored(in_rH.roAtom(1, 0));
@@ -98,7 +89,7 @@ AUMatrix& roNewMixed(AUMatrixSqGen& in_rG, AUMatrixSqHerm& in_rH, bool in_bSubtr
         AUMatrix& rResult = rNew;
         if (in_bSubtractH) rResult.operator-=(in_rH);
         else rResult.operator=(in_rH);
-        RunStep(io_rType, in_gStep.pPlain, unCountOf(rNew), *g, in_gStep.zPlainTrace);
+        RunStep(io_rType, in_gStep.pPlain, unRunCount(rNew), *g, in_gStep.zPlainTrace);
         return rNew;
       });
 }

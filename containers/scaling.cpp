@@ -18,10 +18,6 @@ namespace velmora {
 
 namespace {
 
-// A block's elements are fewer than 2^32: the block is.
-ulong unRunCount(const AUVector& in_r) { return in_r.unGetDim(); }
-ulong unRunCount(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
-
 // The new container made by in_Fill(type) (a zeroed result of the type, the type then aimed at it,
 // holding the source converted) times the factor, at the result type of source and factor and
 // wider on trouble.

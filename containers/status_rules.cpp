@@ -36,10 +36,6 @@ void ApplyInPlaceRule(AIsotop& io_rWritten, ulong in_unCount, const char* in_zLo
 
 namespace {
 
-// A block's elements are fewer than 2^32: the block is.
-ulong unRunCount(const AUVector& in_r) { return in_r.unGetDim(); }
-ulong unRunCount(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
-
 template <class C>
 bool bHasWildSingleOf(const C& in_r) {
   const ulong unCode = in_r.unTypeCode();

@@ -20,6 +20,11 @@
 
 namespace velmora {
 
+// The stored elements of a container as one run (a block's elements are fewer than 2^32: the block
+// is).
+inline ulong unRunCount(const AUVector& in_r) { return in_r.unGetDim(); }
+inline ulong unRunCount(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
+
 // The single-element form of the result type of two operands: complex when either is, the wider
 // precision, and for multi-precision the larger E and M (a double counting as {1, 2}).
 CIsotopCopy sGetResultIsotop(AIsotop& in_rA, AIsotop& in_rB);

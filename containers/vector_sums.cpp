@@ -14,21 +14,16 @@ void CheckDims(const AUVector& in_rA, const AUVector& in_rB, const char* in_zLoc
   if (in_rA.unGetDim() != in_rB.unGetDim()) zb::Throw<zb::CIncopatibleSize>(in_zLocation);
 }
 
-// in_rL op in_rR as a new vector: result := L, then result op= R.
-AUVector& roNewSum(AUVector& in_rL, AUVector& in_rR, const SSumStep& in_step,
-                   const char* in_zLocation) {
+// in_rL op in_rR as a new vector.
+AUVector& roNewVectorSum(AUVector& in_rL, AUVector& in_rR, const SSumStep& in_step,
+                         const char* in_zLocation) {
   CheckDims(in_rL, in_rR, in_zLocation);
   const ulong n = in_rL.unGetDim();
   const CIsotopCopy l(in_rL.roAtom(1, 0));
   const CIsotopCopy r(in_rR.roAtom(1, 0));
-  return roComputeWidening(sGetResultIsotop(*l, *r), unExponentWordsOf(*l, *r), in_zLocation,
-                           EWiden::kOnStatusOrWildSingle, [&](AIsotop& io_rType) -> AUVector& {
-                             AUVector& rNew = AUVector::roMake(io_rType, n, nullptr,
-                                                               rCurrentPoolRef());
-                             RunStep(io_rType, kAssignStep.pPlain, n, *l, kAssignStep.zPlainTrace);
-                             RunStep(io_rType, in_step.pPlain, n, *r, in_step.zPlainTrace);
-                             return rNew;
-                           });
+  return roNewSum<AUVector>(*l, *r, in_step, in_zLocation, [&](AIsotop& io_rType) -> AUVector& {
+    return AUVector::roMake(io_rType, n, nullptr, rCurrentPoolRef());
+  });
 }
 
 // this op= source in place; the assignment by the in-place rule, the sums by the sum rule.
@@ -47,10 +42,10 @@ AUVector& roUpdate(AUVector& io_rTarget, AUVector& in_rSource, const SSumStep& i
 }  // namespace
 
 AUVector& AUVector::roAddAssign(AUVector& in_rOther) {
-  return roNewSum(*this, in_rOther, kAddStep, "AUVector::roAddAssign(AUVector&)");
+  return roNewVectorSum(*this, in_rOther, kAddStep, "AUVector::roAddAssign(AUVector&)");
 }
 AUVector& AUVector::roSubtrAssign(AUVector& in_rOther) {
-  return roNewSum(*this, in_rOther, kSubtrStep, "AUVector::roSubtrAssign(AUVector&)");
+  return roNewVectorSum(*this, in_rOther, kSubtrStep, "AUVector::roSubtrAssign(AUVector&)");
 }
 AUVector& AUVector::roAssign(AUVector& in_rSource) {
   return roUpdate(*this, in_rSource, kAssignStep, "AUVector::roAssign");

@@ -29,34 +29,15 @@
 namespace velmora {
 namespace {
 
-using test::ContainerTest;
+using test::vBits;
+using test::vBitsOf;
 using test::CQuarkSource;
 using test::CQuarkValue;
 using test::iCodeOf;
 using test::sIsotopOf;
 using test::sPoolState;
 
-std::vector<std::uint32_t> vBitsOf(const void* in_pv, uint64 in_unCount) {
-  const std::uint32_t* p = static_cast<const std::uint32_t*>(in_pv);
-  return std::vector<std::uint32_t>(p, p + in_unCount);
-}
-std::vector<std::uint32_t> vBits(const std::vector<float>& in_v) {
-  return vBitsOf(in_v.data(), in_v.size());
-}
-
-class ScalingTest : public ContainerTest {
- protected:
-  AUVector& V(ulong in_unCode, const std::vector<float>& in_af) {
-    const ulong n = static_cast<ulong>(in_af.size() / (in_unCode == kElementCompl4 ? 2 : 1));
-    return AUVector::roMake(*sIsotopOf(in_unCode), n, in_af.data(), *ref);
-  }
-  AUMatrix& M(ulong in_unCode, ulong r, ulong c, const std::vector<float>& in_af) {
-    return AUMatrix::roMake(*sIsotopOf(in_unCode), r, c, in_af.data(), *ref);
-  }
-  AUMatrixSqHerm& H(ulong in_unCode, ulong n, const std::vector<float>& in_af, slong in_sMode = 0) {
-    return AUMatrixSqHerm::roMake(*sIsotopOf(in_unCode), n, in_af.data(), in_sMode, true, *ref);
-  }
-};
+using ScalingTest = test::MadeContainerTest;
 
 // Division by the integer 3 (and by the exact 3 and the float 3) is multiplication by the float
 // nearest 1/3, new and in place, in every shape: never element division, which differs somewhere.

@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
 #include "containers/container_layout.h"
+#include "containers/fp_checks.h"
 #include "containers/tucontainer.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
@@ -25,7 +27,8 @@
 namespace velmora {
 namespace {
 
-using test::ContainerTest;
+using test::vBits;
+using test::vBitsOf;
 using test::CQuarkSource;
 using test::CQuarkValue;
 using test::iCodeOf;
@@ -35,11 +38,6 @@ using test::sPoolState;
 std::vector<float> vFloats(const void* in_pv, uint64 in_unCount) {
   const float* p = static_cast<const float*>(in_pv);
   return std::vector<float>(p, p + in_unCount);
-}
-std::vector<std::uint32_t> vBits(const std::vector<float>& in_v) {
-  std::vector<std::uint32_t> v;
-  for (float f : in_v) v.push_back(std::bit_cast<std::uint32_t>(f));
-  return v;
 }
 
 // Floats of moderate size, never zero: sums and differences stay normal.
@@ -51,19 +49,7 @@ std::vector<float> vDraw(std::mt19937& io_rng, std::size_t in_n) {
   return v;
 }
 
-class SumsTest : public ContainerTest {
- protected:
-  AUVector& V(ulong in_unCode, const std::vector<float>& in_af) {
-    const ulong n = static_cast<ulong>(in_af.size() / (in_unCode == kElementCompl4 ? 2 : 1));
-    return AUVector::roMake(*sIsotopOf(in_unCode), n, in_af.data(), *ref);
-  }
-  AUMatrix& M(ulong in_unCode, ulong r, ulong c, const std::vector<float>& in_af) {
-    return AUMatrix::roMake(*sIsotopOf(in_unCode), r, c, in_af.data(), *ref);
-  }
-  AUMatrixSqHerm& H(ulong in_unCode, ulong n, const std::vector<float>& in_af, slong in_sMode = 0) {
-    return AUMatrixSqHerm::roMake(*sIsotopOf(in_unCode), n, in_af.data(), in_sMode, true, *ref);
-  }
-};
+using SumsTest = test::MadeContainerTest;
 
 // Every single-precision sum and difference, new and in place, real and complex, vectors and
 // matrices of each shape, equals the float loop bit for bit.
@@ -79,13 +65,13 @@ TEST_F(SumsTest, SinglePrecisionEqualsAFloatLoop) {
       AUVector& vb = V(code, b);
       AUVector& fresh = bSubtract ? va - vb : va + vb;
       EXPECT_STREQ(fresh.zClassName(), va.zClassName());
-      EXPECT_EQ(vBits(vFloats(fresh.pvElements(), a.size())), vBits(want));
+      EXPECT_EQ(vBitsOf(fresh.pvElements(), a.size()), vBits(want));
       if (bSubtract) va -= vb;
       else va += vb;
-      EXPECT_EQ(vBits(vFloats(va.pvElements(), a.size())), vBits(want));
+      EXPECT_EQ(vBitsOf(va.pvElements(), a.size()), vBits(want));
       AUVector& copy = V(code, std::vector<float>(a.size(), 1.0f));
       copy = vb;
-      EXPECT_EQ(vBits(vFloats(copy.pvElements(), b.size())), vBits(b));
+      EXPECT_EQ(vBitsOf(copy.pvElements(), b.size()), vBits(b));
 
       // Matrices of each shape: the stored elements position by position (packed for Hermitian).
       struct Shape {
@@ -101,12 +87,49 @@ TEST_F(SumsTest, SinglePrecisionEqualsAFloatLoop) {
         AUMatrix& mx = s.bHermitian ? H(code, s.r, x) : M(code, s.r, s.c, x);
         AUMatrix& my = s.bHermitian ? H(code, s.r, y) : M(code, s.r, s.c, y);
         AUMatrix& m = bSubtract ? mx - my : mx + my;
-        EXPECT_EQ(vBits(vFloats(m.pvElements(), count)), vBits(sum)) << s.r << "x" << s.c;
+        EXPECT_EQ(vBitsOf(m.pvElements(), count), vBits(sum)) << s.r << "x" << s.c;
         if (bSubtract) mx -= my;
         else mx += my;
-        EXPECT_EQ(vBits(vFloats(mx.pvElements(), count)), vBits(sum)) << s.r << "x" << s.c;
+        EXPECT_EQ(vBitsOf(mx.pvElements(), count), vBits(sum)) << s.r << "x" << s.c;
       }
     }
+  }
+}
+
+// Double precision likewise against a plain double loop, with a division by 3 that is a
+// multiplication by the double nearest 1/3.
+TEST_F(SumsTest, DoublePrecisionEqualsADoubleLoop) {
+  std::mt19937_64 rng(8);
+  std::uniform_real_distribution<double> d(-1e3, 1e3);
+  for (ulong code : {kElementReal8, kElementCompl8}) {
+    const std::size_t n = 101, parts = code == kElementCompl8 ? 2 : 1;
+    std::vector<double> a(n * parts), b(n * parts), sum(n * parts), difference(n * parts),
+        third(n * parts);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      a[k] = d(rng);
+      b[k] = d(rng);
+      sum[k] = a[k] + b[k];
+      difference[k] = a[k] - b[k];
+      third[k] = a[k] * (1.0 / 3.0);
+    }
+    auto Make = [&](const std::vector<double>& in_v) -> AUVector& {
+      return AUVector::roMake(*sIsotopOf(code), static_cast<ulong>(n), in_v.data(), *ref);
+    };
+    auto Values = [&](const AUVector& in_r) {
+      const double* p = static_cast<const double*>(in_r.pvElements());
+      return std::vector<double>(p, p + n * parts);
+    };
+    AUVector& va = Make(a);
+    AUVector& vb = Make(b);
+    EXPECT_EQ(Values(va + vb), sum);
+    EXPECT_EQ(Values(va - vb), difference);
+    EXPECT_EQ(Values(va / ulong{3}), third);
+    va -= vb;
+    EXPECT_EQ(Values(va), difference);
+    va += vb;
+    va += vb;
+    for (std::size_t k = 0; k < a.size(); ++k) difference[k] = difference[k] + b[k] + b[k];
+    EXPECT_EQ(Values(va), difference);
   }
 }
 
@@ -309,6 +332,15 @@ TEST_F(SumsTest, StatusRules) {
          return pMatrix;
        },
        202, "AUMatrixSqHerm::roAddUpdate", {0, 0, 0, 0}},
+      {"check flag: += overflow throws at once and keeps what was written",
+       [&] {
+         pTarget = &V(kElementReal4, {3e38f, 1});
+         AUVector& source = V(kElementReal4, {3e38f, 3});
+         CCheckEveryOperationGuard check;
+         *pTarget += source;
+         return pTarget;
+       },
+       202, "AddUpdate(SAtom&,SAtom&)", {std::numeric_limits<float>::infinity(), 4}},
       {"empty vectors: complex into real changes nothing",
        [&] {
          pTarget = &V(kElementReal4, {});
@@ -341,7 +373,7 @@ TEST_F(SumsTest, StatusRules) {
     }
     const bool bVector = pTarget != nullptr;
     const void* pv = bVector ? pTarget->pvElements() : pMatrix->pvElements();
-    EXPECT_EQ(vBits(vFloats(pv, row.want.size())), vBits(row.want)) << row.zCase;
+    EXPECT_EQ(vBitsOf(pv, row.want.size()), vBits(row.want)) << row.zCase;
     static_cast<void>(pInspected);
     pTarget = nullptr;
     pMatrix = nullptr;
@@ -371,6 +403,16 @@ TEST_F(SumsTest, NewSumsWiden) {
   EXPECT_EQ(sPoolState().aunBytes[ref->bGetClass() ? 1 : 0],
             before.aunBytes[ref->bGetClass() ? 1 : 0] + sum.unSizeOf());
   EXPECT_EQ(uiClearFpStatus(), 0u);
+
+  // With the check flag set the first attempt throws at once and its result stays.
+  const auto checked = sPoolState();
+  EXPECT_EQ(iCodeOf([&] {
+              CCheckEveryOperationGuard check;
+              a + a;
+            }),
+            202);
+  EXPECT_STREQ(zMessageText(), "AddUpdate(SAtom&,SAtom&)");
+  EXPECT_EQ(sPoolState().unBlocks, checked.unBlocks + 1);
 
   // Empty operands: an empty vector of the promoted type.
   AUVector& empty = V(kElementReal4, {}) + V(kElementCompl4, {});
