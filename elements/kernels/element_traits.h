@@ -40,6 +40,11 @@ template <class Cls>
 inline constexpr bool kIsMultiPrecision = std::is_same_v<Cls, CIsotopRealX> || std::is_same_v<Cls, CIsotopComplX>;
 
 template <class Cls>
+inline constexpr bool kIsSingle = std::is_same_v<Cls, CIsotopReal4> || std::is_same_v<Cls, CIsotopCompl4>;
+template <class Cls>
+inline constexpr bool kIsDouble = std::is_same_v<Cls, CIsotopReal8> || std::is_same_v<Cls, CIsotopCompl8>;
+
+template <class Cls>
 using TElementTraits = std::conditional_t<kIsMultiPrecision<Cls>, TMultiTraits<Cls>, TMachineTraits<Cls>>;
 
 // A precision pair's block. Machine blocks hold a single operand, and a dot product's running

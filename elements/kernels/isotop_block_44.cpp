@@ -5,9 +5,6 @@
 
 namespace velmora {
 
-template <class Cls>
-inline constexpr bool kIsSingle = std::is_same_v<Cls, CIsotopReal4> || std::is_same_v<Cls, CIsotopCompl4>;
-
 template <EIsotopGroup G, class B, class A>
   requires(kIsSingle<B> && kIsSingle<A> && TMachineKernel<G, B, A>::bBuilt)
 struct TIsotopKernel<G, B, A> : TMachineKernel<G, B, A> {};

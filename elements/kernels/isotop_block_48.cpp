@@ -1,14 +1,14 @@
-// Single precision operand B with a double precision receiver A: the 4·8 block. Its first
-// kernels are the zero tests of double runs, which compare them with a single real element.
+// Single precision operand B with a double precision receiver A: the 4·8 block. Every pair that
+// does its own work runs the machine loop of its group: B's parts widened exactly where they are
+// read (a single element once, before the loop), every operation one rounding to double.
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/machine_loops.h"
 
 namespace velmora {
 
-template <class A>
-  requires(std::is_same_v<A, CIsotopReal8> || std::is_same_v<A, CIsotopCompl8>)
-struct TIsotopKernel<EIsotopGroup::bIsEqualAN, CIsotopReal4, A>
-    : TMachineKernel<EIsotopGroup::bIsEqualAN, CIsotopReal4, A> {};
+template <EIsotopGroup G, class B, class A>
+  requires(kIsSingle<B> && kIsDouble<A> && TMachineKernel<G, B, A>::bBuilt)
+struct TIsotopKernel<G, B, A> : TMachineKernel<G, B, A> {};
 
 }  // namespace velmora
 

@@ -6,9 +6,6 @@
 
 namespace velmora {
 
-template <class Cls>
-inline constexpr bool kIsDouble = std::is_same_v<Cls, CIsotopReal8> || std::is_same_v<Cls, CIsotopCompl8>;
-
 template <EIsotopGroup G, class B, class A>
   requires(kIsDouble<B> && kIsDouble<A> && TMachineKernel<G, B, A>::bBuilt)
 struct TIsotopKernel<G, B, A> : TMachineKernel<G, B, A> {};

@@ -36,6 +36,31 @@ auto& rPick(X& io_rFirst, Y& io_rSecond) {
 template <class B, class A, bool bComplex = false>
 using TResult = typename TIsotopOfCode<unIsotopResultCode(A::kElementType, B::kElementType, bComplex)>::Type;
 
+// The pair's working width: the part of its result type, double unless both are single. An
+// element held through a loop is widened to it once, and the reciprocals that every pair of
+// double width forms are rounded to it.
+template <class B, class A>
+using TWork = TPart<TResult<B, A>>;
+
+// The element at a class's current position, widened to width W.
+template <class W, class Cls>
+auto vHeldOf(const Cls& in_r) {
+  return vWidened<W>(vElementOf(in_r));
+}
+
+// A Run2 sum or difference of a real source into a complex run keeps the imaginary parts: the
+// destination is walked as the real run of its real parts (on its own component steps), so
+// they are neither read nor written.
+template <class Op, class B>
+inline constexpr bool kRealPartsOnly = [] {
+  if constexpr (requires { Op::kKeepsLeftImaginary; }) return !TMachineTraits<B>::kComplex;
+  else return false;
+}();
+template <class Cls, bool bRealParts>
+auto vDestOf(const TPart<Cls>* in_p) {
+  return vLoad<TPart<Cls>, TMachineTraits<Cls>::kComplex && !bRealParts>(in_p);
+}
+
 // One element with a run. The element is read once, before the loop, and passed through Hold;
 // step k computes op(x, r[k]) (bHeldLeft) or op(r[k], x).
 //   Run2 groups: the element is B's, the run is A's and receives the result.
@@ -45,8 +70,9 @@ struct TElementWithRun : SIsotopBuilt {
   static_assert(TBlockTraits<B, A>::kHoist);
 
   static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
-    const auto x = Hold::vHeld(vElementOf(in_rB));
-    WalkRuns(in_unCount, [x](TPart<A>* p) { Step(x, vLoadOf<A>(p), p); }, io_rA.sRun());
+    constexpr bool bRealParts = !bHeldLeft && kRealPartsOnly<Op, B>;
+    const auto x = Hold::vHeld(vHeldOf<TWork<B, A>>(in_rB));
+    WalkRuns(in_unCount, [x](TPart<A>* p) { Step(x, vDestOf<A, bRealParts>(p), p); }, io_rA.sRun());
   }
 
   template <class D>
@@ -54,7 +80,7 @@ struct TElementWithRun : SIsotopBuilt {
     auto& rHeld = rPick<bHeldIsA>(in_rA, in_rB);
     auto& rRun = rPick<!bHeldIsA>(in_rA, in_rB);
     using R = std::remove_reference_t<decltype(rRun)>;
-    const auto x = Hold::vHeld(vElementOf(rHeld));
+    const auto x = Hold::vHeld(vHeldOf<TWork<B, A>>(rHeld));
     WalkRuns(in_unCount, [x](const TPart<R>* pr, TPart<D>* pd) { Step(x, vLoadOf<R>(pr), pd); },
              rRun.sRun(), io_rD.sRun());
   }
@@ -74,7 +100,7 @@ template <class B, class A, class Op, bool bConjB = false>
 struct TRunWithRun : SIsotopBuilt {
   static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
     WalkRuns(in_unCount, [](const TPart<B>* pb, TPart<A>* pa) {
-      Op::template Apply<TPart<A>>(vLoadOf<A>(pa), vLoadOf<B, bConjB>(pb), pa);
+      Op::template Apply<TPart<A>>(vDestOf<A, kRealPartsOnly<Op, B>>(pa), vLoadOf<B, bConjB>(pb), pa);
     }, in_rB.sRun(), io_rA.sRun());
   }
 
@@ -87,17 +113,17 @@ struct TRunWithRun : SIsotopBuilt {
 };
 
 // d[k] := d[k] + p or d[k] - p, p = b * a[k] (a[k] conjugated in the Conj groups): A a run, B one
-// element read once before the loop, D a run of the result type. Each destination part is one
-// working-precision expression (the product, or the difference or sum of a complex product's two
-// exact products, combined with the old part) rounded once when stored; the imaginary part does
-// not use the new real part.
+// element read (and widened) once before the loop, D a run of the result type. Each destination
+// part is one working-precision expression (the product, or the difference or sum of a complex
+// product's two exact products, combined with the old part) rounded once when stored; the
+// imaginary part does not use the new real part.
 template <class B, class A, bool bSubtr, bool bConj>
 struct TMultAddAAN : SIsotopBuilt {
   using D = TResult<B, A>;
   static_assert(TBlockTraits<B, A>::kHoist);
 
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
-    const auto beta = vElementOf(in_rB);
+    const auto beta = vHeldOf<TWork<B, A>>(in_rB);
     WalkRuns(in_unCount, [beta](const TPart<A>* pa, TPart<D>* pd) {
       const SWork p = wProduct(beta, vLoadOf<A, bConj>(pa));
       Combine(pd, 0, p.re);
@@ -135,24 +161,36 @@ struct TDotNAA : SIsotopBuilt {
   }
 };
 
-// Equality of B's element x (its imaginary part negated when bConj) with every element of A's
-// run, ordered, real parts first, stopping at the first difference. A complex x with y != 0
-// against a real run is false at once, also for n = 0.
+// Equality of B's element x (its imaginary part negated when bConj; widened once) with every
+// element of A's run, ordered, real parts first, stopping at the first difference. A complex x
+// with y != 0 against a real run is false at once, also for n = 0; otherwise its real part is
+// compared at every step.
 template <class B, class A, bool bConj>
 struct TEqualAN : SIsotopBuilt {
   static bool Run(B& in_rB, ulong in_unCount, A& in_rA) {
-    const auto x = vLoadOf<B, bConj>(TMachineTraits<B>::pElement(in_rB));
-    if constexpr (TMachineTraits<B>::kComplex && !TMachineTraits<A>::kComplex)
-      if (!bOrderedEqual(x.im, TPart<B>(0))) return false;
-    return WalkRuns(in_unCount, [x](const TPart<A>* pa) { return bEqual(vLoadOf<A>(pa), x); },
-                          in_rA.sRun());
+    using W = TWork<B, A>;
+    const auto x = vWidened<W>(vLoadOf<B, bConj>(TMachineTraits<B>::pElement(in_rB)));
+    if constexpr (TMachineTraits<B>::kComplex && !TMachineTraits<A>::kComplex) {
+      if (!bOrderedEqual(x.im, W(0))) return false;
+      return bAll(in_unCount, in_rA, TValue<W, false>{x.re, W(0)});
+    } else {
+      return bAll(in_unCount, in_rA, x);
+    }
   }
 
-  template <class V, class W>
-  static bool bEqual(const V& in_v, const W& in_w) {
+  // v = w: real parts first; an imaginary part without a partner against 0.
+  template <class V, class X>
+  static bool bEqual(const V& in_v, const X& in_w) {
     if (!bOrderedEqual(in_v.re, in_w.re)) return false;
     if constexpr (V::kComplex) return bOrderedEqual(in_v.im, in_w.im);
+    else if constexpr (X::kComplex) return bOrderedEqual(in_w.im, decltype(in_w.im)(0));
     else return true;
+  }
+
+ private:
+  template <class X>
+  static bool bAll(ulong in_unCount, A& in_rA, const X& in_x) {
+    return WalkRuns(in_unCount, [in_x](const TPart<A>* pa) { return bEqual(vLoadOf<A>(pa), in_x); }, in_rA.sRun());
   }
 };
 
@@ -179,6 +217,8 @@ struct TMachineKernel {
   template <class B, class A>                               \
   struct TMachineKernel<EIsotopGroup::group, B, A> : __VA_ARGS__ {};
 
+// Divisions form their reciprocals and inverses at the pair's working width, except the reversed
+// division, whose ratios and inverses have the destination's width.
 // clang-format off
 //                     group                   shape
 VELMORA_MACHINE_KERNEL(bIsEqualAN,             machine::TEqualAN<B, A, false>)
@@ -199,8 +239,8 @@ VELMORA_MACHINE_KERNEL(ConjSubtrUpdateAA,      machine::TRunWithRun<B, A, machin
 VELMORA_MACHINE_KERNEL(MultUpdateAN,           machine::TElementWithRun<B, A, machine::SMult, false>)
 VELMORA_MACHINE_KERNEL(MultUpdateAA,           machine::TRunWithRun<B, A, machine::SMult>)
 VELMORA_MACHINE_KERNEL(DivUpdateAN,            machine::TElementWithRun<B, A, machine::SMult, false, false, machine::SInverseHeld>)
-VELMORA_MACHINE_KERNEL(DivRevUpdateAN,         machine::TElementWithRun<B, A, machine::SDiv, true>)
-VELMORA_MACHINE_KERNEL(DivUpdateAA,            machine::TRunWithRun<B, A, machine::SDiv>)
+VELMORA_MACHINE_KERNEL(DivRevUpdateAN,         machine::TElementWithRun<B, A, machine::SDiv<machine::TPart<A>>, true>)
+VELMORA_MACHINE_KERNEL(DivUpdateAA,            machine::TRunWithRun<B, A, machine::SDiv<machine::TWork<B, A>>>)
 VELMORA_MACHINE_KERNEL(ComplexAssignAAA,       machine::TRunWithRun<B, A, machine::SAssemble>)
 VELMORA_MACHINE_KERNEL(AddAssignANA,           machine::TElementWithRun<B, A, machine::SAdd, true>)
 VELMORA_MACHINE_KERNEL(AddAssignAAA,           machine::TRunWithRun<B, A, machine::SAdd>)
@@ -210,8 +250,8 @@ VELMORA_MACHINE_KERNEL(SubtrAssignAAA,         machine::TRunWithRun<B, A, machin
 VELMORA_MACHINE_KERNEL(MultAssignANA,          machine::TElementWithRun<B, A, machine::SMult, true>)
 VELMORA_MACHINE_KERNEL(MultAssignAAA,          machine::TRunWithRun<B, A, machine::SMult>)
 VELMORA_MACHINE_KERNEL(DivAssignAAN,           machine::TElementWithRun<B, A, machine::SMult, false, false, machine::SInverseHeld>)
-VELMORA_MACHINE_KERNEL(DivAssignANA,           machine::TElementWithRun<B, A, machine::SDiv, true, true>)
-VELMORA_MACHINE_KERNEL(DivAssignAAA,           machine::TRunWithRun<B, A, machine::SDiv>)
+VELMORA_MACHINE_KERNEL(DivAssignANA,           machine::TElementWithRun<B, A, machine::SDiv<machine::TWork<B, A>>, true, true>)
+VELMORA_MACHINE_KERNEL(DivAssignAAA,           machine::TRunWithRun<B, A, machine::SDiv<machine::TWork<B, A>>>)
 VELMORA_MACHINE_KERNEL(MultAddUpdateAAN,       machine::TMultAddAAN<B, A, false, false>)
 VELMORA_MACHINE_KERNEL(MultAddUpdateNAA,       machine::TDotNAA<B, A, false, false>)
 VELMORA_MACHINE_KERNEL(MultSubtrUpdateAAN,     machine::TMultAddAAN<B, A, true, false>)

@@ -57,7 +57,7 @@ void InverseA(C& io_r, ulong in_n) {
   using P = TPart<C>;
   EachElement(io_r, in_n, [](P* p) {
     if constexpr (kComplexOf<C>) {
-      const TValue<P, true> v = vInverse(p[0], p[1]);
+      const TValue<P, true> v = vInverse<P>(p[0], p[1]);
       p[0] = v.re;
       p[1] = v.im;
     } else {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace velmora::machine {
 
@@ -63,27 +64,26 @@ SWork wProduct(const L& in_l, const R& in_r) {
   else return {lre * rre, 0.0};
 }
 
-// The rounded complex inverse of (c, d): the ratio of the smaller part to the larger rounded to
-// P, the scaled reciprocal e kept in working precision, each part rounded once. |d| = |c|, NaN
-// and (0, 0) take the second branch ((0, 0) gives NaN parts and invalid).
-template <class P>
-TValue<P, true> vInverse(P in_c, P in_d) {
-  const double c = in_c, d = in_d;
+// The rounded complex inverse of (c, d) at width W: the ratio of the smaller part to the larger
+// rounded to W, the scaled reciprocal e kept in working precision, each part rounded once to W.
+// |d| = |c|, NaN and (0, 0) take the second branch ((0, 0) gives NaN parts and invalid).
+template <class W>
+TValue<W, true> vInverse(double c, double d) {
   if (std::fabs(d) < std::fabs(c)) {
-    const double r = static_cast<P>(d / c);
+    const double r = static_cast<W>(d / c);
     const double e = 1.0 / (c + r * d);
-    return {static_cast<P>(e), static_cast<P>(-e * r)};
+    return {static_cast<W>(e), static_cast<W>(-e * r)};
   }
-  const double r = static_cast<P>(c / d);
+  const double r = static_cast<W>(c / d);
   const double e = -1.0 / (d + r * c);
-  return {static_cast<P>(-e * r), static_cast<P>(e)};
+  return {static_cast<W>(-e * r), static_cast<W>(e)};
 }
 
-// x / (c, d) into out: the part formed first (real when |d| < |c|) is stored, and the other is
-// formed from the stored value. Both parts of the divisor are read before the first store.
+// x / (c, d) into out, whose part width P is also the width of the ratio: the part formed first
+// (real when |d| < |c|) is stored, and the other is formed from the stored value. Both parts of
+// the divisor are read before the first store.
 template <class P>
-void Quotient(double in_x, P in_c, P in_d, P* out_p) {
-  const double c = in_c, d = in_d;
+void Quotient(double in_x, double c, double d, P* out_p) {
   if (std::fabs(d) < std::fabs(c)) {
     const double r = static_cast<P>(d / c);
     const P re = static_cast<P>(in_x / (c + r * d));
@@ -98,42 +98,47 @@ void Quotient(double in_x, P in_c, P in_d, P* out_p) {
 }
 
 // The operations d := l op r. d has an imaginary part when l or r has one; every operand part is
-// read (the values are loaded) before d is written, so d may be either operand's element.
+// read (the values are loaded) before d is written, so d may be either operand's element. A part
+// of another width is converted where it is stored: widened exactly, or rounded to nearest.
 struct SCopy {  // d := r; a real r gives the imaginary part +0
   template <class P, class L, class R>
   static void Apply(const L&, const R& in_r, P* out_p) {
-    out_p[0] = in_r.re;
-    if constexpr (L::kComplex || R::kComplex) out_p[1] = R::kComplex ? in_r.im : P(0);
+    out_p[0] = static_cast<P>(in_r.re);
+    if constexpr (L::kComplex || R::kComplex) out_p[1] = R::kComplex ? static_cast<P>(in_r.im) : P(0);
   }
 };
 
 struct SAssemble {  // d := (l, r) of two real operands
   template <class P, class L, class R>
   static void Apply(const L& in_l, const R& in_r, P* out_p) {
-    out_p[0] = in_l.re;
-    out_p[1] = in_r.re;
+    out_p[0] = static_cast<P>(in_l.re);
+    out_p[1] = static_cast<P>(in_r.re);
   }
 };
 
+// Sums and differences of a complex l and a real r keep l's imaginary part: when d is l's own
+// element, a loop touches its real parts only (kKeepsLeftImaginary).
 struct SAdd {
+  static constexpr bool kKeepsLeftImaginary = true;
   template <class P, class L, class R>
   static void Apply(const L& in_l, const R& in_r, P* out_p) {
     out_p[0] = static_cast<P>(static_cast<double>(in_l.re) + static_cast<double>(in_r.re));
     if constexpr (L::kComplex && R::kComplex)
       out_p[1] = static_cast<P>(static_cast<double>(in_l.im) + static_cast<double>(in_r.im));
-    else if constexpr (L::kComplex) out_p[1] = in_l.im;
-    else if constexpr (R::kComplex) out_p[1] = in_r.im;
+    else if constexpr (L::kComplex) out_p[1] = static_cast<P>(in_l.im);
+    else if constexpr (R::kComplex) out_p[1] = static_cast<P>(in_r.im);
   }
 };
 
 struct SSubtr {  // a real l minus a complex r negates r's imaginary part by its sign bit
+  static constexpr bool kKeepsLeftImaginary = true;
   template <class P, class L, class R>
   static void Apply(const L& in_l, const R& in_r, P* out_p) {
     out_p[0] = static_cast<P>(static_cast<double>(in_l.re) - static_cast<double>(in_r.re));
     if constexpr (L::kComplex && R::kComplex)
       out_p[1] = static_cast<P>(static_cast<double>(in_l.im) - static_cast<double>(in_r.im));
-    else if constexpr (L::kComplex) out_p[1] = in_l.im;
-    else if constexpr (R::kComplex) out_p[1] = pNegated(in_r.im);
+    else if constexpr (L::kComplex) out_p[1] = static_cast<P>(in_l.im);
+    else if constexpr (R::kComplex) out_p[1] = static_cast<P>(pNegated(in_r.im));
   }
 };
 
@@ -147,24 +152,44 @@ struct SMult {
 };
 
 // Division by an element of a run: one IEEE division between reals; a complex dividend times
-// the rounded reciprocal of a real divisor; a real dividend over a complex divisor by Quotient;
-// a complex dividend times the rounded inverse of a complex divisor.
+// the reciprocal of a real divisor rounded to W; a real dividend over a complex divisor by
+// Quotient (its ratio at the destination's width); a complex dividend times the inverse of a
+// complex divisor rounded to W.
+template <class W>
 struct SDiv {
   template <class P, class L, class R>
   static void Apply(const L& in_l, const R& in_r, P* out_p) {
     if constexpr (!L::kComplex && !R::kComplex) {
       out_p[0] = static_cast<P>(static_cast<double>(in_l.re) / static_cast<double>(in_r.re));
     } else if constexpr (!R::kComplex) {
-      SMult::Apply(in_l, TValue<P, false>{static_cast<P>(1.0 / static_cast<double>(in_r.re)), P(0)}, out_p);
+      SMult::Apply(in_l, TValue<W, false>{static_cast<W>(1.0 / static_cast<double>(in_r.re)), W(0)}, out_p);
     } else if constexpr (!L::kComplex) {
       Quotient(static_cast<double>(in_l.re), in_r.re, in_r.im, out_p);
     } else {
-      SMult::Apply(in_l, vInverse(in_r.re, in_r.im), out_p);
+      SMult::Apply(in_l, vInverse<W>(in_r.re, in_r.im), out_p);
     }
   }
 };
 
-// What a kernel does to an element it reads once, before its loop.
+// x formed here, in a register: the compiler may not move its operation into a later branch,
+// so its flags are raised even where no use follows.
+template <class P>
+P pFormed(P in_x) {
+  asm volatile("" : "+x"(in_x));
+  return in_x;
+}
+
+// An element at width W: a narrower part widened exactly, and at once (a subnormal or signalling
+// single raises its flag also when the loop never runs or stops before the part is used).
+template <class W, class P, bool bComplex>
+TValue<W, bComplex> vWidened(const TValue<P, bComplex>& in_v) {
+  if constexpr (std::is_same_v<W, P>) return in_v;
+  else if constexpr (bComplex) return {pFormed(static_cast<W>(in_v.re)), pFormed(static_cast<W>(in_v.im))};
+  else return {pFormed(static_cast<W>(in_v.re)), W(0)};
+}
+
+// What a kernel does to an element it reads once, before its loop, after widening it to the
+// pair's working width.
 struct SAsHeld {
   template <class V>
   static V vHeld(const V& in_v) { return in_v; }
@@ -175,12 +200,12 @@ struct SConjHeld {
     return V::kComplex ? V{in_v.re, pNegated(in_v.im)} : in_v;
   }
 };
-// A divisor used by every step: its reciprocal rounded (real) or its rounded inverse (complex),
-// formed even when no element is written.
+// A divisor used by every step: its reciprocal (real) or its inverse (complex), rounded to the
+// held width, formed even when no element is written.
 struct SInverseHeld {
   template <class P, bool bComplex>
   static TValue<P, bComplex> vHeld(const TValue<P, bComplex>& in_v) {
-    if constexpr (bComplex) return vInverse(in_v.re, in_v.im);
+    if constexpr (bComplex) return vInverse<P>(in_v.re, in_v.im);
     else return {static_cast<P>(1.0 / static_cast<double>(in_v.re)), P(0)};
   }
 };

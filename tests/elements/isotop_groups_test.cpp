@@ -350,10 +350,10 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       // Reached overloads, shown by their placeholders.
       {"AddAssignAAA", 5, 0, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
       {"AddAssignAAA", 0, 5, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
-      {"ConjUpdateAN", 3, 1, 10005, "CIsotopReal8::HelpUpdateAN(CIsotopCompl4&)"},
-      {"ConjMultAddUpdateNAA", 0, 4, 10005, "CIsotopReal4::HelpMultAddUpdateNAA(CIsotopCompl8&)"},
-      {"bConjIsEqualAA", 4, 3, 10005, "CIsotopCompl4::bHelpConjIsEqualAA(CIsotopCompl8&)"},
-      {"bConjIsEqualAN", 3, 4, 10005, "CIsotopCompl8::bHelpConjIsEqualAN(CIsotopCompl4&)"},
+      {"ConjUpdateAN", 5, 1, 10005, "CIsotopReal8::HelpUpdateAN(CIsotopComplX&)"},
+      {"ConjMultAddUpdateNAA", 1, 5, 10005, "CIsotopReal8::HelpMultAddUpdateNAA(CIsotopComplX&)"},
+      {"bConjIsEqualAA", 4, 5, 10005, "CIsotopCompl8::bHelpConjIsEqualAA(CIsotopComplX&)"},
+      {"bConjIsEqualAN", 5, 4, 10005, "CIsotopCompl8::bHelpConjIsEqualAN(CIsotopComplX&)"},
       {"bConjIsEqualAN", 5, 1, 10005, "CIsotopReal8::bHelpIsEqualAN(CIsotopComplX&)"},
   };
   for (const Row& row : rows) {

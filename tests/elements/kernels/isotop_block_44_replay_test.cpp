@@ -72,7 +72,7 @@ TEST(Block44, EveryArithmeticOverloadReplaysTheRoundings) {
     Replay(c, n, a, b, dest);
     return kFlagsUnchecked;
   };
-  CheckReplayTable<SSide>(aCases, kRounds, random, fDrawSingle, replay, bSameFloat, "R4", "C4");
+  CheckReplayTable<SSide>(aCases, kRounds, random, fDrawSingle<std::mt19937>, replay, bSameFloat);
   uiClearFpStatus();
 }
 
@@ -83,7 +83,7 @@ TEST(Block44, ComplexRunTimesItselfReadsTheOldValues) {
   for (const bool bDiv : {false, true}) {
     for (int iRound = 0; iRound < kRounds; ++iRound) {
       SSide t;
-      t.Fill(true, random, fDrawSingle);
+      t.Fill(true, random, fDrawSingle<std::mt19937>);
       SSide want = t;
       for (uint64 k = 0; k < 17; ++k) {
         const uint64 p = t.unPosition(k);

@@ -108,7 +108,7 @@ ulong unReplay(const SCase& in_c, ulong in_n, const SSide& in_a, const SSide& in
 
 TEST(Block88, EveryComputingEntryReplaysValuesAndFlags) {
   std::mt19937_64 random(20261214);
-  CheckReplayTable<SSide>(aCases, kRounds, random, dDraw, unReplay, bSameDouble, "R8", "C8");
+  CheckReplayTable<SSide>(aCases, kRounds, random, dDraw, unReplay, bSameDouble);
 }
 
 // A complex run multiplied or divided by itself, in place and into itself as a third run: every

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "elements/isotop.h"
@@ -21,15 +22,19 @@ struct SWalk {
 };
 inline constexpr SWalk aReplayWalks[] = {{1, 0}, {3, 0}, {1, 1}};
 
-// One operand or destination of parts P, values V ({re, im, bCx}), aimed at by rReal or
-// rComplex; an element sits at 0.
+// One operand or destination of parts P, values V ({re, im, bCx}, made from and stored into
+// parts P), aimed at by rReal or rComplex; an element sits at 0.
 template <class P, class V, auto& rReal, auto& rComplex>
 struct TSide {
   std::vector<P> a;
   bool bCx = false;
   SWalk walk{1, 0};
 
-  V vAt(uint64 in_i) const { return bCx ? V{a[2 * in_i], a[2 * in_i + 1], true} : V{a[in_i], 0, false}; }
+  static const char* zClass(bool in_bCx) {
+    return in_bCx ? std::remove_reference_t<decltype(rComplex)>::kClassName
+                  : std::remove_reference_t<decltype(rReal)>::kClassName;
+  }
+  V vAt(uint64 in_i) const { return bCx ? V{a[2 * in_i], a[2 * in_i + 1], true} : V{a[in_i], P(0), false}; }
   void Set(uint64 in_i, const V& in_v) {
     if (bCx) {
       a[2 * in_i] = in_v.re;
@@ -48,12 +53,16 @@ struct TSide {
     r.roSetAtom(a.data(), walk.sStride, walk.sIncrement);
     return CIsotopCopy(r);
   }
-  // Random parts from in_draw on a random walk.
+  // Random parts from in_draw (called with the random source, and a null P* when it draws
+  // parts of more than one width) on a random walk.
   template <class Random, class Draw>
   void Fill(bool in_bCx, Random& io_rRandom, Draw in_draw) {
     bCx = in_bCx;
     a.resize(in_bCx ? 400 : 200);
-    for (P& x : a) x = in_draw(io_rRandom);
+    for (P& x : a) {
+      if constexpr (std::is_invocable_v<Draw, Random&>) x = in_draw(io_rRandom);
+      else x = in_draw(io_rRandom, static_cast<P*>(nullptr));
+    }
     walk = aReplayWalks[io_rRandom() % std::size(aReplayWalks)];
   }
 };
@@ -71,16 +80,16 @@ struct TReplayCase {
 };
 
 // Expected: each step's model from the operands' original values.
-template <class V, class Side>
-void Replay(const TReplayCase<V>& in_c, ulong in_n, const Side& in_a, const Side& in_b, Side& io_rDest) {
-  const auto at = [](const Side& s, ERole e, uint64 k) { return e == ERole::Run ? s.vAt(s.unPosition(k)) : s.vAt(0); };
+template <class V, class SideA, class SideB, class SideD>
+void Replay(const TReplayCase<V>& in_c, ulong in_n, const SideA& in_a, const SideB& in_b, SideD& io_rDest) {
+  const auto at = [](const auto& s, ERole e, uint64 k) { return e == ERole::Run ? s.vAt(s.unPosition(k)) : s.vAt(0); };
   if (in_c.bFold) {
     V acc = io_rDest.vAt(0);
     for (uint64 k = 0; k < in_n; ++k) acc = in_c.model(at(in_a, in_c.eA, k), at(in_b, in_c.eB, k), acc);
     io_rDest.Set(0, acc);
     return;
   }
-  const Side dOld = io_rDest;
+  const SideD dOld = io_rDest;
   for (uint64 k = 0; k < in_n; ++k) {
     const uint64 p = dOld.unPosition(k);
     V v = in_c.model(at(in_a, in_c.eA, k), in_c.eB == ERole::None ? V{} : at(in_b, in_c.eB, k), dOld.vAt(p));
@@ -91,9 +100,8 @@ void Replay(const TReplayCase<V>& in_c, ulong in_n, const Side& in_a, const Side
 
 // Every part the same value (bSame), else a failure naming the part and the context, which is
 // formed only then.
-template <class P, class Context>
-void ExpectSameParts(const std::vector<P>& in_got, const std::vector<P>& in_want, bool (*in_bSame)(P, P),
-                     Context in_context) {
+template <class P, class Same, class Context>
+void ExpectSameParts(const std::vector<P>& in_got, const std::vector<P>& in_want, Same in_bSame, Context in_context) {
   for (std::size_t i = 0; i < in_got.size(); ++i)
     ASSERT_TRUE(in_bSame(in_got[i], in_want[i]))
         << in_context() << ": [" << i << "] = " << in_got[i] << ", want " << in_want[i];
@@ -101,12 +109,14 @@ void ExpectSameParts(const std::vector<P>& in_got, const std::vector<P>& in_want
 
 // Every row of a block's table with every kind of B and A (refused pairs left out) against its
 // replay: random operands from in_draw, n = 0, 1, 17, every part of the three runs compared
-// (bSame). in_replay(row, n, a, b, dest) writes the expected values and answers the flags that
-// the call must raise, or kFlagsUnchecked.
+// (bSame, called with two parts of one width). in_replay(row, n, a, b, dest) writes the expected
+// values and answers the flags that the call must raise, or kFlagsUnchecked. The sides of A, B
+// and a three-operand destination may differ in precision.
 inline constexpr ulong kFlagsUnchecked = ~ulong{0};
-template <class Side, class V, std::size_t Rows, class Random, class Draw, class Replayer, class P>
+template <class SideA, class SideB = SideA, class SideD = SideA, class V, std::size_t Rows, class Random, class Draw,
+          class Replayer, class Same>
 void CheckReplayTable(const TReplayCase<V> (&in_aCases)[Rows], int in_iRounds, Random& io_rRandom, Draw in_draw,
-                      Replayer in_replay, bool (*in_bSame)(P, P), const char* in_zReal, const char* in_zComplex) {
+                      Replayer in_replay, Same in_bSame) {
   for (const TReplayCase<V>& c : in_aCases) {
     const bool bComplexAssign = std::string_view(c.zName) == "ComplexAssignAAA";
     for (const bool bB : {false, true}) {
@@ -117,19 +127,23 @@ void CheckReplayTable(const TReplayCase<V> (&in_aCases)[Rows], int in_iRounds, R
         for (int iRound = 0; iRound < in_iRounds; ++iRound) {
           for (const ulong n : {0u, 1u, 17u}) {
             const auto context = [&](const char* in_zWhat) {
-              return std::string(c.zName) + " B " + (bB ? in_zComplex : in_zReal) + " A " +
-                     (bA ? in_zComplex : in_zReal) + " n " + std::to_string(n) + " round " +
+              return std::string(c.zName) + " B " + SideB::zClass(bB) + " A " + SideA::zClass(bA) + " n " +
+                     std::to_string(n) + " round " +
                      std::to_string(iRound) + " " + in_zWhat;
             };
-            Side a, b, d;
+            SideA a;
+            SideB b;
+            SideD d;
             a.Fill(bA, io_rRandom, in_draw);
             b.Fill(bB, io_rRandom, in_draw);
             d.Fill(c.eB == ERole::None ? bA : bA || bB || bComplexAssign, io_rRandom, in_draw);
             if (c.eA == ERole::Element) a.walk = {1, 0};
             if (c.eB == ERole::Element) b.walk = {1, 0};
             if (c.eD == ERole::Element) d.walk = {1, 0};
-            Side wantA = a, wantB = b, wantD = d;
-            const ulong unWant = in_replay(c, n, a, b, c.eD == ERole::None ? wantA : wantD);
+            SideA wantA = a;
+            SideB wantB = b;
+            SideD wantD = d;
+            const ulong unWant = c.eD == ERole::None ? in_replay(c, n, a, b, wantA) : in_replay(c, n, a, b, wantD);
 
             CIsotopCopy isoA = a.Aim(), isoB = b.Aim(), isoD = d.Aim();
             uiClearFpStatus();

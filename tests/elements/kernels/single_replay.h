@@ -140,16 +140,17 @@ inline bool bSameFloat(float in_f, float in_g) {
 
 // Random singles biased to the edges: signed zeros, subnormals, the ends of the normal range,
 // near 2^128 and one eighth of it, infinities, NaN, and values whose sums tie at 24 bits.
-inline float fDrawSingle(std::mt19937& io_rRandom) {
+template <class Random = std::mt19937>
+float fDrawSingle(Random& io_rRandom) {
   static const float aEdges[] = {0.0f, -0.0f, 1.0f, -1.0f, 3.4028235e38f, -3.4028235e38f, 3.4028233e38f,
                                  4.2535293e37f, -4.2535296e37f, 1e-45f, -1e-45f, 1.1754942e-38f,
                                  1.17549435e-38f, -1.1754944e-38f, std::numeric_limits<float>::infinity(),
                                  -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
                                  16777217.0f, 0.5f, 3.0f};
-  const std::uint32_t u = io_rRandom();
+  const auto u = static_cast<std::uint32_t>(io_rRandom());
   if (u % 4 == 0) return aEdges[(u >> 8) % std::size(aEdges)];
   if (u % 4 == 1) return static_cast<float>(static_cast<int>(u >> 8) % 4097 - 2048);
-  const std::uint32_t r = io_rRandom();
+  const auto r = static_cast<std::uint32_t>(io_rRandom());
   if (u % 4 == 2) return std::bit_cast<float>(r);
   return std::bit_cast<float>((r & 0x807FFFFFu) | static_cast<std::uint32_t>(117 + (u >> 8) % 20) << 23);
 }
