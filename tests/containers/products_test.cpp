@@ -432,5 +432,47 @@ TEST_F(ProductsTest, InPlaceFailuresLeaveWhatTheRulesSay) {
   uiClearFpStatus();
 }
 
+// New single-precision products whose sums leave the float range come back at double with the
+// right values, nothing thrown, the failed attempt released.
+TEST_F(ProductsTest, NewSingleProductsWidenToDouble) {
+  const SType r4 = kTypes[0];
+  const double big = 0x1p100, sq = 2 * 0x1p200;
+  AUVector& v = Vec(r4, SDense{2, 1, {big, big}});
+  AUMatrixSqHerm& h = Herm(r4, SDense{2, 2, {big, big, big, big}});
+  AUMatrix& g = Mat(r4, SDense{2, 2, {big, big, big, big}});
+  AUMatrix& r = Mat(r4, SDense{2, 3, {big, big, big, big, big, big}});
+  AUVector& read = Vec(kTypes[2], SDense{1, 1, {0}});
+  struct Case {
+    const char* zName;
+    std::function<AObject&()> call;
+    const char* zClass;
+    ulong unCount;
+  };
+  const Case cases[] = {
+      {"v*v", [&]() -> AObject& { return v * v; }, "CFReal8", 1},
+      {"H*v", [&]() -> AObject& { return h * v; }, "CUVectorReal8", 2},
+      {"v*H", [&]() -> AObject& { return v * h; }, "CUVectorReal8", 2},
+      {"G*G", [&]() -> AObject& { return g * g; }, "CUMatrixSqGenReal8", 4},
+      {"H*H", [&]() -> AObject& { return h * h; }, "CUMatrixSqHermReal8", 3},
+      {"H*R", [&]() -> AObject& { return h * r; }, "CUMatrixRectReal8", 6},
+      {"dot G,H", [&]() -> AObject& { return g.roMultDot(h); }, "CUMatrixSqGenReal8", 4},
+  };
+  for (const Case& c : cases) {
+    const auto before = test::sPoolState();
+    AObject& z = c.call();
+    EXPECT_STREQ(z.zClassName(), c.zClass) << c.zName;
+    EXPECT_EQ(test::sPoolState().unBlocks, before.unBlocks + 1) << c.zName;
+    std::vector<C> got;
+    if (auto* pN = dynamic_cast<ANumber*>(&z)) {
+      read.SetElement(1, *pN);
+      got = Stored(read);
+    } else {
+      got = dynamic_cast<AUVector*>(&z) ? Stored(static_cast<AUVector&>(z))
+                                        : Stored(static_cast<AUMatrix&>(z));
+    }
+    EXPECT_EQ(got, std::vector<C>(c.unCount, C(sq))) << c.zName;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

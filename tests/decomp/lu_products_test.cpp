@@ -124,12 +124,22 @@ TEST_F(LUProductsTest, OrdersZeroAndOneAndRefusals) {
     EXPECT_STREQ(zMessageText(), row.zText) << row.zCase;
     EXPECT_EQ(sPoolState(), before) << row.zCase;
   }
-  // With every operation checked, an overflowing scaling names its group.
+  // A single Cholesky factor of diag(2^−100, 1) with (2^40, 1): the first pass overflows, a new
+  // one at double gives (2^140, 1), the failed pass released.
   AUCompleteLU& tiny = rHermFactor(*real4, 2, {0x1p-100f, 0, 1}, 1);
+  AUVector& big = rVec(*real4, {0x1p40f, 1});
+  const auto beforeWide = sPoolState();
+  AUVector& wide = tiny * big;
+  EXPECT_STREQ(wide.zClassName(), "CUVectorReal8");
+  const double* pw = static_cast<const double*>(wide.pvElements());
+  EXPECT_EQ(pw[0], 0x1p140);
+  EXPECT_EQ(pw[1], 1.0);
+  EXPECT_EQ(sPoolState().unBlocks, beforeWide.unBlocks + 1);
+  // With every operation checked, the overflowing scaling throws and names its group.
   {
     CCheckEveryOperationGuard guard;
     RewindMessageStream();
-    EXPECT_EQ(iCodeOf([&] { tiny * rVec(*real4, {0x1p40f, 1}); }), 202);
+    EXPECT_EQ(iCodeOf([&] { tiny * big; }), 202);
     EXPECT_STREQ(zMessageText(), "MultUpdate(SAtom&,SNuclon&)");
   }
   uiClearFpStatus();
