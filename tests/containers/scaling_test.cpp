@@ -304,6 +304,11 @@ TEST_F(ScalingTest, NewProductsWiden) {
     EXPECT_EQ(static_cast<double*>(q.pvElements())[1], std::ldexp(1.0, -126));
     AUVector& o = V(kElementReal4, {3e38f}) * ulong{4};
     EXPECT_STREQ(o.zClassName(), "CUVectorReal8");
+  });
+  if (iCode == 10005) GTEST_SKIP() << "element kernels not built yet: " << zMessageText();
+  EXPECT_EQ(iCode, 0);
+
+  const int iInfinity = iCodeOf([&] {
     // +inf written past the factory's test: inf * 0 is invalid at single and double; the
     // multi-precision load reads it as 0.
     AUVector& w = V(kElementReal4, {1, 2});
@@ -315,8 +320,8 @@ TEST_F(ScalingTest, NewProductsWiden) {
     EXPECT_TRUE(z.bIsZero());
     EXPECT_EQ(sPoolState().unBlocks, mark.unBlocks + 1);
   });
-  if (iCode == 10005) GTEST_SKIP() << "single into double element kernels not built yet";
-  EXPECT_EQ(iCode, 0);
+  if (iInfinity == 10005) GTEST_SKIP() << "element kernels not built yet: " << zMessageText();
+  EXPECT_EQ(iInfinity, 0);
 }
 
 }  // namespace

@@ -424,12 +424,12 @@ TEST_F(SumsTest, NewSumsWiden) {
   int iCode = iCodeOf([&] {
     AUVector& wide = V(kElementReal4, {3e38f, 1}) + V(kElementReal4, {3e38f, 2});
     EXPECT_STREQ(wide.zClassName(), "CUVectorReal8");
-    EXPECT_EQ(static_cast<double*>(wide.pvElements())[0], 6e38);
+    EXPECT_EQ(static_cast<double*>(wide.pvElements())[0], double{3e38f} + double{3e38f});
     AUVector& tiny = V(kElementReal4, {1.5e-38f}) - V(kElementReal4, {1.4e-38f});
     EXPECT_STREQ(tiny.zClassName(), "CUVectorReal8");
     EXPECT_EQ(static_cast<double*>(tiny.pvElements())[0], double{1.5e-38f} - double{1.4e-38f});
   });
-  if (iCode == 10005) GTEST_SKIP() << "single into double element kernels not built yet";
+  if (iCode == 10005) GTEST_SKIP() << "element kernels not built yet: " << zMessageText();
   EXPECT_EQ(iCode, 0);
 }
 
