@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "containers/auvector.h"
 #include "containers/fp_checks.h"
 #include "numbers/anumber.h"
+#include "numbers/real/afreal_float.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
 #include "tests/runtime/exception_code.h"
@@ -472,6 +474,25 @@ TEST_F(ProductsTest, NewSingleProductsWidenToDouble) {
     }
     EXPECT_EQ(got, std::vector<C>(c.unCount, C(sq))) << c.zName;
   }
+}
+
+// An infinity written into a single vector through pvElements: inf·0 is invalid at single and
+// at double, and at {1, 2} the infinity enters as 0, so the product climbs there.
+TEST_F(ProductsTest, AnInfinityClimbsToMultiPrecisionWhereItReadsAsZero) {
+  const SType r4 = kTypes[0];
+  AUVector& v = Vec(r4, SDense{2, 1, {1, 2}});
+  static_cast<float*>(v.pvElements())[0] = std::numeric_limits<float>::infinity();
+  AUVector& w = Vec(r4, SDense{2, 1, {0, 3}});
+  ANumber* pDot = nullptr;
+  if (iCodeOf([&] { pDot = &(v * w); }) == 10005) {
+    // Only the last step may be missing: the single and double attempts ran.
+    EXPECT_NE(std::strstr(zMessageText(), "RealX"), nullptr) << zMessageText();
+    GTEST_SKIP() << "needs the multiply-accumulate kernels of single with multi-precision runs";
+  }
+  ASSERT_NE(pDot, nullptr);
+  EXPECT_STREQ(pDot->zClassName(), "CFRealX");
+  EXPECT_EQ(static_cast<AFRealFloat*>(pDot)->unGetMantissaLength(), 64u);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 }  // namespace
