@@ -72,6 +72,21 @@ TEST_F(LUProductsTest, WorkedExamples) {
   const float s[] = {3, 7, 6, 14};
   AUMatrix& zs = gen * AUMatrixSqGen::roMake(*real4, 2, s, *ref);
   EXPECT_STREQ(zs.zClassName(), "CUMatrixSqGenReal4");
+  // Rows exchanged across every column, square and rectangular, for the general and the pivoted
+  // Hermitian factor: columns (1, 1), (2, 2) and (0, 0).
+  const float rs[] = {3, 7, 6, 14, 0, 0};
+  const float hr[] = {3, 10, 6, 20, 0, 0};
+  const std::vector<float> want = {1, 1, 2, 2, 0, 0};
+  const std::vector<float> zsv = Floats(zs);
+  const std::vector<float> zrv = Floats(gen * AUMatrix::roMake(*real4, 2, 3, rs, *ref));
+  const std::vector<float> zhv = Floats(herm * AUMatrix::roMake(*real4, 2, 3, hr, *ref));
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    if (k < 4) {
+      EXPECT_NEAR(zsv[k], want[k], 1e-6) << k;
+    }
+    EXPECT_NEAR(zrv[k], want[k], 1e-6) << k;
+    EXPECT_EQ(zhv[k], want[k]) << k;
+  }
   const float hs[] = {8, 9, 5};
   AUMatrix& zh = chol * AUMatrixSqHerm::roMake(*real4, 2, hs, 1, true, *ref);
   EXPECT_STREQ(zh.zClassName(), "CUMatrixSqGenReal4");
