@@ -42,6 +42,21 @@ struct SOperands {
   AUMatrix& b;
 };
 
+// Time per multiply-add in ns for n·n·n of them per iteration.
+benchmark::Counter NsPerMadd(ulong n) {
+  return benchmark::Counter(double(n) * n * n * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+// n·n values in [−1, 1], the same for every run.
+std::vector<double> vRandom(ulong n) {
+  static std::mt19937_64 rng(1);
+  std::uniform_real_distribution<double> d(-1, 1);
+  std::vector<double> v(uint64{n} * n);
+  for (double& x : v) x = d(rng);
+  return v;
+}
+
 // Z(i, j) = Σ_k A(i, k)·B(k, j), k from 0, column-major, in the library's loop order.
 void PlainProduct(ulong n, const double* a, const double* b, double* z) {
   for (ulong j = 0; j < n; ++j)
@@ -55,11 +70,7 @@ void PlainProduct(ulong n, const double* a, const double* b, double* z) {
 void BM_ProductDouble(benchmark::State& state) {
   if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
   const ulong n = static_cast<ulong>(state.range(0));
-  std::mt19937_64 rng(1);
-  std::uniform_real_distribution<double> d(-1, 1);
-  std::vector<double> a(uint64{n} * n), b(a.size()), z(a.size());
-  for (double& x : a) x = d(rng);
-  for (double& x : b) x = d(rng);
+  std::vector<double> a = vRandom(n), b = vRandom(n), z(a.size());
   SOperands ops(theIsotopReal8, n, a.data(), b.data());
   const auto run = [&] { ops.Run(); };
   for (auto _ : state) run();
@@ -70,10 +81,7 @@ void BM_ProductDouble(benchmark::State& state) {
     state.counters["equal"] = std::memcmp(p.pvElements(), z.data(), z.size() * sizeof(double)) == 0;
     ops.ref.ReleaseAll(mark);
   }
-  const double dMadds = double(n) * n * n;
-  state.counters["ns_per_madd"] =
-      benchmark::Counter(dMadds * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                            benchmark::Counter::kInvert);
+  state.counters["ns_per_madd"] = NsPerMadd(n);
   state.counters["plain_ratio"] = 1.0 / bench::dPairedRatio(
       [&](int) { run(); }, [&](int) { PlainProduct(n, a.data(), b.data(), z.data()); }, 9, 3);
 }
@@ -82,18 +90,12 @@ BENCHMARK(BM_ProductDouble)->Arg(200)->Unit(benchmark::kMillisecond);
 // The plain loop alone, for its own ns_per_madd.
 void BM_PlainProductDouble(benchmark::State& state) {
   const ulong n = static_cast<ulong>(state.range(0));
-  std::mt19937_64 rng(1);
-  std::uniform_real_distribution<double> d(-1, 1);
-  std::vector<double> a(uint64{n} * n), b(a.size()), z(a.size());
-  for (double& x : a) x = d(rng);
-  for (double& x : b) x = d(rng);
+  std::vector<double> a = vRandom(n), b = vRandom(n), z(a.size());
   for (auto _ : state) {
     PlainProduct(n, a.data(), b.data(), z.data());
     benchmark::DoNotOptimize(z.data());
   }
-  state.counters["ns_per_madd"] =
-      benchmark::Counter(double(n) * n * n * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["ns_per_madd"] = NsPerMadd(n);
 }
 BENCHMARK(BM_PlainProductDouble)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -121,10 +123,7 @@ void BM_ProductMulti(benchmark::State& state) {
   mpfr_t p;
   mpfr_init2(p, mpfr_prec_t(32 * M - 1));
   for (auto _ : state) run();
-  const double dMadds = double(n) * n * n;
-  state.counters["ns_per_madd"] =
-      benchmark::Counter(dMadds * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                            benchmark::Counter::kInvert);
+  state.counters["ns_per_madd"] = NsPerMadd(n);
   state.counters["mpfr_ratio"] =
       bench::dPairedRatio([&](int) { run(); }, [&](int) { MpfrProduct(n, a, b, z, p); }, 5, 1);
   for (auto& v : z) mpfr_clear(&v);

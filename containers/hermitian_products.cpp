@@ -40,21 +40,21 @@ AUMatrix& rUpdateMatrix(const AUMatrixSqHerm& in_rM, AUMatrix& io_rX, bool in_bR
   CIsotopCopy x(io_rX.roAtom(in_bRight ? 1 : static_cast<slong>(r), 0));
   const ulong unStep = in_bRight ? 1 : r;
   return rUpdateMatrixByLines(io_rX, in_bRight, *x, *column, [&](ulong in_unLine, AIsotop& io_rD) {
-    x->roSetPosition(static_cast<ulong>(in_bRight ? uint64{in_unLine} * r : in_unLine));
+    At(*x, in_bRight ? uint64{in_unLine} * r : in_unLine);
     HermitianSweep(*column, *row, n, n, *x, unStep, io_rD, in_bRight);
   });
 }
 
 // W := column j of M: U(0..j−1, j) from the column view, conj(U(j, j..n−1)) from the row view
-// (at U(j, j)) into W from element j. The views then stand at the next column.
+// (at U(j, j)) into W from element j.
 void LoadColumn(AIsotop& io_rColumn, AIsotop& io_rRow, ulong n, ulong j, AIsotop& io_rW,
                 AIsotop& io_rWj) {
+  At(io_rColumn, unPackedColumn(j));
   CopyRun(io_rW, j, io_rColumn);
+  At(io_rRow, unPackedColumn(j) + j);
   io_rRow.roSetStride(static_cast<slong>(j + 1), 1);
+  At(io_rWj, j);
   CopyRun(io_rWj, n - j, io_rRow, true);
-  Advance(io_rColumn, uint64{j} + 1);
-  Advance(io_rRow, uint64{j} + 2);
-  ++io_rWj;
 }
 
 // New X·M for a rectangular or square general X: each column of M loaded once into W, then one
@@ -72,13 +72,12 @@ AUMatrix& roTimesHermitian(const AUMatrixSqHerm& in_rM, AUMatrix& in_rX) {
                       },
                       [&](AIsotop& io_rD, AIsotop& io_rW) {
                         CIsotopCopy wj(io_rW);
-                        column->roSetPosition(0);
-                        row->roSetPosition(0);
                         for (ulong j = 0; j < n; ++j) {
                           LoadColumn(*column, *row, n, j, io_rW, *wj);
-                          h->roSetPosition(0);
-                          for (ulong i = 0; i < r; ++i, ++*h, ++io_rD)
+                          for (ulong i = 0; i < r; ++i, ++io_rD) {
+                            At(*h, i);
                             DotAdd(io_rW, n, *h, io_rD, false);
+                          }
                         }
                       });
 }
@@ -100,8 +99,6 @@ AUMatrix& roHermitianTimesHermitian(const AUMatrixSqHerm& in_rM, AUMatrixSqHerm&
                       },
                       [&](AIsotop& io_rD, AIsotop& io_rW) {
                         CIsotopCopy wj(io_rW);
-                        column->roSetPosition(0);
-                        row->roSetPosition(0);
                         for (ulong j = 0; j < n; ++j) {
                           LoadColumn(*column, *row, n, j, io_rW, *wj);
                           HermitianSweep(*p, *p2, n, bSame ? j + 1 : n, io_rW, 1, io_rD, true);
@@ -124,10 +121,10 @@ AUMatrix& roAdjointTimesHermitian(AUMatrixSqHerm& io_rM, AUMatrix& in_rX) {
                              AUMatrix& z = AUMatrix::roMake(io_rType, c, n, nullptr,
                                                             rCurrentPoolRef());
                              CIsotopCopy d(io_rType);
-                             h->roSetPosition(0);
-                             for (ulong i = 0; i < r; ++i, ++*h) {
+                             for (ulong i = 0; i < r; ++i) {
+                               At(*h, i);
+                               At(*d, uint64{i} * c);
                                CopyRun(*d, c, *h, true);
-                               Advance(*d, c);
                              }
                              return z *= io_rM;
                            });

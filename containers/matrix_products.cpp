@@ -27,16 +27,14 @@ struct SColumnProduct {
 
 void ColumnProductPass(AIsotop& io_rA, AIsotop& io_rB, AIsotop& io_rT, AIsotop& io_rD,
                        const SColumnProduct& in_s) {
-  io_rB.roSetPosition(0);
   for (ulong j = 0; j < in_s.unColumns; ++j) {
+    At(io_rB, uint64{j} * in_s.unInner);
     CopyRun(io_rT, in_s.unInner, io_rB);
-    io_rA.roSetPosition(0);
     const ulong unRows = in_s.bUpper ? j + 1 : in_s.unRows;
     for (ulong i = 0; i < unRows; ++i, ++io_rD) {
+      At(io_rA, uint64{i} * in_s.unRowStep);
       DotAdd(io_rA, in_s.unInner, io_rT, io_rD, in_s.bConj);
-      Advance(io_rA, in_s.unRowStep);
     }
-    Advance(io_rB, in_s.unInner);
   }
 }
 
@@ -106,10 +104,9 @@ AUVector& roRowTimes(AUVector& in_rV, AUMatrix& in_rB, const char* in_zLocation)
                       },
                       [&](AIsotop& io_rD, AIsotop& io_rT) {
                         CopyRun(io_rT, k, *v);
-                        b->roSetPosition(0);
                         for (ulong i = 0; i < n; ++i, ++io_rD) {
+                          At(*b, uint64{i} * k);
                           DotAdd(io_rT, k, *b, io_rD, false);
-                          Advance(*b, k);
                         }
                       });
 }
@@ -128,11 +125,11 @@ AUVector& rGenUpdateVector(const AUMatrixSqGen& in_rM, AUVector& io_rX, bool in_
   return rUpdateVectorThroughTemporary(io_rX, *x, *m, in_zLocation, [&](AIsotop& io_rD) {
     for (ulong i = 0; i < n; ++i, ++io_rD) {
       if (in_bRight) {
+        At(*m, i);
         DotAdd(*m, n, *x, io_rD, false);
-        ++*m;
       } else {
+        At(*m, uint64{i} * n);
         DotAdd(*x, n, *m, io_rD, false);
-        Advance(*m, n);
       }
     }
   });
@@ -158,16 +155,18 @@ AUMatrix& rGenUpdateMatrix(AUMatrixSqGen& io_rM, AUMatrix& io_rX, bool in_bRight
   CIsotopCopy m(io_rM.roAtom(in_bRight ? sRows : 1, 0));
   const ulong unInner = n;
   return rUpdateMatrixByLines(io_rX, in_bRight, *x, *m, [&](ulong in_unLine, AIsotop& io_rD) {
-    m->roSetPosition(0);
     const ulong unLength = in_bRight ? r : io_rX.unGetCols();
     if (in_bRight) {
-      x->roSetPosition(static_cast<ulong>(uint64{in_unLine} * r));
-      for (ulong i = 0; i < unLength; ++i, ++io_rD, ++*m) DotAdd(*m, unInner, *x, io_rD, false);
+      At(*x, uint64{in_unLine} * r);
+      for (ulong i = 0; i < unLength; ++i, ++io_rD) {
+        At(*m, i);
+        DotAdd(*m, unInner, *x, io_rD, false);
+      }
     } else {
-      x->roSetPosition(in_unLine);
+      At(*x, in_unLine);
       for (ulong j = 0; j < unLength; ++j, ++io_rD) {
+        At(*m, uint64{j} * unInner);
         DotAdd(*x, unInner, *m, io_rD, false);
-        Advance(*m, unInner);
       }
     }
   });

@@ -31,17 +31,30 @@ inline void CheckSize(bool in_bAgree, const char* in_zLocation) {
   if (!in_bAgree) zb::Throw<zb::CIncopatibleSize>(in_zLocation);
 }
 
-// d += Σ a[k]·b[k], or Σ conj(a[k])·b[k], over n terms; a sum of no terms calls nothing.
-inline void DotAdd(AIsotop& in_rA, ulong in_unCount, AIsotop& in_rB, AIsotop& io_rD,
-                   bool in_bConj) {
+// d += Σ a[k]·b[k], or −= (in_bSubtract), a[k] conjugated when asked, over n terms; a sum of no
+// terms calls nothing.
+inline void DotAccumulate(AIsotop& in_rA, ulong in_unCount, AIsotop& in_rB, AIsotop& io_rD,
+                          bool in_bConj, bool in_bSubtract) {
   if (in_unCount == 0) return;
-  if (in_bConj) {
+  if (in_bSubtract) {
+    if (in_bConj) {
+      in_rA.ConjMultSubtrUpdateNAA(in_unCount, in_rB, io_rD);
+      CheckAfterElementOperation("ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
+    } else {
+      in_rA.MultSubtrUpdateNAA(in_unCount, in_rB, io_rD);
+      CheckAfterElementOperation("MultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
+    }
+  } else if (in_bConj) {
     in_rA.ConjMultAddUpdateNAA(in_unCount, in_rB, io_rD);
     CheckAfterElementOperation(kConjMultAddText);
   } else {
     in_rA.MultAddUpdateNAA(in_unCount, in_rB, io_rD);
     CheckAfterElementOperation(kMultAddText);
   }
+}
+inline void DotAdd(AIsotop& in_rA, ulong in_unCount, AIsotop& in_rB, AIsotop& io_rD,
+                   bool in_bConj) {
+  DotAccumulate(in_rA, in_unCount, in_rB, io_rD, in_bConj, false);
 }
 
 // a[k] := b[k], or conj(b[k]), over n elements, converted into a's element type.
@@ -56,10 +69,14 @@ inline void CopyRun(AIsotop& io_rA, ulong in_unCount, AIsotop& in_rB, bool in_bC
   }
 }
 
-// Moves a view by a count of adjacent elements (the views' own step takes an int).
-inline void Advance(AIsotop& io_rView, uint64 in_unCount) {
-  io_rView.roSetPosition(static_cast<ulong>(io_rView.unGetPosition() + in_unCount));
+// Sets a view to an element. Loops set their views' positions for each step rather than move
+// them on after it, so that no position past the end of a block is ever formed.
+inline void At(AIsotop& io_rView, uint64 in_unIndex) {
+  io_rView.roSetPosition(static_cast<ulong>(in_unIndex));
 }
+
+// Packed position of the Hermitian U(0, j), the start of packed column j.
+inline uint64 unPackedColumn(ulong in_unJ) { return uint64{in_unJ} * (in_unJ + 1) / 2; }
 
 // The walk of a Hermitian matrix's packed upper triangle U, row by row, against one operand run:
 // for i = 0 … rows − 1,
@@ -72,18 +89,15 @@ inline void Advance(AIsotop& io_rView, uint64 in_unCount) {
 inline void HermitianSweep(AIsotop& io_rColumn, AIsotop& io_rRow, ulong in_unOrder,
                            ulong in_unRows, AIsotop& in_rX, ulong in_unStep, AIsotop& io_rD,
                            bool in_bRight) {
-  io_rColumn.roSetPosition(0);
-  io_rRow.roSetPosition(0);
   const ulong unFirst = in_rX.unGetPosition();
   CIsotopCopy x2(in_rX);
-  for (ulong i = 0; i < in_unRows; ++i) {
+  for (ulong i = 0; i < in_unRows; ++i, ++io_rD) {
+    At(io_rColumn, unPackedColumn(i));
     DotAdd(io_rColumn, i, in_rX, io_rD, in_bRight);
+    At(io_rRow, unPackedColumn(i) + i);
     io_rRow.roSetStride(static_cast<slong>(i + 1), 1);
-    x2->roSetPosition(static_cast<ulong>(unFirst + uint64{i} * in_unStep));
+    At(*x2, unFirst + uint64{i} * in_unStep);
     DotAdd(io_rRow, in_unOrder - i, *x2, io_rD, !in_bRight);
-    Advance(io_rColumn, uint64{i} + 1);
-    Advance(io_rRow, uint64{i} + 2);
-    ++io_rD;
   }
 }
 

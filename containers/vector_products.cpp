@@ -61,9 +61,10 @@ AUVector& roMatrixTimes(AUVector& in_rX, AUMatrix& in_rM, const char* in_zLocati
                       },
                       [&](AIsotop& io_rD, AIsotop& io_rT) {
                         CopyRun(io_rT, unCols, *x);
-                        row->roSetPosition(0);
-                        for (ulong i = 0; i < unRows; ++i, ++*row, ++io_rD)
+                        for (ulong i = 0; i < unRows; ++i, ++io_rD) {
+                          At(*row, i);
                           DotAdd(*row, unCols, io_rT, io_rD, false);
+                        }
                       });
 }
 

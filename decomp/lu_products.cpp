@@ -15,26 +15,15 @@ using namespace products;
 
 namespace {
 
-constexpr const char* kMultSubtrText = "MultSubtrUpdate(SNuclon&,SAtom&,SAtom&)";
-constexpr const char* kConjMultSubtrText = "ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)";
-constexpr const char* kMultText = "MultUpdate(SAtom&,SNuclon&)";
-
 // w −= Σ g[k]·y[k] (conj(g[k]) when asked) over count terms.
 void DotSubtract(AIsotop& in_rG, ulong in_unCount, AIsotop& in_rY, AIsotop& io_rW, bool in_bConj) {
-  if (in_unCount == 0) return;
-  if (in_bConj) {
-    in_rG.ConjMultSubtrUpdateNAA(in_unCount, in_rY, io_rW);
-    CheckAfterElementOperation(kConjMultSubtrText);
-  } else {
-    in_rG.MultSubtrUpdateNAA(in_unCount, in_rY, io_rW);
-    CheckAfterElementOperation(kMultSubtrText);
-  }
+  DotAccumulate(in_rG, in_unCount, in_rY, io_rW, in_bConj, true);
 }
 
 // w := d·w.
 void Scale(AIsotop& io_rW, AIsotop& in_rD) {
   io_rW.MultUpdateAN(1, in_rD);
-  CheckAfterElementOperation(kMultText);
+  CheckAfterElementOperation("MultUpdate(SAtom&,SNuclon&)");
 }
 
 // The runs of one solve over the factor and over the result.
@@ -65,8 +54,6 @@ void SolveFullColumn(SSolveRuns& io_r, ulong n, uint64 in_unTop) {
     DotSubtract(*io_r.full, i, *io_r.y, *io_r.w, false);
   }
 }
-
-uint64 unPackedColumn(ulong in_unJ) { return uint64{in_unJ} * (in_unJ + 1) / 2; }
 
 // A = Uᴴ·U with d_i = 1/u_ii stored: forward with Uᴴ and back with U, each element scaled by its
 // d_i in both.

@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "containers/auvector.h"
 #include "containers/fp_checks.h"
 #include "numbers/anumber.h"
+#include "numbers/real/afreal_float.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
 #include "tests/runtime/exception_code.h"
@@ -430,6 +432,67 @@ TEST_F(ProductsTest, InPlaceFailuresLeaveWhatTheRulesSay) {
     EXPECT_STREQ(zMessageText(), "MultAddUpdate(SNuclon&,SAtom&,SAtom&)");
   }
   uiClearFpStatus();
+}
+
+// New single-precision products whose sums leave the float range come back at double with the
+// right values, nothing thrown, the failed attempt released.
+TEST_F(ProductsTest, NewSingleProductsWidenToDouble) {
+  const SType r4 = kTypes[0];
+  const double big = 0x1p100, sq = 2 * 0x1p200;
+  AUVector& v = Vec(r4, SDense{2, 1, {big, big}});
+  AUMatrixSqHerm& h = Herm(r4, SDense{2, 2, {big, big, big, big}});
+  AUMatrix& g = Mat(r4, SDense{2, 2, {big, big, big, big}});
+  AUMatrix& r = Mat(r4, SDense{2, 3, {big, big, big, big, big, big}});
+  AUVector& read = Vec(kTypes[2], SDense{1, 1, {0}});
+  struct Case {
+    const char* zName;
+    std::function<AObject&()> call;
+    const char* zClass;
+    ulong unCount;
+  };
+  const Case cases[] = {
+      {"v*v", [&]() -> AObject& { return v * v; }, "CFReal8", 1},
+      {"H*v", [&]() -> AObject& { return h * v; }, "CUVectorReal8", 2},
+      {"v*H", [&]() -> AObject& { return v * h; }, "CUVectorReal8", 2},
+      {"G*G", [&]() -> AObject& { return g * g; }, "CUMatrixSqGenReal8", 4},
+      {"H*H", [&]() -> AObject& { return h * h; }, "CUMatrixSqHermReal8", 3},
+      {"H*R", [&]() -> AObject& { return h * r; }, "CUMatrixRectReal8", 6},
+      {"dot G,H", [&]() -> AObject& { return g.roMultDot(h); }, "CUMatrixSqGenReal8", 4},
+  };
+  for (const Case& c : cases) {
+    const auto before = test::sPoolState();
+    AObject& z = c.call();
+    EXPECT_STREQ(z.zClassName(), c.zClass) << c.zName;
+    EXPECT_EQ(test::sPoolState().unBlocks, before.unBlocks + 1) << c.zName;
+    std::vector<C> got;
+    if (auto* pN = dynamic_cast<ANumber*>(&z)) {
+      read.SetElement(1, *pN);
+      got = Stored(read);
+    } else {
+      got = dynamic_cast<AUVector*>(&z) ? Stored(static_cast<AUVector&>(z))
+                                        : Stored(static_cast<AUMatrix&>(z));
+    }
+    EXPECT_EQ(got, std::vector<C>(c.unCount, C(sq))) << c.zName;
+  }
+}
+
+// An infinity written into a single vector through pvElements: inf·0 is invalid at single and
+// at double, and at {1, 2} the infinity enters as 0, so the product climbs there.
+TEST_F(ProductsTest, AnInfinityClimbsToMultiPrecisionWhereItReadsAsZero) {
+  const SType r4 = kTypes[0];
+  AUVector& v = Vec(r4, SDense{2, 1, {1, 2}});
+  static_cast<float*>(v.pvElements())[0] = std::numeric_limits<float>::infinity();
+  AUVector& w = Vec(r4, SDense{2, 1, {0, 3}});
+  ANumber* pDot = nullptr;
+  if (iCodeOf([&] { pDot = &(v * w); }) == 10005) {
+    // Only the last step may be missing: the single and double attempts ran.
+    EXPECT_NE(std::strstr(zMessageText(), "RealX"), nullptr) << zMessageText();
+    GTEST_SKIP() << "needs the multiply-accumulate kernels of single with multi-precision runs";
+  }
+  ASSERT_NE(pDot, nullptr);
+  EXPECT_STREQ(pDot->zClassName(), "CFRealX");
+  EXPECT_EQ(static_cast<AFRealFloat*>(pDot)->unGetMantissaLength(), 64u);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 }  // namespace

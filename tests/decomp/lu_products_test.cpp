@@ -72,6 +72,21 @@ TEST_F(LUProductsTest, WorkedExamples) {
   const float s[] = {3, 7, 6, 14};
   AUMatrix& zs = gen * AUMatrixSqGen::roMake(*real4, 2, s, *ref);
   EXPECT_STREQ(zs.zClassName(), "CUMatrixSqGenReal4");
+  // Rows exchanged across every column, square and rectangular, for the general and the pivoted
+  // Hermitian factor: columns (1, 1), (2, 2) and (0, 0).
+  const float rs[] = {3, 7, 6, 14, 0, 0};
+  const float hr[] = {3, 10, 6, 20, 0, 0};
+  const std::vector<float> want = {1, 1, 2, 2, 0, 0};
+  const std::vector<float> zsv = Floats(zs);
+  const std::vector<float> zrv = Floats(gen * AUMatrix::roMake(*real4, 2, 3, rs, *ref));
+  const std::vector<float> zhv = Floats(herm * AUMatrix::roMake(*real4, 2, 3, hr, *ref));
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    if (k < 4) {
+      EXPECT_NEAR(zsv[k], want[k], 1e-6) << k;
+    }
+    EXPECT_NEAR(zrv[k], want[k], 1e-6) << k;
+    EXPECT_EQ(zhv[k], want[k]) << k;
+  }
   const float hs[] = {8, 9, 5};
   AUMatrix& zh = chol * AUMatrixSqHerm::roMake(*real4, 2, hs, 1, true, *ref);
   EXPECT_STREQ(zh.zClassName(), "CUMatrixSqGenReal4");
@@ -124,12 +139,22 @@ TEST_F(LUProductsTest, OrdersZeroAndOneAndRefusals) {
     EXPECT_STREQ(zMessageText(), row.zText) << row.zCase;
     EXPECT_EQ(sPoolState(), before) << row.zCase;
   }
-  // With every operation checked, an overflowing scaling names its group.
+  // A single Cholesky factor of diag(2^−100, 1) with (2^40, 1): the first pass overflows, a new
+  // one at double gives (2^140, 1), the failed pass released.
   AUCompleteLU& tiny = rHermFactor(*real4, 2, {0x1p-100f, 0, 1}, 1);
+  AUVector& big = rVec(*real4, {0x1p40f, 1});
+  const auto beforeWide = sPoolState();
+  AUVector& wide = tiny * big;
+  EXPECT_STREQ(wide.zClassName(), "CUVectorReal8");
+  const double* pw = static_cast<const double*>(wide.pvElements());
+  EXPECT_EQ(pw[0], 0x1p140);
+  EXPECT_EQ(pw[1], 1.0);
+  EXPECT_EQ(sPoolState().unBlocks, beforeWide.unBlocks + 1);
+  // With every operation checked, the overflowing scaling throws and names its group.
   {
     CCheckEveryOperationGuard guard;
     RewindMessageStream();
-    EXPECT_EQ(iCodeOf([&] { tiny * rVec(*real4, {0x1p40f, 1}); }), 202);
+    EXPECT_EQ(iCodeOf([&] { tiny * big; }), 202);
     EXPECT_STREQ(zMessageText(), "MultUpdate(SAtom&,SNuclon&)");
   }
   uiClearFpStatus();
