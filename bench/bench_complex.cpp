@@ -5,7 +5,10 @@
 //   BM_ComplexDivKernel     the bare core kernel roComplexDivUpdate on words, the dividend copied
 //                           into the result first;
 //   BM_ComplexXMultiply     x · y of two CFComplexX numbers, the same way;
-//   BM_ComplexMultKernel    the bare roComplexMultUpdate.
+//   BM_ComplexMultKernel    the bare roComplexMultUpdate;
+//   BM_ComplexXMultUpdate   t *= s in place (the target's operator, the source's second stage,
+//                           the status step), beside mpc_mul(t, t, s);
+//   BM_ComplexXDivUpdate    t /= s in place, beside mpc_div(t, t, s).
 // Each row reports mpc_ratio = MPC time / velmora time (above 1: velmora is faster). Results are
 // released back to a pool mark every 1024 operations, as an interface routine would.
 #include <benchmark/benchmark.h>
@@ -134,9 +137,46 @@ void BM_ComplexKernel(benchmark::State& state) {
   state.counters["mpc_ratio"] = dMpcSeconds<Op>(v, state.iterations()) / dVelmora;
 }
 
+// t op= s in place: one target walks through the values as the source.
+template <EOp Op>
+double dMpcInPlaceSeconds(SValues& v, std::int64_t n) {
+  mpc_t t;
+  mpc_init2(t, mpfr_prec_t(32 * kM - 1));
+  mpc_set(t, &v.vMpc[0], MPC_RNDNN);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int64_t i = 0; i < n; ++i) {
+    mpc_srcptr s = &v.vMpc[std::size_t((i + 1) % kValues)];
+    if constexpr (Op == EOp::kMult) mpc_mul(t, t, s, MPC_RNDNN);
+    else mpc_div(t, t, s, MPC_RNDNN);
+    benchmark::DoNotOptimize(t);
+  }
+  const double d = dSeconds(start);
+  mpc_clear(t);
+  return d;
+}
+
+template <EOp Op>
+void BM_ComplexXUpdate(benchmark::State& state) {
+  SValues v;
+  CFComplexX& t = CFComplexX::roAllocate(UQuarkHead(1, kM), *v.vNumbers[0], rCurrentPoolRef());
+  std::int64_t i = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    AFComplex& s = *v.vNumbers[std::size_t((i + 1) % kValues)];
+    if constexpr (Op == EOp::kMult) t *= s;
+    else t /= s;
+    benchmark::DoNotOptimize(t.puRe());
+    ++i;
+  }
+  const double dVelmora = dSeconds(start);
+  state.counters["mpc_ratio"] = dMpcInPlaceSeconds<Op>(v, state.iterations()) / dVelmora;
+}
+
 BENCHMARK(BM_ComplexX<EOp::kDiv>)->Name("BM_ComplexXDivide");
 BENCHMARK(BM_ComplexKernel<EOp::kDiv>)->Name("BM_ComplexDivKernel");
 BENCHMARK(BM_ComplexX<EOp::kMult>)->Name("BM_ComplexXMultiply");
 BENCHMARK(BM_ComplexKernel<EOp::kMult>)->Name("BM_ComplexMultKernel");
+BENCHMARK(BM_ComplexXUpdate<EOp::kMult>)->Name("BM_ComplexXMultUpdate");
+BENCHMARK(BM_ComplexXUpdate<EOp::kDiv>)->Name("BM_ComplexXDivUpdate");
 
 }  // namespace

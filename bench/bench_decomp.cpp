@@ -1,13 +1,17 @@
-// The Cholesky path and its solve at multi-precision beside an MPFR replay of the same steps in
-// the same run: the Hilbert system H·x = e_1 of order n at layout {1, M}, factored in place and
-// solved, against mpfr at 32M - 1 bits doing the same factorisation and solve (each product
-// rounded, then subtracted). Counter mpfr_ratio = MPFR time / velmora time (aim: 5, at least 3 at
-// M = 20, n = 100).
+// The decompositions and solves beside their peers in the same run.
+//   Multi-precision Cholesky + solve against an MPFR replay of the same steps at 32M - 1 bits
+//   (each product rounded, then subtracted): the Hilbert system H·x = e_1 (M = 20, n = 100; aim
+//   5, at least 3) and a random SPD system (M = 4, n = 200; at least 2). Counter mpfr_ratio =
+//   MPFR time / velmora time.
+//   Double Cholesky + solve at n = 500 against LAPACK dpptrf + dpptrs (lapack_ratio = LAPACK time
+//   / velmora time, at least 1/3), and Crout + solve against the same peer per multiply-add
+//   (madd_ratio = peer's time per multiply-add / Crout's, at least 1/3).
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <mpfr.h>
 
 #include <chrono>
+#include <random>
 #include <vector>
 
 #include "bench/quark_bench_values.h"
@@ -37,16 +41,35 @@ void AppendWords(mpfr_srcptr in_v, ulong M, std::vector<ulong>& io_w) {
   mpz_clear(z);
 }
 
-struct SHilbert {
-  SHilbert(ulong n, ulong M) : unN(n), unM(M), vMpfr(n * (n + 1) / 2) {
+// A packed SPD system at {1, M}, as words and as MPFR numbers: the Hilbert matrix, or a random
+// B·Bᵀ + n·I (B's entries in [-1, 1)); right-hand side e_1.
+struct SSpdSystem {
+  SSpdSystem(ulong n, ulong M, bool in_bHilbert) : unN(n), unM(M), vMpfr(n * (n + 1) / 2) {
+    std::mt19937_64 gen(500);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> b(in_bHilbert ? 0 : n * n);
+    for (double& x : b) x = dist(gen);
+    mpfr_t t;
+    mpfr_init2(t, 256);
     for (ulong c = 0; c < n; ++c)
       for (ulong r = 0; r <= c; ++r) {
         __mpfr_struct& v = vMpfr[c * (c + 1) / 2 + r];
         mpfr_init2(&v, mpfr_prec_t(32 * M - 1));
-        mpfr_set_ui(&v, 1, MPFR_RNDN);
-        mpfr_div_ui(&v, &v, r + c + 1, MPFR_RNDN);
+        if (in_bHilbert) {
+          mpfr_set_ui(&v, 1, MPFR_RNDN);
+          mpfr_div_ui(&v, &v, r + c + 1, MPFR_RNDN);
+        } else {
+          mpfr_set_ui(t, r == c ? n : 0, MPFR_RNDN);
+          for (ulong k = 0; k < n; ++k) {
+            mpfr_set_d(&v, b[k * n + r], MPFR_RNDN);
+            mpfr_mul_d(&v, &v, b[k * n + c], MPFR_RNDN);
+            mpfr_add(t, t, &v, MPFR_RNDN);
+          }
+          mpfr_set(&v, t, MPFR_RNDN);
+        }
         AppendWords(&v, M, vWords);
       }
+    mpfr_clear(t);
     mpfr_t one, zero;
     mpfr_inits2(mpfr_prec_t(32 * M - 1), one, zero, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_ui(one, 1, MPFR_RNDN);
@@ -54,7 +77,7 @@ struct SHilbert {
     for (ulong i = 0; i < n; ++i) AppendWords(i == 0 ? one : zero, M, vRhs);
     mpfr_clears(one, zero, static_cast<mpfr_ptr>(nullptr));
   }
-  ~SHilbert() {
+  ~SSpdSystem() {
     for (auto& v : vMpfr) mpfr_clear(&v);
   }
   ulong unN, unM;
@@ -62,7 +85,7 @@ struct SHilbert {
   std::vector<ulong> vWords, vRhs;
 };
 
-void RunVelmora(SHilbert& h) {
+void RunVelmora(SSpdSystem& h) {
   CPoolRef& ref = *CPoolRef::pCurrent;
   const CPoolMark mark = ref.sGetMark();
   AIsotop& type = roGetIsotop(32, 32 * h.unM, true);
@@ -76,7 +99,7 @@ void RunVelmora(SHilbert& h) {
 }
 
 // The same steps in MPFR: products rounded, then subtracted; 1/sqrt(d) as sqrt then 1/.
-void RunMpfr(SHilbert& h, std::vector<__mpfr_struct>& u, std::vector<__mpfr_struct>& x,
+void RunMpfr(SSpdSystem& h, std::vector<__mpfr_struct>& u, std::vector<__mpfr_struct>& x,
              mpfr_ptr p) {
   const ulong n = h.unN;
   for (std::size_t k = 0; k < u.size(); ++k) mpfr_set(&u[k], &h.vMpfr[k], MPFR_RNDN);
@@ -114,10 +137,10 @@ void RunMpfr(SHilbert& h, std::vector<__mpfr_struct>& u, std::vector<__mpfr_stru
   }
 }
 
-void BM_CholeskySolveHilbert(benchmark::State& state) {
+void MultiCholeskySolve(benchmark::State& state, bool in_bHilbert) {
   if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
   const ulong M = static_cast<ulong>(state.range(0)), n = static_cast<ulong>(state.range(1));
-  SHilbert h(n, M);
+  SSpdSystem h(n, M, in_bHilbert);
   std::vector<__mpfr_struct> u(h.vMpfr.size()), x(n);
   for (auto& v : u) mpfr_init2(&v, mpfr_prec_t(32 * M - 1));
   for (auto& v : x) mpfr_init2(&v, mpfr_prec_t(32 * M - 1));
@@ -130,7 +153,95 @@ void BM_CholeskySolveHilbert(benchmark::State& state) {
   for (auto& v : x) mpfr_clear(&v);
   mpfr_clear(p);
 }
+void BM_CholeskySolveHilbert(benchmark::State& state) { MultiCholeskySolve(state, true); }
+void BM_CholeskySolveRandomSpd(benchmark::State& state) { MultiCholeskySolve(state, false); }
 BENCHMARK(BM_CholeskySolveHilbert)->Args({20, 100})->Args({9, 40})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CholeskySolveRandomSpd)->Args({4, 200})->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Double precision against LAPACK.
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" {
+void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t);
+void dpptrs_(const char* uplo, const int* n, const int* nrhs, const double* ap, double* b,
+             const int* ldb, int* info, std::size_t);
+}
+
+namespace velmora {
+namespace {
+
+// A random SPD matrix B·Bᵀ + n·I (packed upper and full) and a right-hand side.
+struct SDoubleSystem {
+  explicit SDoubleSystem(ulong n) : unN(n), vFull(n * n), vRhs(n) {
+    std::mt19937_64 gen(500);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> b(n * n);
+    for (double& x : b) x = dist(gen);
+    for (double& x : vRhs) x = dist(gen);
+    for (ulong c = 0; c < n; ++c)
+      for (ulong r = 0; r <= c; ++r) {
+        double t = r == c ? double(n) : 0.0;
+        for (ulong k = 0; k < n; ++k) t += b[k * n + r] * b[k * n + c];
+        vPacked.push_back(t);
+        vFull[c * n + r] = vFull[r * n + c] = t;
+      }
+  }
+  ulong unN;
+  std::vector<double> vPacked, vFull, vRhs;
+};
+
+void RunDouble(const SDoubleSystem& in_r, bool in_bCholesky) {
+  CPoolRef& ref = *CPoolRef::pCurrent;
+  const CPoolMark mark = ref.sGetMark();
+  CIsotopCopy t(theIsotopReal8);
+  AUCompleteLU& lu =
+      in_bCholesky
+          ? AUMatrixSqHerm::roMake(*t, in_r.unN, in_r.vPacked.data(), 1, true, ref).roLUDecomposition()
+          : AUMatrixSqGen::roMake(*t, in_r.unN, in_r.vFull.data(), ref).roLUDecomposition();
+  AUVector& x = AUVector::roMake(*t, in_r.unN, in_r.vRhs.data(), ref);
+  lu.roRightMultUpdate(x);
+  benchmark::DoNotOptimize(x.pvElements());
+  ref.ReleaseAll(mark);
+}
+
+void RunLapack(const SDoubleSystem& in_r, std::vector<double>& io_ap, std::vector<double>& io_x) {
+  const int n = static_cast<int>(in_r.unN), one = 1;
+  int info = 0;
+  io_ap = in_r.vPacked;
+  io_x = in_r.vRhs;
+  dpptrf_("U", &n, io_ap.data(), &info, 1);
+  dpptrs_("U", &n, &one, io_ap.data(), io_x.data(), &n, &info, 1);
+  benchmark::DoNotOptimize(io_x.data());
+}
+
+// Multiply-adds of the factor and one solve: Cholesky n³/6 + n², Crout n³/3 + n².
+double dMultiplyAdds(double n, bool in_bCholesky) {
+  return (in_bCholesky ? n * n * n / 6 : n * n * n / 3) + n * n;
+}
+
+void DoubleSolve(benchmark::State& state, bool in_bCholesky) {
+  if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+  const ulong n = static_cast<ulong>(state.range(0));
+  const SDoubleSystem s(n);
+  std::vector<double> ap, x;
+  for (auto _ : state) RunDouble(s, in_bCholesky);
+  const double dRatio = bench::dPairedRatio([&](int) { RunDouble(s, in_bCholesky); },
+                                            [&](int) { RunLapack(s, ap, x); }, 9, 3);
+  if (in_bCholesky) {
+    state.counters["lapack_ratio"] = dRatio;
+  } else {
+    // (peer time / peer's multiply-adds) / (Crout time / Crout's multiply-adds)
+    state.counters["madd_ratio"] =
+        dRatio * dMultiplyAdds(double(n), false) / dMultiplyAdds(double(n), true);
+  }
+}
+void BM_DoubleCholeskySolve(benchmark::State& state) { DoubleSolve(state, true); }
+void BM_DoubleCroutSolve(benchmark::State& state) { DoubleSolve(state, false); }
+BENCHMARK(BM_DoubleCholeskySolve)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleCroutSolve)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "containers/auvector.h"
 #include "containers/cumatrix.h"
+#include "containers/product_steps.h"
 #include "numbers/object_block.h"
 #include "runtime/exceptions.h"
 
@@ -37,23 +38,21 @@ bool AUMatrixRect::bIsSquare() const { return false; }
   AUMatrix& Shape::operator+=(AUMatrix& in_rY) { return in_rY.roAddUpdate(*this); }          \
   AUMatrix& Shape::operator-=(AUMatrix& in_rY) { return in_rY.roSubtrUpdate(*this); }        \
   AUMatrix& Shape::operator*=(AUMatrix& in_rY) {                                             \
-    return rSquareOperand(in_rY, *this, "AUMatrix::roLeftMultUpdate: ", " *= ")              \
+    return products::rSquareOperand(in_rY, *this, "AUMatrix::roLeftMultUpdate: ", " *= ")              \
         .roLeftMultUpdate(*this);                                                            \
   }                                                                                          \
   AUMatrix& Shape::operator&=(AUMatrix& in_rY) {                                             \
-    return rSquareOperand(in_rY, *this, "AUMatrix::roRightMultUpdate: ", " &= ")             \
+    return products::rSquareOperand(in_rY, *this, "AUMatrix::roRightMultUpdate: ", " &= ")             \
         .roRightMultUpdate(*this);                                                           \
   }
 
-namespace {
-AUMatrixSq& rSquareOperand(AUMatrix& in_rY, const AUMatrix& in_rTarget, const char* in_zWhere,
-                           const char* in_zOperator) {
+AUMatrixSq& products::rSquareOperand(AUMatrix& in_rY, const AObject& in_rTarget,
+                                     const char* in_zWhere, const char* in_zOperator) {
   if (!in_rY.bIsSquare())
     zb::Throw<zb::CIllegalOperandType>(in_zWhere, in_rTarget.zClassName(), in_zOperator,
                                        in_rY.zClassName());
   return static_cast<AUMatrixSq&>(in_rY);
 }
-}  // namespace
 
 VELMORA_DEFINE_MATRIX_DISPATCHERS(AUMatrixRect)
 VELMORA_DEFINE_MATRIX_DISPATCHERS(AUMatrixSqGen)

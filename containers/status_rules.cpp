@@ -3,6 +3,8 @@
 #include "containers/container_layout.h"
 #include "containers/fp_checks.h"
 #include "containers/tucontainer.h"
+#include "numbers/complex/afcomplex.h"
+#include "numbers/real/afreal_float.h"
 #include "runtime/fp_status.h"
 
 namespace velmora {
@@ -67,7 +69,26 @@ void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation) {
   zb::Throw<zb::CFloatUnderflow>(in_zLocation);
 }
 
+// The element view of a floating number's own value.
+AIsotop& rNumberView(const ANumber& in_r) {
+  ANumber& r = const_cast<ANumber&>(in_r);
+  if (r.bIsReal()) return static_cast<AFRealFloat&>(r).roGetIsotop();
+  return static_cast<AFComplexFloat&>(r).roGetIsotop();
+}
+
 }  // namespace
+
+void FlushDenormals(ANumber& io_rResult) {
+  CIsotopCopy view(rNumberView(io_rResult));
+  view->FlushDenormalsA(1);
+}
+bool bHasWildSingle(const ANumber& in_rResult) {
+  CIsotopCopy view(rNumberView(in_rResult));
+  const ulong unType = view->unElementType();
+  if (unType != kElementReal4 && unType != kElementCompl4) return false;
+  return bHasWildFloat(static_cast<const float*>(view->pvGetElement(view->unGetPosition())),
+                       unType == kElementReal4 ? 1 : 2);
+}
 
 void ApplyInPlaceSumRule(AUVector& io_rTarget, const char* in_zLocation) {
   ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation);

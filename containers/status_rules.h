@@ -35,8 +35,10 @@ void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation);
 // The stored elements of a new result, for its end rule.
 void FlushDenormals(AUVector& io_rResult);
 void FlushDenormals(AUMatrix& io_rResult);
+void FlushDenormals(ANumber& io_rResult);
 bool bHasWildSingle(const AUVector& in_rResult);
 bool bHasWildSingle(const AUMatrix& in_rResult);
+bool bHasWildSingle(const ANumber& in_rResult);
 
 enum class EWiden {
   kOnStatus,             // products, scaling: a status that is not clear; success flushes

@@ -11,6 +11,7 @@
 #include "containers/status_rules.h"
 #include "decomp/aoctahednorm.h"
 #include "decomp/aucompletelu.h"
+#include "decomp/interleaved_dots.h"
 #include "decomp/lu_retype.h"
 #include "numbers/anumber.h"
 #include "numbers/areal.h"
@@ -77,11 +78,57 @@ template <class Exception, class MatrixFamily>
   zb::Throw<Exception>(in_zLocation);
 }
 
+// The doubles of a double or double complex factor whose dot products run interleaved: none
+// while every operation is checked, or for the other element types.
+struct SInterleaved {
+  double* pd = nullptr;
+  bool bComplex = false;
+  explicit operator bool() const { return pd != nullptr; }
+};
+SInterleaved sInterleaved(AUCompleteLU& in_rLU) {
+  if (bCheckEveryOperation) return {};
+  CIsotopCopy type(in_rLU.roAtom(1, 0));
+  const ulong unType = type->unElementType();
+  if (unType != kElementReal8 && unType != kElementCompl8) return {};
+  return {static_cast<double*>(in_rLU.pvElements()), unType == kElementCompl8};
+}
+
+// Row l of the packed U from (l, l+1) on, before its scaling: u_lm := a_lm − Σ_k conj(u_kl)·u_km.
+template <bool bComplex>
+void CholeskyRowDots(double* io_pd, ulong n, ulong l) {
+  constexpr slong s = bComplex ? 2 : 1;
+  const double* pColumnL = io_pd + s * slong(l * (l + 1) / 2);
+  interleaved::SubtractDotRun<bComplex, true>(n - l - 1, l, s, s, [=](ulong q) {
+    const ulong m = l + 1 + q;
+    double* pColumnM = io_pd + s * slong(m * (m + 1) / 2);
+    return interleaved::SDotSum{pColumnL, pColumnM, pColumnM + s * slong(l)};
+  });
+}
+
+// Step j of the elimination on the column-major n·n doubles: the column of L from the diagonal
+// down, and (after the pivot) the row of U right of it, before its scaling.
+template <bool bComplex>
+void LColumnDots(double* io_pd, ulong n, ulong j) {
+  constexpr slong s = bComplex ? 2 : 1;
+  interleaved::SubtractColumnDots<bComplex>(n - j, j, io_pd + s * slong(j), s * slong(n),
+                                            io_pd + s * slong(j * n), io_pd + s * slong(j * n + j));
+}
+template <bool bComplex>
+void URowDots(double* io_pd, ulong n, ulong j) {
+  constexpr slong s = bComplex ? 2 : 1;
+  const double* pRowJ = io_pd + s * slong(j);
+  interleaved::SubtractDotRun<bComplex, false>(n - j - 1, j, s * slong(n), s, [=](ulong q) {
+    double* pColumnM = io_pd + s * slong((j + 1 + q) * n);
+    return interleaved::SDotSum{pRowJ, pColumnM, pColumnM + s * slong(j)};
+  });
+}
+
 // A = Uᴴ·U on the packed triangle; row l of U is finished in step l, its diagonal (1/√d_l)
 // first. False after a zero (true in io_bSingular) or a negative pivot, the factor left partial.
 bool bCholesky(AUCompleteLUHerm& io_rLU, AIsotop& io_rV, AIsotop& io_rPivot, AReal& in_rPivot,
                bool& out_bSingular) {
   const ulong n = io_rLU.unGetDim();
+  const SInterleaved fast = sInterleaved(io_rLU);
   CIsotopCopy a1(io_rV), a2(io_rV), a3(io_rV);
   static constexpr const char* kConjText = "ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)";
   for (ulong l = 0; l < n; ++l) {
@@ -102,10 +149,14 @@ bool bCholesky(AUCompleteLUHerm& io_rLU, AIsotop& io_rV, AIsotop& io_rPivot, ARe
     io_rPivot.InverseSqrtUpdateN();
     CheckAfterElementOperation("InverseSqrtUpdate(SNuclon&)");
     a3->AssignNN(io_rPivot);
+    if (fast && l > 0) {
+      if (fast.bComplex) CholeskyRowDots<true>(fast.pd, n, l);
+      else CholeskyRowDots<false>(fast.pd, n, l);
+    }
     *a2 += static_cast<int>(l + 1);
     for (ulong m = l + 1; m < n; ++m) {
       *a1 += static_cast<int>(m);
-      if (l > 0) {
+      if (l > 0 && !fast) {
         io_rV.ConjMultSubtrUpdateNAA(l, *a1, *a2);
         CheckAfterElementOperation(kConjText);
       }
@@ -126,6 +177,7 @@ bool bCholesky(AUCompleteLUHerm& io_rLU, AIsotop& io_rV, AIsotop& io_rPivot, ARe
 // the diagonal, then the row of U right of it. False on a zero pivot.
 bool bEliminate(AUCompleteLU& io_rLU, AOctahedNorm& io_rWeights) {
   const ulong n = io_rLU.unGetDim();
+  const SInterleaved fast = sInterleaved(io_rLU);
   ulong* const piP = io_rLU.piPivots();
   CIsotopCopy r1(io_rLU.roAtom(static_cast<slong>(n), 0));
   CIsotopCopy r2(*r1), r3(*r1);
@@ -137,7 +189,11 @@ bool bEliminate(AUCompleteLU& io_rLU, AOctahedNorm& io_rWeights) {
     c2->roSetPosition(j * n);
     r1->roSetPosition(j);
     c1->roSetPosition(unDiagonal);
-    for (ulong i = j; i < n; ++i) {
+    if (fast) {
+      if (fast.bComplex) LColumnDots<true>(fast.pd, n, j);
+      else LColumnDots<false>(fast.pd, n, j);
+    }
+    for (ulong i = j; i < n && !fast; ++i) {
       if (j > 0) {
         r1->MultSubtrUpdateNAA(j, *c2, *c1);
         CheckAfterElementOperation(kMultSubtrText);
@@ -158,7 +214,11 @@ bool bEliminate(AUCompleteLU& io_rLU, AOctahedNorm& io_rWeights) {
     if (c3->bIsZeroN()) return false;
     c3->InverseUpdateN();
     CheckAfterElementOperation("InverseUpdate(SNuclon&)");
-    for (ulong m = j + 1; j > 0 && m < n; ++m) {
+    if (fast) {
+      if (fast.bComplex) URowDots<true>(fast.pd, n, j);
+      else URowDots<false>(fast.pd, n, j);
+    }
+    for (ulong m = j + 1; j > 0 && m < n && !fast; ++m) {
       c2->roSetPosition(m * n);
       r3->roSetPosition(m * n + j);
       r1->MultSubtrUpdateNAA(j, *c2, *r3);

@@ -1,11 +1,11 @@
-// Solving in place with the factors: X := A⁻¹·X for a vector, a rectangular or a general square
-// operand, column by column. The partial sums live in one accumulator T of the combined element
-// type, made once per call; each result is rounded into the operand when stored back. The
-// status is read once at the end (or after every element operation while bCheckEveryOperation
-// is set).
-#include "containers/fp_checks.h"
+// Solving in place with the factors: X := A⁻¹·X column by column (roRightMultUpdate) or
+// X := X·A⁻¹ row by row (roLeftMultUpdate), for a vector, a rectangular or a general square
+// operand. The partial sums live in one accumulator T of the combined element type, made once
+// per call; each result is rounded into the operand when stored back. The status is read once
+// at the end (or after every element operation while bCheckEveryOperation is set).
 #include "containers/status_rules.h"
 #include "decomp/aucompletelu.h"
+#include "decomp/lu_substitution.h"
 #include "numbers/anumber.h"
 #include "numbers/object_block.h"
 #include "runtime/exceptions.h"
@@ -14,89 +14,27 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kMultSubtrText = "MultSubtrUpdate(SNuclon&,SAtom&,SAtom&)";
-constexpr const char* kMultText = "MultUpdate(SAtom&,SNuclon&)";
+// Which side the factor's inverse multiplies from, and with it the operand's lines (columns
+// from the left, rows from the right), the sweeps, and when the interchanges come.
+enum class ESide { kRight, kLeft };
 
-// The walkers of one solve: over the factor, over the operand, and the accumulator.
-struct SSolveViews {
-  CIsotopCopy row;   // factor, stride n (full form) or the packed-row walk
-  CIsotopCopy col;   // factor, stride 1
-  CIsotopCopy diag;  // factor, stride 1, on D(k)
-  CIsotopCopy x;     // operand run, stride 1
-  CIsotopCopy xk;    // operand element
-  AIsotop& t;
+// One operand line: element k of line j at index top(j) + k·step.
+struct SLines {
+  ulong unCount;  // lines
+  ulong unStep;   // between the elements of a line
+  ulong unTopStep;  // between the first elements of neighbouring lines
 };
 
-// x(k) := T, then x(k) := D(k)·x(k).
-void StoreScaled(SSolveViews& io_r) {
-  io_r.xk->AssignNN(io_r.t);
-  io_r.xk->MultUpdateAN(1, *io_r.diag);
-  CheckAfterElementOperation(kMultText);
-}
-
-// T := x(i), then T := T − Σ run[t]·X[t] over k terms (the run conjugated when asked, already
-// positioned), the operand from element in_unFrom of the column.
-void Reduce(SSolveViews& io_r, AIsotop& io_rRun, bool in_bConj, ulong k, ulong in_unTop, ulong i,
-            ulong in_unFrom) {
-  io_r.xk->roSetPosition(in_unTop + i);
-  io_r.t.AssignNN(*io_r.xk);
-  if (k == 0) return;
-  io_r.x->roSetPosition(in_unTop + in_unFrom);
-  if (in_bConj) {
-    io_rRun.ConjMultSubtrUpdateNAA(k, *io_r.x, io_r.t);
-    CheckAfterElementOperation("ConjMultSubtrUpdate(SNuclon&,SAtom&,SAtom&)");
-  } else {
-    io_rRun.MultSubtrUpdateNAA(k, *io_r.x, io_r.t);
-    CheckAfterElementOperation(kMultSubtrText);
-  }
-}
-
-// L·y = P·b, then U·z = y with U's unit diagonal; the column starts at operand element in_unTop.
-void SolveFullColumn(SSolveViews& io_r, ulong n, ulong in_unTop) {
-  for (ulong k = 0; k < n; ++k) {
-    io_r.row->roSetPosition(k);
-    Reduce(io_r, *io_r.row, false, k, in_unTop, k, 0);
-    io_r.diag->roSetPosition(k * n + k);
-    StoreScaled(io_r);
-  }
-  for (ulong r = n - 1; r-- > 0;) {
-    io_r.row->roSetPosition((r + 1) * n + r);
-    Reduce(io_r, *io_r.row, false, n - 1 - r, in_unTop, r, r + 1);
-    io_r.xk->AssignNN(io_r.t);
-  }
-}
-
-// Uᴴ·y = b, then U·z = y, on the packed factor (both sweeps scale by the stored 1/u_kk).
-void SolvePackedColumn(SSolveViews& io_r, ulong n, ulong in_unTop) {
-  for (ulong k = 0; k < n; ++k) {
-    const ulong unColumn = k * (k + 1) / 2;
-    io_r.col->roSetPosition(unColumn);
-    Reduce(io_r, *io_r.col, true, k, in_unTop, k, 0);
-    io_r.diag->roSetPosition(unColumn + k);
-    StoreScaled(io_r);
-  }
-  io_r.xk->roSetPosition(in_unTop + n - 1);
-  io_r.diag->roSetPosition(n * (n + 1) / 2 - 1);
-  io_r.xk->MultUpdateAN(1, *io_r.diag);
-  CheckAfterElementOperation(kMultText);
-  for (ulong r = n - 1; r-- > 0;) {
-    // Row r from (r, r+1) across the packed columns: strides r+2, r+3, ...
-    io_r.row->roSetPosition((r + 1) * (r + 2) / 2 + r);
-    io_r.row->roSetStride(static_cast<slong>(r + 2), 1);
-    Reduce(io_r, *io_r.row, false, n - 1 - r, in_unTop, r, r + 1);
-    io_r.diag->roSetPosition(r * (r + 1) / 2 + r);
-    StoreScaled(io_r);
-  }
-}
-
-// The frame of every solve: checks, the accumulator, interchanges, one substitution per column,
-// one status read. in_Permute applies P to the whole operand.
+// The frame of every in-place solve: checks, the accumulator, interchanges (before the
+// substitution from the right, after it from the left), one substitution per line, one status
+// read. in_unChecked is the operand's extent that must equal n; in_Permute applies P (or Pᵀ on
+// the columns) to the whole operand.
 template <class Operand, class Permute>
-Operand& rSolve(AUCompleteLU& in_rLU, Operand& io_rX, ulong in_unRows, ulong in_unColumns,
-                bool in_bPacked, const char* in_zDimensionText, const char* in_zStatusText,
-                Permute&& in_Permute) {
+Operand& rSolve(AUCompleteLU& in_rLU, Operand& io_rX, ESide in_eSide, ulong in_unChecked,
+                SLines in_lines, bool in_bPacked, const char* in_zDimensionText,
+                const char* in_zStatusText, Permute&& in_Permute) {
   const ulong n = in_rLU.unGetDim();
-  if (in_unRows != n) zb::Throw<zb::CIncopatibleSize>(in_zDimensionText);
+  if (in_unChecked != n) zb::Throw<zb::CIncopatibleSize>(in_zDimensionText);
   CIsotopCopy factor(in_rLU.roAtom(1, 0));
   CIsotopCopy operand(io_rX.roAtom(1, 0));
   // A complex factor never fits a real operand: refused before the operand is touched.
@@ -107,55 +45,112 @@ Operand& rSolve(AUCompleteLU& in_rLU, Operand& io_rX, ulong in_unRows, ulong in_
   const CPoolMark mark = rRef.sGetMark();
   CIsotopCopy t = sGetResultIsotop(*factor, *operand);
   ANumber::roMakeZero(*t, rRef);
-  if (!in_bPacked) in_Permute();
-  CIsotopCopy row(in_rLU.roAtom(in_bPacked ? 1 : n, 0));
-  SSolveViews views{row, factor, factor, operand, operand, *t};
-  for (ulong j = 0; j < in_unColumns; ++j) {
+  const bool bRight = in_eSide == ESide::kRight;
+  if (bRight && !in_bPacked) in_Permute();
+  SSolveViews views{CIsotopCopy(in_rLU.roAtom(bRight && !in_bPacked ? n : 1, 0)), factor, factor,
+                    CIsotopCopy(io_rX.roAtom(in_lines.unStep, 0)), operand, &*t,
+                    in_lines.unStep};
+  for (ulong j = 0; j < in_lines.unCount; ++j) {
+    const ulong unTop = j * in_lines.unTopStep;
     if (in_bPacked)
-      SolvePackedColumn(views, n, j * n);
+      SolvePacked(views, n, unTop, !bRight);
+    else if (bRight)
+      SolveFullRight(views, n, unTop);
     else
-      SolveFullColumn(views, n, j * n);
+      SolveFullLeft(views, n, unTop);
   }
   rRef.Release(mark, 1);
+  if (!bRight && !in_bPacked) in_Permute();
   CIsotopCopy all(io_rX.roAtom(1, 0));
-  ApplyInPlaceRule(*all, n * in_unColumns, in_zStatusText);
+  ApplyInPlaceRule(*all, n * in_lines.unCount, in_zStatusText);
   return io_rX;
 }
+
+// Columns of n elements, stride 1, for A⁻¹·X; rows of n elements, m apart, for X·A⁻¹.
+SLines sColumns(ulong n, ulong in_unColumns) { return {in_unColumns, 1, n}; }
+SLines sRows(ulong in_unRows) { return {in_unRows, in_unRows, 1}; }
 
 bool bPackedFactor(const AUCompleteLUHerm& in_rLU) { return in_rLU.unGetCholeskyFlag() == 1; }
 
 }  // namespace
 
+// ---- from the right: X := A⁻¹·X ------------------------------------------------------------
+
 AUVector& AUCompleteLUGen::roRightMultUpdate(AUVector& io_rV) {
   static constexpr const char* kText = "AUCompleteLUGen::roRightMultUpdate";
-  return rSolve(*this, io_rV, io_rV.unGetDim(), 1, false, kText, kText,
+  const ulong n = io_rV.unGetDim();
+  return rSolve(*this, io_rV, ESide::kRight, n, sColumns(n, 1), false, kText, kText,
                 [&] { PermuteVector(io_rV, false); });
 }
 AUMatrix& AUCompleteLUGen::roRightMultUpdate(AUMatrixRect& io_rM) {
   static constexpr const char* kText = "AUCompleteLUGen::roRightMultUpdate";
-  return rSolve<AUMatrix>(*this, io_rM, io_rM.unGetRows(), io_rM.unGetCols(), false, kText, kText,
-                          [&] { PermuteRect(io_rM, false); });
+  const ulong n = io_rM.unGetRows();
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kRight, n, sColumns(n, io_rM.unGetCols()), false,
+                          kText, kText, [&] { PermuteRect(io_rM, false); });
 }
 AUMatrix& AUCompleteLUGen::roRightMultUpdate(AUMatrixSqGen& io_rM) {
   static constexpr const char* kText = "AUCompleteLUGen::roRightMultUpdate";
-  return rSolve<AUMatrix>(*this, io_rM, io_rM.unGetRows(), io_rM.unGetCols(), false, kText, kText,
-                          [&] { PermuteSquare(io_rM, false); });
+  const ulong n = io_rM.unGetRows();
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kRight, n, sColumns(n, io_rM.unGetCols()), false,
+                          kText, kText, [&] { PermuteSquare(io_rM, false); });
 }
 
 AUVector& AUCompleteLUHerm::roRightMultUpdate(AUVector& io_rV) {
-  return rSolve(*this, io_rV, io_rV.unGetDim(), 1, bPackedFactor(*this),
+  const ulong n = io_rV.unGetDim();
+  return rSolve(*this, io_rV, ESide::kRight, n, sColumns(n, 1), bPackedFactor(*this),
                 "AUMatrixSqGen::roSolveSystemOfLinearEquations",
                 "AUCompleteLUHerm::roRightMultUpdate", [&] { PermuteVector(io_rV, false); });
 }
 AUMatrix& AUCompleteLUHerm::roRightMultUpdate(AUMatrixRect& io_rM) {
   static constexpr const char* kText = "AUCompleteLUHerm::roRightMultUpdate";
-  return rSolve<AUMatrix>(*this, io_rM, io_rM.unGetRows(), io_rM.unGetCols(), bPackedFactor(*this),
-                          kText, kText, [&] { PermuteRect(io_rM, false); });
+  const ulong n = io_rM.unGetRows();
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kRight, n, sColumns(n, io_rM.unGetCols()),
+                          bPackedFactor(*this), kText, kText, [&] { PermuteRect(io_rM, false); });
 }
 AUMatrix& AUCompleteLUHerm::roRightMultUpdate(AUMatrixSqGen& io_rM) {
   static constexpr const char* kText = "AUCompleteLUHerm::roRightMultUpdate";
-  return rSolve<AUMatrix>(*this, io_rM, io_rM.unGetRows(), io_rM.unGetCols(), bPackedFactor(*this),
-                          kText, kText, [&] { PermuteSquare(io_rM, false); });
+  const ulong n = io_rM.unGetRows();
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kRight, n, sColumns(n, io_rM.unGetCols()),
+                          bPackedFactor(*this), kText, kText, [&] { PermuteSquare(io_rM, false); });
+}
+
+// ---- from the left: X := X·A⁻¹ -------------------------------------------------------------
+
+AUVector& AUCompleteLUGen::roLeftMultUpdate(AUVector& io_rV) {
+  static constexpr const char* kText = "AUCompleteLUGen::roLeftMultUpdate";
+  return rSolve(*this, io_rV, ESide::kLeft, io_rV.unGetDim(), sRows(1), false, kText, kText,
+                [&] { PermuteVector(io_rV, true); });
+}
+AUMatrix& AUCompleteLUGen::roLeftMultUpdate(AUMatrixRect& io_rM) {
+  static constexpr const char* kText = "AUCompleteLUGen::roLeftMultUpdate";
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kLeft, io_rM.unGetCols(), sRows(io_rM.unGetRows()),
+                          false, kText, kText, [&] { PermuteRect(io_rM, true); });
+}
+AUMatrix& AUCompleteLUGen::roLeftMultUpdate(AUMatrixSqGen& io_rM) {
+  static constexpr const char* kText = "AUCompleteLUGen::roLeftMultUpdate";
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kLeft, io_rM.unGetRows(), sRows(io_rM.unGetRows()),
+                          false, kText, kText, [&] { PermuteSquare(io_rM, true); });
+}
+
+AUVector& AUCompleteLUHerm::roLeftMultUpdate(AUVector& io_rV) {
+  static constexpr const char* kDimensionText = "AUMatrixSqGen::roLeftMultUpdate";
+  static constexpr const char* kText = "AUCompleteLUHerm::roLeftMultUpdate";
+  return rSolve(*this, io_rV, ESide::kLeft, io_rV.unGetDim(), sRows(1), bPackedFactor(*this),
+                kDimensionText, kText, [&] { PermuteVector(io_rV, true); });
+}
+AUMatrix& AUCompleteLUHerm::roLeftMultUpdate(AUMatrixRect& io_rM) {
+  static constexpr const char* kDimensionText = "AUMatrixSqGen::roLeftMultUpdate";
+  static constexpr const char* kText = "AUCompleteLUHerm::roLeftMultUpdate";
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kLeft, io_rM.unGetCols(), sRows(io_rM.unGetRows()),
+                          bPackedFactor(*this), kDimensionText, kText,
+                          [&] { PermuteRect(io_rM, true); });
+}
+AUMatrix& AUCompleteLUHerm::roLeftMultUpdate(AUMatrixSqGen& io_rM) {
+  static constexpr const char* kDimensionText = "AUMatrixSqGen::roLeftMultUpdate";
+  static constexpr const char* kText = "AUCompleteLUHerm::roLeftMultUpdate";
+  return rSolve<AUMatrix>(*this, io_rM, ESide::kLeft, io_rM.unGetRows(), sRows(io_rM.unGetRows()),
+                          bPackedFactor(*this), kDimensionText, kText,
+                          [&] { PermuteSquare(io_rM, true); });
 }
 
 }  // namespace velmora

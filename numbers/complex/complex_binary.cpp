@@ -12,16 +12,6 @@ namespace velmora {
 
 namespace {
 
-// A single or double complex number as exact doubles.
-struct SMachineComplex {
-  double re;
-  double im;
-  bool bSingle;
-};
-
-SMachineComplex sMachine(const CFComplex4& in_r) { return {in_r.fRe, in_r.fIm, true}; }
-SMachineComplex sMachine(const CFComplex8& in_r) { return {in_r.dRe, in_r.dIm, false}; }
-
 double dCombine(double in_a, double in_b, bool in_bSubtr) { return in_bSubtr ? in_a - in_b : in_a + in_b; }
 
 void Combine(SQuark&& io_rPart, const SQuark& in_rOther, bool in_bSubtr) {

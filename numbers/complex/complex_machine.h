@@ -37,8 +37,40 @@ struct SComplexMachine<CFComplex8> {
 };
 
 template <class Complex>
+constexpr const char* zComplexName() {
+  if constexpr (std::is_same_v<Complex, CFComplexX>)
+    return "CFComplexX";
+  else
+    return SComplexMachine<Complex>::kzName;
+}
+
+template <class Complex>
 constexpr bool bIsSingleComplex() {
   return std::is_same_v<Complex, CFComplex4>;
+}
+
+template <class Complex>
+using PartOf = typename SComplexMachine<Complex>::Part;
+
+// A single or double complex number as exact doubles.
+struct SMachineComplex {
+  double re;
+  double im;
+  bool bSingle;
+};
+
+inline SMachineComplex sMachine(const CFComplex4& in_r) { return {in_r.fRe, in_r.fIm, true}; }
+inline SMachineComplex sMachine(const CFComplex8& in_r) { return {in_r.dRe, in_r.dIm, false}; }
+
+// Stores both temporaries of an operation whose status read clear (each already rounded to the
+// part's format); a zero of either sign as +0.
+template <class Complex>
+Complex& rStoreFlushed(Complex& io_r, double in_dRe, double in_dIm) {
+  using M = SComplexMachine<Complex>;
+  using P = PartOf<Complex>;
+  M::rRe(io_r) = in_dRe == 0.0 ? P(0) : static_cast<P>(in_dRe);
+  M::rIm(io_r) = in_dIm == 0.0 ? P(0) : static_cast<P>(in_dIm);
+  return io_r;
 }
 
 // A double rounded to the working precision P and passed through memory, so that a denormal

@@ -12,19 +12,6 @@ namespace velmora {
 namespace {
 
 template <class Complex>
-using PartOf = typename SComplexMachine<Complex>::Part;
-
-// Stores both temporaries of an operation whose status read clear; a zero of either sign as +0.
-template <class Complex>
-Complex& rStoreFlushed(Complex& io_r, double in_dRe, double in_dIm) {
-  using M = SComplexMachine<Complex>;
-  using P = PartOf<Complex>;
-  M::rRe(io_r) = in_dRe == 0.0 ? P(0) : static_cast<P>(in_dRe);
-  M::rIm(io_r) = in_dIm == 0.0 ? P(0) : static_cast<P>(in_dIm);
-  return io_r;
-}
-
-template <class Complex>
 AFComplexFloat& rInverse(Complex& io_r) {
   using M = SComplexMachine<Complex>;
   const double c = M::fRe(io_r), d = M::fIm(io_r);

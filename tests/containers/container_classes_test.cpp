@@ -359,6 +359,10 @@ TEST_F(ContainerTest, ForwardersAndDispatchersRoute) {
   AUMatrix& mr = r;
   AUMatrix& mg = g;
   AUMatrix& mh = h;
+  // Operands of another size: the 501 of the second stage shows the route.
+  auto& w3 = AUVector::roMake(*type, 3, nullptr, *ref);
+  AUMatrix& mg3 = AUMatrixSqGen::roMake(*type, 3, nullptr, *ref);
+  AUMatrix& mh3 = AUMatrixSqHerm::roMake(*type, 3, nullptr, 0, true, *ref);
   struct Row {
     const char* zCase;
     std::function<void()> call;
@@ -368,21 +372,21 @@ TEST_F(ContainerTest, ForwardersAndDispatchersRoute) {
   const Row rows[] = {
       {"v + w", [&] { v + w; }, 10005, "AUVector::roAddAssign(AUVector&)"},
       {"v - w", [&] { v - w; }, 10005, "AUVector::roSubtrAssign(AUVector&)"},
-      {"v * w", [&] { v * w; }, 10005, "AUVector::roMultAssign(AUVector&)"},
+      {"v * w3", [&] { v * w3; }, 501, "AUVector::roMultAssign(AUVector&)"},
       {"v = w", [&] { v = w; }, 10005, "AUVector::roAssign(AUVector&)"},
       {"v += w", [&] { v += w; }, 10005, "AUVector::roAddUpdate(AUVector&)"},
       {"v -= w", [&] { v -= w; }, 10005, "AUVector::roSubtrUpdate(AUVector&)"},
       {"v.bIsEqual(w)", [&] { EXPECT_TRUE(v.bIsEqual(w)); }, 0, ""},
-      {"v.roMultDot(w)", [&] { v.roMultDot(w); }, 10005, "AUVector::roMultDotAssign(AUVector&)"},
+      {"v.roMultDot(w3)", [&] { v.roMultDot(w3); }, 501, "AUVector::roMultDotAssign"},
       {"G + H", [&] { mg + mh; }, 10005, "AUMatrixSqHerm::roHelpAddAssign(AUMatrixSqGen&)"},
       {"H - R", [&] { mh - mr; }, 10005, "AUMatrix::roHelpSubtrAssign(AUMatrixSqHerm&)"},
-      {"R * v", [&] { mr * v; }, 10005, "AUVector::roHelpMultAssign(AUMatrixRect&)"},
-      {"G * H", [&] { mg * mh; }, 10005, "AUMatrixSqHerm::roHelpMultAssign(AUMatrixSqGen&)"},
-      {"H.roMultDot(G)", [&] { mh.roMultDot(mg); }, 10005, "AUMatrixSqGen::roMultDotAssign(AUMatrixSqHerm&)"},
+      {"R * v", [&] { mr * v; }, 501, "AUVector::roHelpMultAssign(AUMatrixRect&)"},
+      {"G * H3", [&] { mg * mh3; }, 501, "AUMatrixSqHerm::roHelpMultAssign"},
+      {"H.roMultDot(G3)", [&] { mh.roMultDot(mg3); }, 501, "AUMatrixSqGen::roMultDotAssign"},
       {"R = H", [&] { mr = mh; }, 10005, "AUMatrix::roAssign(AUMatrixRect&)"},
       {"G += G", [&] { mg += mg; }, 10005, "AUMatrixSqGen::roAddUpdate(AUMatrixSqGen&)"},
       {"H -= G", [&] { mh -= mg; }, 10005, "AUMatrix::roSubtrUpdate(AUMatrixSqHerm&)"},
-      {"G *= H", [&] { mg *= mh; }, 10005, "AUMatrixSqHerm::roLeftMultUpdate(AUMatrixSqGen&)"},
+      {"G *= H3", [&] { mg *= mh3; }, 501, "AUMatrixSqHerm::roLeftMultUpdate"},
       {"H &= G", [&] { mh &= mg; }, 10005, "AUMatrixSq::roRightMultUpdate(AUMatrixSqHerm&)"},
       {"G *= R", [&] { mg *= mr; }, 102, "AUMatrix::roLeftMultUpdate: CUMatrixSqGenReal4 *= CUMatrixRectReal4"},
       {"R &= R", [&] { mr &= mr; }, 102, "AUMatrix::roRightMultUpdate: CUMatrixRectReal4 &= CUMatrixRectReal4"},

@@ -12,6 +12,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
+#include "tests/decomp/lu_replay.h"
 
 namespace velmora::test {
 namespace {
@@ -175,36 +176,6 @@ TEST_F(CholeskyTest, SolveExamplesAndRefusals) {
   EXPECT_THROW(lu.roRightMultUpdate(h), zb::CIllegalOperandType);
 }
 
-// The plain float replay: products exact in double, one rounding per subtraction.
-void ReplayCholesky(std::vector<float>& io_a, ulong n) {
-  auto at = [&](ulong r, ulong c) -> float& { return io_a[c * (c + 1) / 2 + r]; };
-  for (ulong l = 0; l < n; ++l) {
-    float d = at(l, l);
-    for (ulong k = 0; k < l; ++k) d = static_cast<float>(double{d} - double{at(k, l)} * at(k, l));
-    const float inv = static_cast<float>(1.0 / std::sqrt(double{d}));
-    at(l, l) = inv;
-    for (ulong m = l + 1; m < n; ++m) {
-      float s = at(l, m);
-      for (ulong k = 0; k < l; ++k) s = static_cast<float>(double{s} - double{at(k, l)} * at(k, m));
-      at(l, m) = static_cast<float>(double{s} * inv);
-    }
-  }
-}
-void ReplaySolve(const std::vector<float>& in_u, ulong n, std::vector<float>& io_x) {
-  auto at = [&](ulong r, ulong c) { return in_u[c * (c + 1) / 2 + r]; };
-  for (ulong k = 0; k < n; ++k) {
-    float t = io_x[k];
-    for (ulong j = 0; j < k; ++j) t = static_cast<float>(double{t} - double{at(j, k)} * io_x[j]);
-    io_x[k] = static_cast<float>(double{t} * at(k, k));
-  }
-  io_x[n - 1] = static_cast<float>(double{io_x[n - 1]} * at(n - 1, n - 1));
-  for (ulong r = n - 1; r-- > 0;) {
-    float t = io_x[r];
-    for (ulong c = r + 1; c < n; ++c) t = static_cast<float>(double{t} - double{at(r, c)} * io_x[c]);
-    io_x[r] = static_cast<float>(double{t} * at(r, r));
-  }
-}
-
 TEST_F(CholeskyTest, RandomFactorAndSolveMatchAPlainReplayBitForBit) {
   std::mt19937 gen(26);
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
@@ -230,7 +201,7 @@ TEST_F(CholeskyTest, RandomFactorAndSolveMatchAPlainReplayBitForBit) {
     AUVector& x = rVector(kElementReal4, n, rhs.data());
     lu.roRightMultUpdate(x);
     std::vector<float> xs = rhs;
-    ReplaySolve(expected, n, xs);
+    ReplayCholeskySolve(expected, n, xs);
     EXPECT_EQ(vElements<float>(x, x.pvElements(), n), xs) << n;
   }
 }

@@ -14,6 +14,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
+#include "tests/decomp/lu_replay.h"
 
 namespace velmora::test {
 namespace {
@@ -147,50 +148,6 @@ TEST_F(CroutTest, RowNormTables) {
   EXPECT_EQ(d.unFindPivot(2, 2, *r8), 2u);
 }
 
-// The plain float replay of the elimination and of the full-form solve.
-void ReplayCrout(std::vector<float>& a, ulong n, std::vector<ulong>& piv) {
-  std::vector<double> w(n, 0.0);
-  for (ulong r = 0; r < n; ++r) {
-    for (ulong c = 0; c < n; ++c) w[r] = w[r] + std::fabs(double{a[c * n + r]});
-    w[r] = 1.0 / w[r];
-  }
-  auto at = [&](ulong r, ulong c) -> float& { return a[c * n + r]; };
-  for (ulong j = 0; j < n; ++j) {
-    for (ulong i = j; i < n; ++i)
-      for (ulong k = 0; k < j; ++k) at(i, j) = float(double{at(i, j)} - double{at(i, k)} * at(k, j));
-    ulong p = j;
-    double best = 0;
-    for (ulong r = j; r < n; ++r) {
-      const double v = std::fabs(double{at(r, j)}) * w[r];
-      if (best < v) best = v, p = r;
-    }
-    piv[j] = p;
-    if (p != j) {
-      for (ulong c = 0; c < n; ++c) std::swap(at(j, c), at(p, c));
-      std::swap(w[j], w[p]);
-    }
-    at(j, j) = float(1.0 / double{at(j, j)});
-    for (ulong m = j + 1; m < n; ++m)
-      for (ulong k = 0; k < j; ++k) at(j, m) = float(double{at(j, m)} - double{at(j, k)} * at(k, m));
-    for (ulong m = j + 1; m < n; ++m) at(j, m) = float(double{at(j, m)} * at(j, j));
-  }
-}
-void ReplaySolve(const std::vector<float>& a, ulong n, const std::vector<ulong>& piv,
-                 std::vector<float>& x) {
-  auto at = [&](ulong r, ulong c) { return a[c * n + r]; };
-  for (ulong i = 0; i + 1 < n; ++i) std::swap(x[i], x[piv[i]]);
-  for (ulong k = 0; k < n; ++k) {
-    float t = x[k];
-    for (ulong j = 0; j < k; ++j) t = float(double{t} - double{at(k, j)} * x[j]);
-    x[k] = float(double{t} * at(k, k));
-  }
-  for (ulong r = n - 1; r-- > 0;) {
-    float t = x[r];
-    for (ulong c = r + 1; c < n; ++c) t = float(double{t} - double{at(r, c)} * x[c]);
-    x[r] = t;
-  }
-}
-
 TEST_F(CroutTest, RandomFactorAndSolveMatchAPlainReplayBitForBit) {
   std::mt19937 gen(107);
   std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
@@ -207,7 +164,7 @@ TEST_F(CroutTest, RandomFactorAndSolveMatchAPlainReplayBitForBit) {
     CIsotopCopy type = sIsotopOf(kElementReal4);
     AUVector& x = AUVector::roMake(*type, n, rhs.data(), *ref);
     lu.roRightMultUpdate(x);
-    ReplaySolve(a, n, piv, rhs);
+    ReplayCroutSolve(a, n, piv, rhs);
     EXPECT_EQ(vFloats(x.pvElements(), n), rhs) << n;
   }
 }

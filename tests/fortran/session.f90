@@ -52,21 +52,7 @@ program session
 
 contains
 
-  subroutine check(ok, what)
-    logical, intent(in) :: ok
-    character(len=*), intent(in) :: what
-    if (.not. ok) then
-      write(*, '(2A)') 'FAILED: ', what
-      stop 1
-    end if
-  end subroutine check
-
-  subroutine remove_file(name)
-    character(len=*), intent(in) :: name
-    integer :: unit
-    open(newunit=unit, file=name, status='unknown')
-    close(unit, status='delete')
-  end subroutine remove_file
+  include 'checks.inc'
 
   ! 'START' and 'END' stand for the banner lines, whose date and time vary.
   subroutine expect_lines(name, expected)
