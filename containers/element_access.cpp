@@ -4,6 +4,7 @@
 // anything is allocated or written.
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
+#include "containers/container_steps.h"
 #include "containers/fp_checks.h"
 #include "containers/status_rules.h"
 #include "elements/isotop.h"
@@ -30,14 +31,6 @@ void CheckIndex(ulong in_unIndex, ulong in_unBound, const char* in_zLocation) {
 
 void CheckLength(const AUVector& in_rV, ulong in_unLength, const char* in_zLocation) {
   if (in_rV.unGetDim() != in_unLength) zb::Throw<zb::CIncopatibleSize>(in_zLocation);
-}
-
-// The view of a floating number's own value; anything else (an exact number, an infinity) is
-// not a floating number and is refused before anything is written.
-CIsotopCopy sNumberView(AFFloat& in_rX, const char* in_zLocation) {
-  if (!in_rX.bIsFloat()) zb::Throw<zb::CIllegalOperandType>(in_zLocation);
-  if (in_rX.bIsReal()) return CIsotopCopy(static_cast<AFRealFloat&>(in_rX).roGetIsotop());
-  return CIsotopCopy(static_cast<AFComplexFloat&>(in_rX).roGetIsotop());
 }
 
 // Packed position (0-based) of the stored Hermitian element (i, j), i <= j, 1-based.

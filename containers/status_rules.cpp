@@ -36,10 +36,6 @@ void ApplyInPlaceRule(AIsotop& io_rWritten, ulong in_unCount, const char* in_zLo
 
 namespace {
 
-// A block's elements are fewer than 2^32: the block is.
-ulong unRunCount(const AUVector& in_r) { return in_r.unGetDim(); }
-ulong unRunCount(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
-
 template <class C>
 bool bHasWildSingleOf(const C& in_r) {
   const ulong unCode = in_r.unTypeCode();
@@ -55,7 +51,7 @@ void FlushDenormalsOf(C& io_r) {
 }
 
 template <class C>
-void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation) {
+void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation, const char* in_zWildLocation) {
   CIsotopCopy run(io_rTarget.roAtom(1, 0));
   const ulong unCount = unRunCount(io_rTarget);
   const ulong unStatus = uiClearFpStatus();
@@ -66,7 +62,7 @@ void ApplyInPlaceSumRuleOf(C& io_rTarget, const char* in_zLocation) {
   // Double and multi-precision targets keep what the sum gave.
   if (!bHasWildSingleOf(io_rTarget)) return;
   run->FlushDenormalsA(unCount);
-  zb::Throw<zb::CFloatUnderflow>(in_zLocation);
+  zb::Throw<zb::CFloatUnderflow>(in_zWildLocation != nullptr ? in_zWildLocation : in_zLocation);
 }
 
 // The element view of a floating number's own value.
@@ -91,10 +87,11 @@ bool bHasWildSingle(const ANumber& in_rResult) {
 }
 
 void ApplyInPlaceSumRule(AUVector& io_rTarget, const char* in_zLocation) {
-  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation);
+  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation, nullptr);
 }
-void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation) {
-  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation);
+void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation,
+                         const char* in_zWildLocation) {
+  ApplyInPlaceSumRuleOf(io_rTarget, in_zLocation, in_zWildLocation);
 }
 void FlushDenormals(AUVector& io_rResult) { FlushDenormalsOf(io_rResult); }
 void FlushDenormals(AUMatrix& io_rResult) { FlushDenormalsOf(io_rResult); }

@@ -20,6 +20,11 @@
 
 namespace velmora {
 
+// The stored elements of a container as one run (a block's elements are fewer than 2^32: the block
+// is).
+inline ulong unRunCount(const AUVector& in_r) { return in_r.unGetDim(); }
+inline ulong unRunCount(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
+
 // The single-element form of the result type of two operands: complex when either is, the wider
 // precision, and for multi-precision the larger E and M (a double counting as {1, 2}).
 CIsotopCopy sGetResultIsotop(AIsotop& in_rA, AIsotop& in_rB);
@@ -28,9 +33,11 @@ ulong unExponentWordsOf(const AIsotop& in_rIsotop);
 
 // The in-place rule on one run of written elements.
 void ApplyInPlaceRule(AIsotop& io_rWritten, ulong in_unCount, const char* in_zLocation);
-// The in-place sum rule on a whole target.
+// The in-place sum rule on a whole target; the 201 of a wild single value names
+// in_zWildLocation when one is given.
 void ApplyInPlaceSumRule(AUVector& io_rTarget, const char* in_zLocation);
-void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation);
+void ApplyInPlaceSumRule(AUMatrix& io_rTarget, const char* in_zLocation,
+                         const char* in_zWildLocation = nullptr);
 
 // The stored elements of a new result, for its end rule.
 void FlushDenormals(AUVector& io_rResult);

@@ -5,6 +5,7 @@
 
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
+#include "containers/status_rules.h"
 #include "elements/isotop.h"
 #include "numbers/object_block.h"
 #include "runtime/pool_ref.h"
@@ -12,10 +13,6 @@
 namespace velmora {
 
 namespace {
-
-// A block's elements are fewer than 2^32: the block is.
-ulong unRunCount(const AUVector& in_r) { return in_r.unGetDim(); }
-ulong unRunCount(const AUMatrix& in_r) { return static_cast<ulong>(in_r.unGetCount()); }
 
 // The new container of the same kind as in_r for the element type of io_rType (then aimed at it).
 AUVector& roMakeLike(const AUVector& in_r, AIsotop& io_rType) {

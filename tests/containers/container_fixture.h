@@ -2,6 +2,12 @@
 // What the container tests share: a session's pool, the pool's counters, element types by layout.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "containers/aumatrix.h"
+#include "containers/auvector.h"
+
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
 #include "runtime/memory.h"
@@ -51,5 +57,31 @@ class ContainerTest : public ::testing::Test {
   CPoolRef* ref = nullptr;
   CPoolMark* mark = nullptr;
 };
+
+// Containers of the tests' own floats (a complex element is a pair), single or double precision.
+class MadeContainerTest : public ContainerTest {
+ protected:
+  AUVector& V(ulong in_unCode, const std::vector<float>& in_af) {
+    const ulong n = static_cast<ulong>(in_af.size() / (in_unCode == kElementCompl4 ? 2 : 1));
+    return AUVector::roMake(*sIsotopOf(in_unCode), n, in_af.data(), *ref);
+  }
+  AUMatrix& M(ulong in_unCode, ulong in_unRows, ulong in_unCols, const std::vector<float>& in_af) {
+    return AUMatrix::roMake(*sIsotopOf(in_unCode), in_unRows, in_unCols, in_af.data(), *ref);
+  }
+  AUMatrixSqHerm& H(ulong in_unCode, ulong in_unOrder, const std::vector<float>& in_af,
+                    slong in_sMode = 0) {
+    return AUMatrixSqHerm::roMake(*sIsotopOf(in_unCode), in_unOrder, in_af.data(), in_sMode, true,
+                                  *ref);
+  }
+};
+
+// The bit patterns of floats, to compare zeros by sign too.
+inline std::vector<std::uint32_t> vBitsOf(const void* in_pv, uint64 in_unCount) {
+  const std::uint32_t* p = static_cast<const std::uint32_t*>(in_pv);
+  return std::vector<std::uint32_t>(p, p + in_unCount);
+}
+inline std::vector<std::uint32_t> vBits(const std::vector<float>& in_v) {
+  return vBitsOf(in_v.data(), in_v.size());
+}
 
 }  // namespace velmora::test
