@@ -18,7 +18,6 @@
 
 #include "tests/driver/hilbert_oracle.h"
 
-#if defined(VELMORA_HILBERT_DRIVER)
 namespace velmora::test {
 namespace {
 
@@ -326,7 +325,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace velmora::test
-#else
-// The driver is built once the library has every routine it calls (see driver/CMakeLists.txt).
-TEST(HilbertDriver, WaitsForItsRoutines) { GTEST_SKIP() << "the Hilbert driver is not built"; }
-#endif
