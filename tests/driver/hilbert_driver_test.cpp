@@ -33,8 +33,8 @@ const std::string kShippedExample = "137/60\n29/20\n153/140\n743/840\n1879/2520\
 const std::string kOne = "+1.00000000000000000000000000000E+0000000000";
 
 std::optional<std::string> osRead(const fs::path& in_path) {
+  if (!fs::is_regular_file(in_path)) return std::nullopt;
   std::ifstream in(in_path, std::ios::binary);
-  if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -55,8 +55,10 @@ struct SDriverRun {
   bool bOtherFiles = false;               // anything else left in the directory
 };
 
-// Runs the driver in a fresh directory holding HILBERT_RHS.TXT (unless none is given).
-SDriverRun RunDriver(const std::string& in_sAnswers, const std::optional<std::string>& in_osRhs) {
+// Runs the driver in a fresh directory holding HILBERT_RHS.TXT (unless none is given), and a
+// directory in the way of HILBERT_SOL.TXT when asked.
+SDriverRun RunDriver(const std::string& in_sAnswers, const std::optional<std::string>& in_osRhs,
+                     bool in_bSolutionBlocked = false) {
   SDriverRun run;
   std::string sDirectory = (fs::temp_directory_path() / "velmora_hilbert_XXXXXX").string();
   if (::mkdtemp(sDirectory.data()) == nullptr) {
@@ -65,6 +67,7 @@ SDriverRun RunDriver(const std::string& in_sAnswers, const std::optional<std::st
   }
   const fs::path directory(sDirectory);
   if (in_osRhs) std::ofstream(directory / "HILBERT_RHS.TXT", std::ios::binary) << *in_osRhs;
+  if (in_bSolutionBlocked) fs::create_directory(directory / "HILBERT_SOL.TXT");
 
   int aiInput[2], aiOutput[2];
   if (::pipe(aiInput) != 0 || ::pipe(aiOutput) != 0) {
@@ -272,6 +275,7 @@ struct SErrorCase {
   std::string sConsole;                // the whole console output
   std::optional<std::string> osLogLine;  // the routine's line; none: no session, or banners only
   bool bSession;
+  bool bSolutionBlocked = false;
 };
 
 void PrintTo(const SErrorCase& in_case, std::ostream* out) { *out << in_case.zName; }
@@ -280,7 +284,7 @@ class HilbertDriverFails : public ::testing::TestWithParam<SErrorCase> {};
 
 TEST_P(HilbertDriverFails, EndsTheSessionWithStatus1) {
   const SErrorCase& c = GetParam();
-  const SDriverRun run = RunDriver(c.sAnswers, c.osRhs);
+  const SDriverRun run = RunDriver(c.sAnswers, c.osRhs, c.bSolutionBlocked);
   EXPECT_EQ(run.iExitStatus, 1);
   EXPECT_EQ(run.sConsole, c.sConsole);
   EXPECT_FALSE(run.osSolution);
@@ -313,6 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
         SErrorCase{"Short_file", sAnswers(5, 0, 2), "137/60\n\n29/20\n  \n153/140\n",
                    kPrompts + "HILBERT_RHS.TXT HAS FEWER LINES THAN THE DIMENSION\n",
                    std::nullopt, true},
+        SErrorCase{"Solution_file_not_writable", sAnswers(5, 0, 2), kShippedExample,
+                   kPrompts + "CANNOT OPEN HILBERT_SOL.TXT\n", std::nullopt, true, true},
         SErrorCase{"Console_answer_x", "x\n0\n1\n", kShippedExample, kFirstPrompt + kInvalid,
                    std::nullopt, false},
         SErrorCase{"Console_answer_fraction", "5\n0.5\n1\n", kShippedExample,
