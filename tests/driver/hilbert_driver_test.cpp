@@ -226,12 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HilbertDriverSolves,
     ::testing::Values(SSolvedCase{"Example_single", 5, 0, 1, true},
                       SSolvedCase{"Example_double", 5, 0, 2, true},
-                      SSolvedCase{"Example_127_bits", 5, 1, 4, true},
                       SSolvedCase{"Ones_3_single", 3, 0, 1, false},
                       SSolvedCase{"Ones_30_318_bits", 30, 1, 10, false}),
     [](const ::testing::TestParamInfo<SSolvedCase>& info) { return info.param.zName; });
 
-// The shipped file, as the README shows it at 127 bits: five exact ones and a residual below
+// The shipped file at 127 bits, as the README shows it: five exact ones and a residual below
 // 1E-36. The same system with the lines as other editors and hands write them (carriage returns,
 // blank lines, indentation, a quoted value, a trailing remark, a value longer than 60 characters)
 // gives the same records: each line is read whole, its first item passed on.
@@ -242,15 +241,14 @@ TEST(HilbertDriver, ShippedExamplePrintsTheReadmeRecords) {
       "\r\n  " + sLongFirst + "\r\n\r\n\t29/20 ! second\r\n   \n'153/140'\n\"743/840\" x\n"
       "1879/2520 is the last value, and this remark runs past the sixtieth column of its line"};
   for (const std::string& sRhs : files) {
-    const std::vector<std::string> records =
-        ExpectSolved(RunDriver(sAnswers(5, 1, 4), sRhs), 5, 1, 4, kShippedB);
-    for (const std::string& record : records) EXPECT_EQ(record, kOne + std::string(16, ' '));
+    const SDriverRun run = RunDriver(sAnswers(5, 1, 4), sRhs);
+    for (const std::string& record : ExpectSolved(run, 5, 1, 4, kShippedB))
+      EXPECT_EQ(record, kOne + std::string(16, ' '));
+    ASSERT_TRUE(run.osSolution);
+    const std::optional<SPrinted> residual = ReadRecord(Lines(*run.osSolution).back());
+    ASSERT_TRUE(residual);
+    EXPECT_LT(abs(residual->value), PowerOfTen(-36));
   }
-  const SDriverRun run = RunDriver(sAnswers(5, 1, 4), kShippedExample);
-  ASSERT_TRUE(run.osSolution);
-  const std::optional<SPrinted> residual = ReadRecord(Lines(*run.osSolution).back());
-  ASSERT_TRUE(residual);
-  EXPECT_LT(abs(residual->value), PowerOfTen(-36));
 }
 
 // --- Too low a precision --------------------------------------------------------------------
