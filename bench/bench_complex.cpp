@@ -79,13 +79,16 @@ double dSeconds(std::chrono::steady_clock::time_point in_Start) {
 // The two operations measured: the number operator, the core kernel and MPC's function.
 enum class EOp { kMult, kDiv };
 
-template <EOp Op>
+// MPC on the same values: r = x_i op x_(i+1), or in place t = t op x_(i+1) with one t.
+template <EOp Op, bool bInPlace = false>
 double dMpcSeconds(SValues& v, std::int64_t n) {
   mpc_t r;
   mpc_init2(r, mpfr_prec_t(32 * kM - 1));
+  mpc_set(r, &v.vMpc[0], MPC_RNDNN);
   const auto start = std::chrono::steady_clock::now();
   for (std::int64_t i = 0; i < n; ++i) {
-    mpc_srcptr x = &v.vMpc[std::size_t(i % kValues)], y = &v.vMpc[std::size_t((i + 1) % kValues)];
+    mpc_srcptr x = bInPlace ? r : &v.vMpc[std::size_t(i % kValues)];
+    mpc_srcptr y = &v.vMpc[std::size_t((i + 1) % kValues)];
     if constexpr (Op == EOp::kMult) mpc_mul(r, x, y, MPC_RNDNN);
     else mpc_div(r, x, y, MPC_RNDNN);
     benchmark::DoNotOptimize(r);
@@ -139,23 +142,6 @@ void BM_ComplexKernel(benchmark::State& state) {
 
 // t op= s in place: one target walks through the values as the source.
 template <EOp Op>
-double dMpcInPlaceSeconds(SValues& v, std::int64_t n) {
-  mpc_t t;
-  mpc_init2(t, mpfr_prec_t(32 * kM - 1));
-  mpc_set(t, &v.vMpc[0], MPC_RNDNN);
-  const auto start = std::chrono::steady_clock::now();
-  for (std::int64_t i = 0; i < n; ++i) {
-    mpc_srcptr s = &v.vMpc[std::size_t((i + 1) % kValues)];
-    if constexpr (Op == EOp::kMult) mpc_mul(t, t, s, MPC_RNDNN);
-    else mpc_div(t, t, s, MPC_RNDNN);
-    benchmark::DoNotOptimize(t);
-  }
-  const double d = dSeconds(start);
-  mpc_clear(t);
-  return d;
-}
-
-template <EOp Op>
 void BM_ComplexXUpdate(benchmark::State& state) {
   SValues v;
   CFComplexX& t = CFComplexX::roAllocate(UQuarkHead(1, kM), *v.vNumbers[0], rCurrentPoolRef());
@@ -169,7 +155,7 @@ void BM_ComplexXUpdate(benchmark::State& state) {
     ++i;
   }
   const double dVelmora = dSeconds(start);
-  state.counters["mpc_ratio"] = dMpcInPlaceSeconds<Op>(v, state.iterations()) / dVelmora;
+  state.counters["mpc_ratio"] = dMpcSeconds<Op, true>(v, state.iterations()) / dVelmora;
 }
 
 BENCHMARK(BM_ComplexX<EOp::kDiv>)->Name("BM_ComplexXDivide");

@@ -6,11 +6,16 @@
 //   Double Cholesky + solve at n = 500 against LAPACK dpptrf + dpptrs (lapack_ratio = LAPACK time
 //   / velmora time, at least 1/3), and Crout + solve against the same peer per multiply-add
 //   (madd_ratio = peer's time per multiply-add / Crout's, at least 1/3).
+//   Solving from the left in place, x := x·A⁻¹ with a general factor: at double, n = 1000,
+//   against LAPACK dgetrs('T') on the same factor shape (lapack_ratio, at least 1/3); at M = 20,
+//   n = 100, against the right solve x := A⁻¹·x with the same factor (right_ratio = right solve
+//   time / left solve time, at least 1/1.2).
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <mpfr.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -168,6 +173,9 @@ extern "C" {
 void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t);
 void dpptrs_(const char* uplo, const int* n, const int* nrhs, const double* ap, double* b,
              const int* ldb, int* info, std::size_t);
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t);
 }
 
 namespace velmora {
@@ -242,6 +250,95 @@ void BM_DoubleCholeskySolve(benchmark::State& state) { DoubleSolve(state, true);
 void BM_DoubleCroutSolve(benchmark::State& state) { DoubleSolve(state, false); }
 BENCHMARK(BM_DoubleCholeskySolve)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoubleCroutSolve)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Solving from the left in place, the factor made once.
+
+// A general LU object of order n over random entries in [-1, 1] (words of the element type given
+// by the caller's converter), and the right-hand side's words.
+struct SLeftSolve {
+  AUCompleteLU* pLU = nullptr;
+  AUVector* pX = nullptr;
+  std::vector<ulong> vRhs;
+  uint64 unRhsBytes = 0;
+  // x := the right-hand side, then solved from in_bLeft's side.
+  void Run(bool in_bLeft) {
+    std::memcpy(pX->pvElements(), vRhs.data(), unRhsBytes);
+    if (in_bLeft)
+      pLU->roLeftMultUpdate(*pX);
+    else
+      pLU->roRightMultUpdate(*pX);
+    benchmark::DoNotOptimize(pX->pvElements());
+  }
+};
+
+// Entries by in_fWords(value, words), in the element type of in_rType.
+template <class Words>
+SLeftSolve sMakeLeftSolve(AIsotop& in_rType, ulong n, Words&& in_fWords) {
+  std::mt19937_64 gen(104);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<ulong> a;
+  SLeftSolve s;
+  for (ulong k = 0; k < n * n; ++k) in_fWords(dist(gen), a);
+  for (ulong k = 0; k < n; ++k) in_fWords(dist(gen), s.vRhs);
+  s.unRhsBytes = s.vRhs.size() * sizeof(ulong);
+  CPoolRef& ref = *CPoolRef::pCurrent;
+  CIsotopCopy t(in_rType);
+  s.pLU = &AUMatrixSqGen::roMake(*t, n, a.data(), ref).roLUDecomposition();
+  s.pX = &AUVector::roMake(*t, n, s.vRhs.data(), ref);
+  return s;
+}
+
+void BM_DoubleLeftSolve(benchmark::State& state) {
+  if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+  const ulong n = static_cast<ulong>(state.range(0));
+  CPoolRef& ref = *CPoolRef::pCurrent;
+  const CPoolMark mark = ref.sGetMark();
+  SLeftSolve s = sMakeLeftSolve(theIsotopReal8, n, [](double d, std::vector<ulong>& io_w) {
+    ulong w[2];
+    std::memcpy(w, &d, 8);
+    io_w.insert(io_w.end(), w, w + 2);
+  });
+  // The peer: dgetrf once on a copy of A, then dgetrs('T') per solve.
+  const int in = static_cast<int>(n), one = 1;
+  std::vector<double> lu(n * n), x(n), rhs(n);
+  std::mt19937_64 gen(104);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  for (double& v : lu) v = dist(gen);
+  for (double& v : rhs) v = dist(gen);
+  std::vector<int> piv(n);
+  int info = 0;
+  dgetrf_(&in, &in, lu.data(), &in, piv.data(), &info);
+  auto lapack = [&](int) {
+    x = rhs;
+    dgetrs_("T", &in, &one, lu.data(), &in, piv.data(), x.data(), &in, &info, 1);
+    benchmark::DoNotOptimize(x.data());
+  };
+  for (auto _ : state) s.Run(true);
+  state.counters["lapack_ratio"] = bench::dPairedRatio([&](int) { s.Run(true); }, lapack, 21, 5);
+  ref.ReleaseAll(mark);
+}
+BENCHMARK(BM_DoubleLeftSolve)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_MultiLeftSolve(benchmark::State& state) {
+  if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+  const ulong M = static_cast<ulong>(state.range(0)), n = static_cast<ulong>(state.range(1));
+  CPoolRef& ref = *CPoolRef::pCurrent;
+  const CPoolMark mark = ref.sGetMark();
+  mpfr_t v;
+  mpfr_init2(v, mpfr_prec_t(32 * M - 1));
+  SLeftSolve s = sMakeLeftSolve(roGetIsotop(32, 32 * M, true), n,
+                                [&](double d, std::vector<ulong>& io_w) {
+                                  mpfr_set_d(v, d, MPFR_RNDN);
+                                  AppendWords(v, M, io_w);
+                                });
+  mpfr_clear(v);
+  for (auto _ : state) s.Run(true);
+  state.counters["right_ratio"] =
+      bench::dPairedRatio([&](int) { s.Run(true); }, [&](int) { s.Run(false); }, 21, 3);
+  ref.ReleaseAll(mark);
+}
+BENCHMARK(BM_MultiLeftSolve)->Args({20, 100})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -39,8 +39,9 @@ int iRejectCombination(const char* in_zName) {
 }
 
 // A finite exact number as a new number of the container's element type: a zero of that type
-// (made from a copy of the container's run) assigned the number, real or complex as the zero is.
-// The assignment reports a value the type cannot hold.
+// (made from a copy of the container's run, taken at once since the run is a shared instance)
+// assigned the number, real or complex as the zero is. The assignment reports a value the type
+// cannot hold.
 ANumber& roConvertExact(const AIsotop& in_rRun, AFReal& in_rX, CPoolRef& io_rRef) {
   CIsotopCopy type(in_rRun);
   ANumber& z = *ANumber::roMakeZero(*type, io_rRef);
@@ -115,8 +116,8 @@ std::int32_t huevt_(const char* text, const std::int32_t* i, const std::int32_t*
     } else {
       // An infinity is no finite real to assign from.
       if (!x.bIsFinite()) return iRejectCombination(logname::HUEVT);
-      const CIsotopCopy run(rV.roAtom(1, 0));
-      rV.SetElement(static_cast<ulong>(*i), roConvertExact(*run, static_cast<AFReal&>(x), rRef));
+      rV.SetElement(static_cast<ulong>(*i),
+                    roConvertExact(rV.roAtom(1, 0), static_cast<AFReal&>(x), rRef));
     }
     rRef.Release(mark, 1);
     return 0;
@@ -142,8 +143,7 @@ std::int32_t huemn_(const std::int32_t* hnum, const std::int32_t* i, const std::
     }
     CPoolRef& rRef = rCurrentPoolRef();
     const CPoolMark mark(rRef);
-    const CIsotopCopy run(rM.roAtom(1, 0));
-    rM.SetElement(unI, unJ, roConvertExact(*run, static_cast<AFReal&>(rX), rRef));
+    rM.SetElement(unI, unJ, roConvertExact(rM.roAtom(1, 0), static_cast<AFReal&>(rX), rRef));
     rRef.Release(mark, 1);
     return 0;
   });

@@ -28,18 +28,18 @@ constexpr const char* zTargetName() {
 }
 
 // The target's machine parts, real part first.
-inline float* pSlot(CFReal4& io_t, int) { return &io_t.fValue; }
-inline double* pSlot(CFReal8& io_t, int) { return &io_t.dValue; }
-inline float* pSlot(CFComplex4& io_t, int in_i) { return in_i == 0 ? &io_t.fRe : &io_t.fIm; }
-inline double* pSlot(CFComplex8& io_t, int in_i) { return in_i == 0 ? &io_t.dRe : &io_t.dIm; }
+float* pSlot(CFReal4& io_t, int) { return &io_t.fValue; }
+double* pSlot(CFReal8& io_t, int) { return &io_t.dValue; }
+float* pSlot(CFComplex4& io_t, int in_i) { return in_i == 0 ? &io_t.fRe : &io_t.fIm; }
+double* pSlot(CFComplex8& io_t, int in_i) { return in_i == 0 ? &io_t.dRe : &io_t.dIm; }
 
 // The target's multi-precision parts, viewed in its own layout.
-inline SQuark sSlot(CFRealX& io_t, int) { return SQuark(io_t.oHead, io_t.puWords()); }
-inline SQuark sSlot(CFComplexX& io_t, int in_i) { return in_i == 0 ? io_t.sRe() : io_t.sIm(); }
+SQuark sSlot(CFRealX& io_t, int) { return SQuark(io_t.oHead, io_t.puWords()); }
+SQuark sSlot(CFComplexX& io_t, int in_i) { return in_i == 0 ? io_t.sRe() : io_t.sIm(); }
 
-// A machine source part as a double (exact), a multi-precision one as a view.
-inline double dSourcePart(const CFComplex4& in_s, bool in_bRe) { return in_bRe ? in_s.fRe : in_s.fIm; }
-inline double dSourcePart(const CFComplex8& in_s, bool in_bRe) { return in_bRe ? in_s.dRe : in_s.dIm; }
+// A machine source part, exactly as a double.
+double dSourcePart(const CFComplex4& in_s, bool in_bRe) { return in_bRe ? in_s.fRe : in_s.fIm; }
+double dSourcePart(const CFComplex8& in_s, bool in_bRe) { return in_bRe ? in_s.dRe : in_s.dIm; }
 
 template <class Source, class Target>
 ANumber& rAssignInto(const Source& in_s, Target& io_t, EParts in_eParts, const char* in_zEntry) {
@@ -59,7 +59,8 @@ ANumber& rAssignInto(const Source& in_s, Target& io_t, EParts in_eParts, const c
     if constexpr (bMultiSource) iThrowOnFpStatus("CFComplexX", in_zEntry, zTargetName<Target>(), "&)");
   } else {
     using P = std::remove_pointer_t<decltype(pSlot(io_t, 0))>;
-    constexpr bool bNarrow = bMultiSource || (std::is_same_v<P, float> && std::is_same_v<Source, CFComplex8>);
+    constexpr bool bNarrow =
+        bMultiSource || (std::is_same_v<P, float> && std::is_same_v<Source, CFComplex8>);
     P aValue[2] = {};
     for (int i = 0; i < iParts; ++i) {
       if constexpr (bMultiSource)
@@ -78,37 +79,22 @@ ANumber& rAssignInto(const Source& in_s, Target& io_t, EParts in_eParts, const c
 
 }  // namespace
 
-#define VELMORA_COMPLEX_ASSIGN_INTO(Source)                                                       \
-  ANumber& Source::roHelpReUpdate(CFRealX& io_t) {                                                \
-    return rAssignInto(*this, io_t, EParts::kRe, "::roHelpReUpdate(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpReUpdate(CFReal8& io_t) {                                                \
-    return rAssignInto(*this, io_t, EParts::kRe, "::roHelpReUpdate(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpReUpdate(CFReal4& io_t) {                                                \
-    return rAssignInto(*this, io_t, EParts::kRe, "::roHelpReUpdate(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpImUpdate(CFRealX& io_t) {                                                \
-    return rAssignInto(*this, io_t, EParts::kIm, "::roHelpImUpdate(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpImUpdate(CFReal8& io_t) {                                                \
-    return rAssignInto(*this, io_t, EParts::kIm, "::roHelpImUpdate(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpImUpdate(CFReal4& io_t) {                                                \
-    return rAssignInto(*this, io_t, EParts::kIm, "::roHelpImUpdate(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpAssign(CFComplexX& io_t) {                                               \
-    return rAssignInto(*this, io_t, EParts::kBoth, "::roHelpAssign(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpAssign(CFComplex8& io_t) {                                               \
-    return rAssignInto(*this, io_t, EParts::kBoth, "::roHelpAssign(");                            \
-  }                                                                                               \
-  ANumber& Source::roHelpAssign(CFComplex4& io_t) {                                               \
-    return rAssignInto(*this, io_t, EParts::kBoth, "::roHelpAssign(");                            \
-  }
+#define VELMORA_COMPLEX_PART_INTO(Source, name, Target, eParts) \
+  ANumber& Source::name(Target& io_t) { return rAssignInto(*this, io_t, eParts, "::" #name "("); }
+#define VELMORA_COMPLEX_ASSIGN_INTO(Source)                                \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpReUpdate, CFRealX, EParts::kRe)  \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpReUpdate, CFReal8, EParts::kRe)  \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpReUpdate, CFReal4, EParts::kRe)  \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpImUpdate, CFRealX, EParts::kIm)  \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpImUpdate, CFReal8, EParts::kIm)  \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpImUpdate, CFReal4, EParts::kIm)  \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpAssign, CFComplexX, EParts::kBoth) \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpAssign, CFComplex8, EParts::kBoth) \
+  VELMORA_COMPLEX_PART_INTO(Source, roHelpAssign, CFComplex4, EParts::kBoth)
 VELMORA_COMPLEX_ASSIGN_INTO(CFComplex4)
 VELMORA_COMPLEX_ASSIGN_INTO(CFComplex8)
 VELMORA_COMPLEX_ASSIGN_INTO(CFComplexX)
 #undef VELMORA_COMPLEX_ASSIGN_INTO
+#undef VELMORA_COMPLEX_PART_INTO
 
 }  // namespace velmora

@@ -239,6 +239,13 @@ TEST_F(ProductsTest, EveryFormAddsTheSameTermsInTheSameOrderAsAPlainLoop) {
         {"R42&=G", [&]() -> AObject& { return Mat(t, r42) &= G; }, ref(g, r42), false},
         {"G2*=G", [&]() -> AObject& { return Mat(t, h) *= G; }, ref(h, g), false},
         {"G2&=G", [&]() -> AObject& { return Mat(t, h) &= G; }, ref(g, h), false},
+        {"H*R43", [&]() -> AObject& { return H * R43; }, ref(h, r43), false},
+        {"H*G", [&]() -> AObject& { return H * G; }, ref(h, g), false},
+        {"dot H,R43", [&]() -> AObject& { return H.roMultDot(R43); }, ref(h, r43), false},
+        {"dot H,G", [&]() -> AObject& { return H.roMultDot(G); }, ref(h, g), false},
+        {"X*=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); return m *= m; }, ref(g, g), false},
+        {"X&=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); return m &= m; }, ref(g, g), false},
+        {"X*=copy", [&]() -> AObject& { return Mat(t, g) *= Mat(t, g); }, ref(g, g), false},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.zName);
@@ -263,6 +270,166 @@ TEST_F(ProductsTest, EveryFormAddsTheSameTermsInTheSameOrderAsAPlainLoop) {
     vConj.SetElement(1, conj);
     EXPECT_TRUE(SameBits(Stored(vConj), {wantConj}));
   }
+}
+
+// The cases the operations' descriptions give, single precision.
+TEST_F(ProductsTest, DescribedCases) {
+  const SType r4 = kTypes[0], c4 = kTypes[1];
+  // The Hermitian matrix stored (2, 1 + i, 3): new and in place, both sides.
+  const SDense h{2, 2, {{2, 0}, {1, -1}, {1, 1}, {3, 0}}};
+  AUMatrixSqHerm& H = Herm(c4, h);
+  const SDense e1{2, 1, {{1, 0}, {0, 0}}}, e2{2, 1, {{0, 0}, {1, 0}}};
+  EXPECT_TRUE(SameBits(Stored(H * Vec(c4, e1)), {{2, 0}, {1, -1}}));
+  EXPECT_TRUE(SameBits(Stored(H * Vec(c4, e2)), {{1, 1}, {3, 0}}));
+  EXPECT_TRUE(SameBits(Stored(Vec(c4, e1) &= H), {{2, 0}, {1, -1}}));
+  EXPECT_TRUE(SameBits(Stored(Vec(c4, e1) *= H), {{2, 0}, {1, 1}}));
+  EXPECT_TRUE(SameBits(Stored(Vec(c4, e2) * H), {{1, -1}, {3, 0}}));
+  // A real x with the complex M: a new complex vector; in place 301 before x changes.
+  AUVector& x = Vec(r4, SDense{2, 1, {1, 2}});
+  AUVector& y = H * x;
+  EXPECT_STREQ(y.zClassName(), "CUVectorCompl4");
+  EXPECT_TRUE(SameBits(Stored(y), {{4, 2}, {7, -1}}));
+  EXPECT_EQ(iCodeOf([&] { x &= H; }), 301);
+  EXPECT_EQ(iCodeOf([&] { x *= H; }), 301);
+  EXPECT_TRUE(SameBits(Stored(x), {1, 2}));
+
+  // x *= M and x &= M with M's rows (1, 1) and (0, 1).
+  AUMatrix& g = Mat(r4, SDense{2, 2, {1, 0, 1, 1}});
+  EXPECT_TRUE(SameBits(Stored(Vec(r4, SDense{2, 1, {1, 2}}) *= g), {1, 3}));
+  EXPECT_TRUE(SameBits(Stored(Vec(r4, SDense{2, 1, {1, 2}}) &= g), {3, 2}));
+
+  // Shapes: 2×3·3×2 square general, 2×3·3×4 rectangular, 3×0·0×2 a zero 3×2.
+  AUMatrix& a23 = Mat(r4, SDense{2, 3, {1, 2, 3, 4, 5, 6}});
+  AUMatrix& b32 = Mat(r4, SDense{3, 2, {1, 0, 1, 0, 1, 0}});
+  AUMatrix& p = a23 * b32;
+  EXPECT_STREQ(p.zClassName(), "CUMatrixSqGenReal4");
+  EXPECT_TRUE(SameBits(Stored(p), {6, 8, 3, 4}));
+  EXPECT_STREQ((a23 * Mat(r4, Random(r4, 3, 4))).zClassName(), "CUMatrixRectReal4");
+  AUMatrix& z = Mat(r4, SDense{3, 0, {}}) * Mat(r4, SDense{0, 2, {}});
+  EXPECT_STREQ(z.zClassName(), "CUMatrixRectReal4");
+  EXPECT_EQ(z.unGetRows(), 3u);
+  EXPECT_EQ(z.unGetCols(), 2u);
+  EXPECT_TRUE(z.bIsZero());
+  // Xᴴ·X of one object is Hermitian (mode word 0, 3 stored elements); of a copy square general.
+  AUMatrix& x32 = Mat(c4, SDense{3, 2, {{1, 1}, {2, 0}, {0, 1}, {1, 0}, {0, 0}, {2, -1}}});
+  AUMatrix& self = x32.roMultDot(x32);
+  ASSERT_STREQ(self.zClassName(), "CUMatrixSqHermCompl4");
+  EXPECT_EQ(static_cast<AUMatrixSqHerm&>(self).unGetCholeskyFlag(), 0u);
+  EXPECT_EQ(self.unGetCount(), 3u);
+  AUMatrix& copy = x32.roMultDot(Mat(c4, SDense{3, 2, {{1, 1}, {2, 0}, {0, 1}, {1, 0}, {0, 0}, {2, -1}}}));
+  EXPECT_STREQ(copy.zClassName(), "CUMatrixSqGenCompl4");
+  // (1 − i)·1 + 2·2 + (−i)(0) … : |column 1|² = 7, column 1ᴴ·column 2 = (1 − i) + 0 + (−i)(2 − i).
+  EXPECT_TRUE(SameBits(Stored(self), {{7, 0}, {0, -3}, {6, 0}}));
+  EXPECT_TRUE(SameBits(Stored(copy), {{7, 0}, {0, 3}, {0, -3}, {6, 0}}));
+
+  // Dot products of v = (i) and w = (1).
+  AUVector& vi = Vec(c4, SDense{1, 1, {{0, 1}}});
+  AUVector& w1 = Vec(c4, SDense{1, 1, {{1, 0}}});
+  AUVector& read = Vec(c4, SDense{1, 1, {0}});
+  const auto value = [&](ANumber& in_r) {
+    read.SetElement(1, in_r);
+    return Stored(read);
+  };
+  EXPECT_TRUE(SameBits(value(vi * w1), {{0, 1}}));
+  EXPECT_TRUE(SameBits(value(vi.roMultDot(w1)), {{0, -1}}));
+  EXPECT_TRUE(SameBits(value(w1.roMultDot(vi)), {{0, 1}}));
+  // Empty vectors: a zero of the result type; a square matrix of order 0 gives an empty vector.
+  ANumber& empty = Vec(r4, SDense{0, 1, {}}) * Vec(c4, SDense{0, 1, {}});
+  EXPECT_STREQ(empty.zClassName(), "CFComplex4");
+  EXPECT_TRUE(empty.bIsZero());
+  EXPECT_EQ((Mat(r4, SDense{0, 0, {}}) * Vec(r4, SDense{0, 1, {}})).unGetDim(), 0u);
+}
+
+// Dimension mismatches (501, nothing allocated, the operand unchanged) and refused operands (102).
+TEST_F(ProductsTest, RefusalsComeFirst) {
+  const SType r4 = kTypes[0];
+  AUMatrixSqHerm& h3 = Herm(r4, RandomHermitian(r4, 3));
+  AUMatrix& g3 = Mat(r4, Random(r4, 3, 3));
+  AUMatrix& r23 = Mat(r4, Random(r4, 2, 3));
+  AUMatrix& r32 = Mat(r4, Random(r4, 3, 2));
+  AUVector& v2 = Vec(r4, SDense{2, 1, {1, 2}});
+  struct Row {
+    const char* zCase;
+    std::function<void()> call;
+    int iCode;
+    const char* zText;
+  };
+  const Row rows[] = {
+      {"v2 &= H3", [&] { v2 &= h3; }, 501, "AUMatrixSqHerm::roRightMultUpdate"},
+      {"v2 *= H3", [&] { v2 *= h3; }, 501, "AUMatrixSqHerm::roLeftMultUpdate"},
+      {"v2 * H3", [&] { v2 * h3; }, 501, "AUMatrixSqHerm::roHelpMultAssign"},
+      {"H3 * v2", [&] { h3 * v2; }, 501, "AUVector::roHelpMultAssign(AUMatrixSqHerm&)"},
+      {"R23 * v2", [&] { r23 * v2; }, 501, "AUVector::roHelpMultAssign(AUMatrixRect&)"},
+      {"G3 * v2", [&] { g3 * v2; }, 501, "AUVector::roHelpMultAssign(AUMatrixSqGen&)"},
+      {"v2 * G3", [&] { v2 * g3; }, 501, "AUMatrixSqGen::roHelpMultAssign"},
+      {"v2 * R32", [&] { v2 * r32; }, 501, "AUMatrixRect::roHelpMultAssign"},
+      {"v2 &= G3", [&] { v2 &= g3; }, 501, "AUMatrixSqGen::roRightMultUpdate"},
+      {"v2 *= G3", [&] { v2 *= g3; }, 501, "AUMatrixSqGen::roLeftMultUpdate"},
+      {"R32 * G3", [&] { r32 * g3; }, 501, "AUMatrixSqGen::roHelpMultAssign"},
+      {"R32 * R32", [&] { r32 * r32; }, 501, "AUMatrixRect::roHelpMultAssign"},
+      {"R32 *= G3", [&] { r32 *= g3; }, 501, "AUMatrixSqGen::roLeftMultUpdate"},
+      {"R23 &= G3", [&] { r23 &= g3; }, 501, "AUMatrixSqGen::roRightMultUpdate"},
+      {"R32 *= H3", [&] { r32 *= h3; }, 501, "AUMatrixSqHerm::roLeftMultUpdate"},
+      {"R23 &= H3", [&] { r23 &= h3; }, 501, "AUMatrixSqHerm::roRightMultUpdate"},
+      {"R32 * H3", [&] { r32 * h3; }, 501, "AUMatrixSqHerm::roHelpMultAssign"},
+      {"R23 dot H3", [&] { r23.roMultDot(h3); }, 501, "AUMatrixSqHerm::roMultDotAssign"},
+      {"R23 dot R32", [&] { r23.roMultDot(r32); }, 501, "AUMatrixRect::roMultDotAssign"},
+      {"G3 dot R23", [&] { g3.roMultDot(r23); }, 501, "AUMatrixRect::roMultDotAssign"},
+      {"R23 dot G3", [&] { r23.roMultDot(g3); }, 501, "AUMatrixRect::roMultDotAssign"},
+      {"H3 * R23", [&] { h3 * r23; }, 501, "AUMatrixRect::roHelpMultAssign"},
+      {"H3 dot R23", [&] { h3.roMultDot(r23); }, 501, "AUMatrixRect::roHelpMultAssign"},
+      {"v2 *= R23", [&] { v2 *= r23; }, 102, "AUMatrix::roLeftMultUpdate: CUVectorReal4 *= CUMatrixRectReal4"},
+      {"v2 &= R32", [&] { v2 &= r32; }, 102, "AUMatrix::roRightMultUpdate: CUVectorReal4 &= CUMatrixRectReal4"},
+  };
+  for (const Row& row : rows) {
+    const auto before = test::sPoolState();
+    RewindMessageStream();
+    EXPECT_EQ(iCodeOf(row.call), row.iCode) << row.zCase;
+    EXPECT_STREQ(zMessageText(), row.zText) << row.zCase;
+    EXPECT_EQ(test::sPoolState(), before) << row.zCase;
+  }
+  EXPECT_TRUE(SameBits(Stored(v2), {1, 2}));
+}
+
+// In place, no widening: a vector whose product overflows ends all zero with 202; a matrix keeps
+// the rows before the failing one new, the failing one zero, the later ones old.
+TEST_F(ProductsTest, InPlaceFailuresLeaveWhatTheRulesSay) {
+  const SType r4 = kTypes[0];
+  const double big = 0x1p100;
+  AUVector& x = Vec(r4, SDense{2, 1, {0x1p40, 1}});
+  AUMatrix& g = Mat(r4, SDense{2, 2, {big, 0, 0, big}});
+  RewindMessageStream();
+  EXPECT_EQ(iCodeOf([&] { x &= g; }), 202);
+  EXPECT_STREQ(zMessageText(), "AUMatrixSqGen::roRightMultUpdate");
+  EXPECT_TRUE(SameBits(Stored(x), {0, 0}));
+  AUMatrixSqHerm& h = Herm(r4, SDense{2, 2, {big, 0, 0, big}});
+  AUVector& x2 = Vec(r4, SDense{2, 1, {1, 0x1p40}});
+  EXPECT_EQ(iCodeOf([&] { x2 *= h; }), 202);
+  EXPECT_TRUE(SameBits(Stored(x2), {0, 0}));
+
+  for (int iForm = 0; iForm < 2; ++iForm) {
+    AUMatrix& m = iForm == 0 ? static_cast<AUMatrix&>(h) : g;
+    AUMatrix& X = Mat(r4, SDense{3, 2, {1, 0x1p40, 3, 1, 0, 3}});  // rows (1, 1), (2^40, 0), (3, 3)
+    RewindMessageStream();
+    EXPECT_EQ(iCodeOf([&] { X *= m; }), 202);
+    EXPECT_STREQ(zMessageText(), "AUMatrixRect::SetRow");
+    EXPECT_TRUE(SameBits(Stored(X), {big, 0, 3, big, 0, 3}));
+    // By columns: column 1 new, column 2 zero, column 3 old.
+    AUMatrix& Y = Mat(r4, SDense{2, 3, {1, 1, 0x1p40, 0, 3, 3}});
+    RewindMessageStream();
+    EXPECT_EQ(iCodeOf([&] { Y &= m; }), 202);
+    EXPECT_STREQ(zMessageText(), "AUMatrixRect::SetColumn");
+    EXPECT_TRUE(SameBits(Stored(Y), {big, big, 0, 0, 3, 3}));
+  }
+  // With every operation checked the first overflowing dot product throws, X unchanged.
+  AUMatrix& X = Mat(r4, SDense{3, 2, {1, 0x1p40, 3, 1, 0, 3}});
+  {
+    CCheckEveryOperationGuard guard;
+    RewindMessageStream();
+    EXPECT_EQ(iCodeOf([&] { X * g; }), 202);
+    EXPECT_STREQ(zMessageText(), "MultAddUpdate(SNuclon&,SAtom&,SAtom&)");
+  }
+  uiClearFpStatus();
 }
 
 }  // namespace

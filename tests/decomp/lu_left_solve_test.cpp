@@ -17,38 +17,8 @@
 namespace velmora::test {
 namespace {
 
-class LeftSolveTest : public ContainerTest {
- protected:
-  AUCompleteLU& rGenLU(const SLUType& t, ulong n, const std::vector<double>& a) {
-    CIsotopCopy type = t.sIsotop();
-    return AUMatrixSqGen::roMake(*type, n, vLUData(t, a).data(), *ref).roLUDecomposition();
-  }
-  // From the packed upper triangle.
-  AUCompleteLU& rHermLU(const SLUType& t, ulong n, const std::vector<double>& packed, slong K) {
-    CIsotopCopy type = t.sIsotop();
-    return AUMatrixSqHerm::roMake(*type, n, vLUData(t, packed).data(), K, true, *ref)
-        .roLUDecomposition();
-  }
-  AUVector& rVector(const SLUType& t, const std::vector<double>& v) {
-    CIsotopCopy type = t.sIsotop();
-    return AUVector::roMake(*type, static_cast<ulong>(v.size() / (t.bComplex() ? 2 : 1)),
-                            vLUData(t, v).data(), *ref);
-  }
-  AUMatrix& rMatrix(const SLUType& t, ulong r, ulong c, const std::vector<double>& m) {
-    CIsotopCopy type = t.sIsotop();
-    return AUMatrix::roMake(*type, r, c, vLUData(t, m).data(), *ref);
-  }
-  static std::vector<double> vOf(const SLUType& t, const AUVector& v) {
-    return vLUValues(t, v.pvElements(), v.unGetDim() * (t.bComplex() ? 2u : 1u));
-  }
-  static std::vector<double> vOf(const SLUType& t, const AUMatrix& m) {
-    return vLUValues(t, m.pvElements(), m.unGetCount() * (t.bComplex() ? 2u : 1u));
-  }
-  static std::string Name(const SLUType& t) {
-    return std::to_string(t.unCode) + " {" + std::to_string(t.unE) + ", " +
-           std::to_string(t.unM) + "}";
-  }
-};
+using LeftSolveTest = LUSolveTest;
+
 
 const SLUType kRealTypes[] = {{kElementReal4}, {kElementReal8}, {kElementRealX, 1, 2}};
 
@@ -203,7 +173,7 @@ TEST_F(LeftSolveTest, RandomSolvesMatchPlainReplaysBitForBit) {
         chol.roLeftMultUpdate(v);
         chol.roRightMultUpdate(w);  // a real K = 1 factor: the same arithmetic
         auto wantV = vRaw<P>(vLUData(t, {x.begin(), x.begin() + n}).data(), n);
-        ReplayCholeskyLeftSolve(vRaw<P>(chol.pvElements(), n * (n + 1) / 2), n, wantV.data());
+        ReplayCholeskySolve(vRaw<P>(chol.pvElements(), n * (n + 1) / 2), n, wantV);
         EXPECT_EQ(vRaw<P>(v.pvElements(), n), wantV);
         EXPECT_EQ(vRaw<P>(w.pvElements(), n), wantV);
       };

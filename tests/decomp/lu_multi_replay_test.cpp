@@ -174,20 +174,6 @@ void ReplayCroutLeftSolve(const CValues& a, ulong n, const std::vector<ulong>& p
   for (ulong i = n; i-- > 0;) std::swap(x[i], x[piv[i]]);
 }
 
-// x·A⁻¹ with the packed factor: y·U = x, then z·Uᵀ = y.
-void ReplayCholeskyLeftSolve(const CValues& u, ulong n, CValues& x) {
-  auto at = [&](ulong r, ulong c) -> const CQuarkValue& { return u[c * (c + 1) / 2 + r]; };
-  for (ulong k = 0; k < n; ++k) {
-    for (ulong j = 0; j < k; ++j) SubtractTerm(x[k], at(j, k), x[j]);
-    Scale(x[k], at(k, k));
-  }
-  Scale(x[n - 1], at(n - 1, n - 1));
-  for (ulong r = n - 1; r-- > 0;) {
-    for (ulong c = r + 1; c < n; ++c) SubtractTerm(x[r], at(r, c), x[c]);
-    Scale(x[r], at(r, r));
-  }
-}
-
 std::vector<ulong> vWordsOf(const CValues& in_v) {
   std::vector<ulong> w;
   for (const CQuarkValue& v : in_v) w.insert(w.end(), v.vWords.begin(), v.vWords.end());
@@ -278,7 +264,7 @@ TEST_F(LUMultiReplayTest, FactorsAndSolvesMatchTheModelsWordForWord) {
         CValues y = rhs;
         AUVector& w = AUVector::roMake(*type, n, vWordsOf(rhs).data(), *ref);
         lu.roLeftMultUpdate(w);
-        ReplayCholeskyLeftSolve(u, n, y);
+        ReplayCholeskySolve(u, n, y);  // from the left the same steps, the factor being real
         EXPECT_EQ(vWordsOf(vValuesOf(w.pvElements(), n, E, M)), vWordsOf(y));
       }
   mpq_clears(q, t, static_cast<mpq_ptr>(nullptr));

@@ -120,22 +120,6 @@ void ReplayCroutLeftSolve(const std::vector<T>& a, ulong n, const ulong* piv, T*
   for (ulong i = n; i-- > 0;) std::swap(x[i * s], x[piv[i] * s]);
 }
 
-// x·A⁻¹ with the packed factor of A = Uᵀ·U: y·U = x, then z·Uᵀ = y.
-template <class T>
-void ReplayCholeskyLeftSolve(const std::vector<T>& in_u, ulong n, T* x) {
-  auto at = [&](ulong r, ulong c) { return in_u[c * (c + 1) / 2 + r]; };
-  auto scaled = [](T v, T d) { return static_cast<T>(double{v} * double{d}); };
-  for (ulong k = 0; k < n; ++k) {
-    T t = x[k];
-    for (ulong j = 0; j < k; ++j) t = tMinusProduct(t, at(j, k), x[j]);
-    x[k] = scaled(t, at(k, k));
-  }
-  x[n - 1] = scaled(x[n - 1], at(n - 1, n - 1));
-  for (ulong r = n - 1; r-- > 0;) {
-    T t = x[r];
-    for (ulong c = r + 1; c < n; ++c) t = tMinusProduct(t, at(r, c), x[c]);
-    x[r] = scaled(t, at(r, r));
-  }
-}
+// x·A⁻¹ with a real packed factor is ReplayCholeskySolve: the same steps.
 
 }  // namespace velmora::test

@@ -1,11 +1,14 @@
 #pragma once
 // Element data for the LU tests: values given as doubles (parts interleaved for complex types)
-// in any element type, and read back; the multi-precision ones through MPFR.
+// in any element type, and read back (the multi-precision ones through MPFR); a fixture making
+// factors and operands from them.
 #include <mpfr.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "decomp/aucompletelu.h"
 #include "tests/containers/container_fixture.h"
 #include "tests/mpcore/quark_testkit.h"
 
@@ -75,5 +78,39 @@ inline std::vector<double> vLUValues(const SLUType& in_t, const void* in_pv, uin
   }
   return out;
 }
+
+// Factors, operands and their values in any element type.
+class LUSolveTest : public ContainerTest {
+ protected:
+  AUCompleteLU& rGenLU(const SLUType& t, ulong n, const std::vector<double>& a) {
+    CIsotopCopy type = t.sIsotop();
+    return AUMatrixSqGen::roMake(*type, n, vLUData(t, a).data(), *ref).roLUDecomposition();
+  }
+  // From the packed upper triangle.
+  AUCompleteLU& rHermLU(const SLUType& t, ulong n, const std::vector<double>& packed, slong K) {
+    CIsotopCopy type = t.sIsotop();
+    return AUMatrixSqHerm::roMake(*type, n, vLUData(t, packed).data(), K, true, *ref)
+        .roLUDecomposition();
+  }
+  AUVector& rVector(const SLUType& t, const std::vector<double>& v) {
+    CIsotopCopy type = t.sIsotop();
+    return AUVector::roMake(*type, static_cast<ulong>(v.size() / (t.bComplex() ? 2 : 1)),
+                            vLUData(t, v).data(), *ref);
+  }
+  AUMatrix& rMatrix(const SLUType& t, ulong r, ulong c, const std::vector<double>& m) {
+    CIsotopCopy type = t.sIsotop();
+    return AUMatrix::roMake(*type, r, c, vLUData(t, m).data(), *ref);
+  }
+  static std::vector<double> vOf(const SLUType& t, const AUVector& v) {
+    return vLUValues(t, v.pvElements(), v.unGetDim() * (t.bComplex() ? 2u : 1u));
+  }
+  static std::vector<double> vOf(const SLUType& t, const AUMatrix& m) {
+    return vLUValues(t, m.pvElements(), m.unGetCount() * (t.bComplex() ? 2u : 1u));
+  }
+  static std::string Name(const SLUType& t) {
+    return std::to_string(t.unCode) + " {" + std::to_string(t.unE) + ", " +
+           std::to_string(t.unM) + "}";
+  }
+};
 
 }  // namespace velmora::test

@@ -32,12 +32,13 @@ program objects
 
   call check(hsinit('FOBJECTS', 8) == 0, 'HSINIT')
 
-  ! Valid objects: double vectors, a 2 x 2 Hermitian matrix and its LU object, exact numbers.
+  ! Valid objects: double vectors, a 2 x 2 Hermitian matrix and the LU object of 4 I, exact
+  ! numbers.
   call check(hmv(0, 2, .true., 3, hv) == 0, 'HMV')
   call check(hmv(0, 2, .true., 2, hv2) == 0, 'HMV')
   call check(hmms(0, 2, .true., 2, 0, hm) == 0, 'HMMS')
   call check(hmms(0, 2, .true., 2, 1, hlu) == 0, 'HMMS')
-  call check(haxf(3, 1, hexact) == 0, 'HAXF')
+  call check(haxf(4, 1, hexact) == 0, 'HAXF')
   call check(huemn(hexact, 1, 1, hlu) == 0 .and. huemn(hexact, 2, 2, hlu) == 0, 'HUEMN')
   call check(huclu(hlu) == 0, 'HUCLU')
   call check(haxf(5, 0, hinf) == 0, 'HAXF infinity')
@@ -101,6 +102,8 @@ program objects
   call fails(hushh(hexact, hm), 102, 'HUSHH : ERROR 102 - '//bare)
   call fails(hushh(hm, hlu), 102, 'HUSHH : ERROR 102 - '//bare)
 
+  call fails(hushh(hv, hv2), 501, "HUSHH : ERROR 501 - OPERANDS' DIMENSIONS MISMATCH")
+
   ! HUMHH: both handles, the side, M finite, T floating, then the combinations.
   call fails(humhh(hm, hv, 'r'), 103, 'HUMHH : ERROR 103 - '//side_text)
   call fails(humhh(hm, hv, 'X'), 103, 'HUMHH : ERROR 103 - '//side_text)
@@ -117,6 +120,7 @@ program objects
        'HUMHH : ERROR 102 - ILLEGAL TYPE OF OPERAND: 1 PARAMETER IS NOT HANDLE TO A FINITE OBJECT')
   call fails(humhh(hv, hv2, 'R'), 102, 'HUMHH : ERROR 102 - '//bare)
   call fails(humhh(hm, hlu, 'R'), 102, 'HUMHH : ERROR 102 - '//bare)
+  call fails(humhh(hlu, hv, 'R'), 501, "HUMHH : ERROR 501 - OPERANDS' DIMENSIONS MISMATCH")
 
   ! HUCLU.
   h = hv
@@ -137,6 +141,13 @@ program objects
   w = 44
   call fails(hetev(hexact, 1, w, 1, 30, 10, line), 102, 'HETEV : ERROR 102 - '//not_vector1)
   call fails(hetev(hv, 4, w, 1, 30, 10, line), 106, 'HETEV : ERROR 106 - INDEX IS OUT OF RANGE')
+
+  ! Successful calls change what they should.
+  call check(huevt('6', 2, hv2) == 0 .and. humhh(hlu, hv2, 'R') == 0, 'HUMHH solves')
+  call check(hetev(hv2, 2, w, 1, 30, 10, line) == 0 .and. &
+       line(1:44) == '+1.50000000000000000000000000000E+0000000000', 'the solution: '//line)
+  call check(hacpyh(hv, h) == 0 .and. h /= hv .and. hushh(h, hv) == 0, 'HACPYH, HUSHH')
+  call check(hgvg2(hv, k) == 0 .and. k == 1 .and. hsdobj(h) == 0, 'HGVG2 of zeros')
 
   ! Forged, freed and 0 handles in every input handle argument: 101 where the handle is read.
   bad = [987654, hfree, 0]

@@ -33,16 +33,7 @@ struct SDividend {
 std::pair<double, double> Replay(CAttempt& R, bool in_bSingle, const SDividend& x, double c, double d) {
   auto r_ = [&](double v) { return in_bSingle ? R.Round<float>(v) : R.Round<double>(v); };
   const double a = x.a, b = x.b;
-  if (x.bComplex) {
-    if (std::fabs(d) < std::fabs(c)) {
-      const double r = r_(d / c), den = r_(c + d * r);
-      const double re = r_((a + b * r) / den);
-      return {re, r_((b - a * r) / den)};
-    }
-    const double r = r_(c / d), den = r_(d + c * r);
-    const double re = r_((a * r + b) / den);
-    return {re, r_((b * r - a) / den)};
-  }
+  if (x.bComplex) return SmithQuotient(a, b, c, d, r_);
   if (std::fabs(d) < std::fabs(c)) {
     const double r = r_(d / c);
     const double re = r_(a / (c + d * r));

@@ -26,26 +26,6 @@ using namespace test;
 
 constexpr int kCases = 3000 / kCaseDivisor;
 
-int iCodeOf(ulong in_unFlags, bool in_bDenormal = false) {
-  if (in_unFlags & kFpOverflow) return 202;
-  if (in_bDenormal || (in_unFlags & (kFpUnderflow | kFpDenormal))) return 201;
-  return (in_unFlags & (kFpZeroDivide | kFpInvalid)) ? 203 : 0;
-}
-
-int iCodeOf(const CAttempt& in_r) {
-  ulong unFlags = 0;
-  if (std::fetestexcept(FE_OVERFLOW)) unFlags |= kFpOverflow;
-  if (std::fetestexcept(FE_UNDERFLOW)) unFlags |= kFpUnderflow;
-  if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) unFlags |= kFpInvalid;
-  return iCodeOf(unFlags, in_r.bDenormal);
-}
-
-AFComplexFloat& MakeX(const CValue& in_v) {
-  CFComplexX& r = CFComplexX::roAllocate(in_v.head, rCurrentPoolRef());
-  std::copy(in_v.vWords.begin(), in_v.vWords.end(), r.puRe());
-  return r;
-}
-
 AFComplexFloat& MakeComplex(int in_iKind, CValue& in_v) {
   if (in_iKind == 2) return MakeX(in_v);
   CPoolRef& ref = rCurrentPoolRef();
@@ -54,14 +34,21 @@ AFComplexFloat& MakeComplex(int in_iKind, CValue& in_v) {
   return roMakeInBlock<CFComplex8>(ref, sizeof(CFComplex8), re, im);
 }
 
-struct SCaseMark {
-  SCaseMark() : ref(rCurrentPoolRef()), mark(ref) {}
-  ~SCaseMark() { ref.ReleaseAll(mark); }
-  CPoolRef& ref;
-  CPoolMark mark;
-};
-
 class ComplexOperators : public ComplexFixture {};
+
+// A double narrowed to single by the processor, modelled with MPFR: nearest even at 24 bits with
+// the exponent unbounded, then the range: 2^128 and beyond overflows (202); a non-zero magnitude
+// below 2^-126 is a denormal or an underflow (201), also when exact. A zero is +0.
+std::pair<float, int> NarrowToSingle(double in_d) {
+  if (in_d == 0) return {0.0f, 0};
+  CMp m(24);
+  mpfr_set_d(m.v, in_d, MPFR_RNDN);
+  CMp a(24);
+  mpfr_abs(a.v, m.v, MPFR_RNDN);
+  if (mpfr_cmp_d(a.v, 0x1p128) >= 0) return {0.0f, 202};
+  if (mpfr_cmp_d(a.v, 0x1p-126) < 0) return {0.0f, 201};
+  return {mpfr_get_flt(m.v, MPFR_RNDN), 0};
+}
 
 // ---- a complex source into real and complex targets ----
 
@@ -146,7 +133,6 @@ TEST_F(ComplexOperators, PartsIntoEveryTarget) {
           std::copy(x.puWords(), x.puWords() + ht.unGetWords(), xWant.vWords.begin());
         }
         {
-          CAttempt R;
           for (int k = 0; k < iParts; ++k) {
             const bool bPartRe = iTarget >= 3 ? k == 0 : abParts[0];
             CValue part = GetPart(s, bPartRe);
@@ -159,7 +145,12 @@ TEST_F(ComplexOperators, PartsIntoEveryTarget) {
                 unFlags |= e.unFlags;
               } else {
                 const double d = part.View().dGetDouble();
-                adWant[k] = bSingleTarget && !bSingleSource ? fFlushed(R.Round<float>(d)) : d;
+                adWant[k] = d;
+                if (bSingleTarget && !bSingleSource) {
+                  const auto [f, iTrouble] = NarrowToSingle(d);
+                  adWant[k] = f;
+                  iNarrowCode = std::max(iNarrowCode, iTrouble);
+                }
               }
             } else {
               CValue p = GetPart(xWant, k == 0);
@@ -167,7 +158,6 @@ TEST_F(ComplexOperators, PartsIntoEveryTarget) {
               SetPart(xWant, k == 0, p);
             }
           }
-          if (iSource == 1 && bSingleTarget) iNarrowCode = iCodeOf(R);
         }
         // Only narrowings and multi-precision assignments read the status.
         const int iCode = iSource == 2 ? iCodeOf(unFlags) : iNarrowCode;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <mpc.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "numbers/complex/cfcomplex4.h"
 #include "numbers/complex/cfcomplex8.h"
@@ -107,6 +109,34 @@ class CAttempt {
   }
   bool bDenormal = false;
 };
+
+// The code a status decodes to (overflow, then underflow or a denormal, then zero-divide or
+// invalid), from the library's flags or from a replay's processor flags.
+inline int iCodeOf(ulong in_unFlags, bool in_bDenormal = false) {
+  if (in_unFlags & kFpOverflow) return 202;
+  if (in_bDenormal || (in_unFlags & (kFpUnderflow | kFpDenormal))) return 201;
+  return (in_unFlags & (kFpZeroDivide | kFpInvalid)) ? 203 : 0;
+}
+inline int iCodeOf(const CAttempt& in_r) {
+  ulong unFlags = 0;
+  if (std::fetestexcept(FE_OVERFLOW)) unFlags |= kFpOverflow;
+  if (std::fetestexcept(FE_UNDERFLOW)) unFlags |= kFpUnderflow;
+  if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) unFlags |= kFpInvalid;
+  return iCodeOf(unFlags, in_r.bDenormal);
+}
+
+// (a + bi) / (c + di) by Smith's method, r, den and the parts rounded by in_round.
+template <class Round>
+std::pair<double, double> SmithQuotient(double a, double b, double c, double d, Round in_round) {
+  if (std::fabs(d) < std::fabs(c)) {
+    const double r = in_round(d / c), den = in_round(c + d * r);
+    const double re = in_round((a + b * r) / den);
+    return {re, in_round((b - a * r) / den)};
+  }
+  const double r = in_round(c / d), den = in_round(d + c * r);
+  const double re = in_round((a * r + b) / den);
+  return {re, in_round((b * r - a) / den)};
+}
 
 // A random part: zero of either sign now and then, else a normal float or double whose exponent
 // spans the whole range (in_bWide) or lies near 1.
@@ -218,6 +248,23 @@ inline uint64 unLiveBytes() {
   CPool& pool = *rCurrentPoolRef().pGetPool();
   return pool.unGetBytes(0) + pool.unGetBytes(1);
 }
+
+// A new multi-precision complex number holding the value's words.
+inline CFComplexX& MakeX(const CValue& in_v) {
+  CFComplexX& r = CFComplexX::roAllocate(in_v.head, rCurrentPoolRef());
+  std::copy(in_v.vWords.begin(), in_v.vWords.end(), r.puRe());
+  return r;
+}
+
+// Frees what one case of a table made, at the end of the case.
+struct SCaseMark {
+  SCaseMark() : ref(rCurrentPoolRef()), mark(ref) {}
+  ~SCaseMark() { ref.ReleaseAll(mark); }
+  SCaseMark(const SCaseMark&) = delete;
+  SCaseMark& operator=(const SCaseMark&) = delete;
+  CPoolRef& ref;
+  CPoolMark mark;
+};
 
 class ComplexFixture : public ::testing::Test {
  protected:

@@ -56,20 +56,6 @@ std::string sLocation(int in_iSource, int in_iTarget, EOp in_eOp) {
   return sClass(in_iSource) + "::" + zMember(in_eOp) + "(" + sClass(in_iTarget) + "&)";
 }
 
-int iCodeOf(ulong in_unFlags, bool in_bDenormal = false) {
-  if (in_unFlags & kFpOverflow) return 202;
-  if (in_bDenormal || (in_unFlags & (kFpUnderflow | kFpDenormal))) return 201;
-  return (in_unFlags & (kFpZeroDivide | kFpInvalid)) ? 203 : 0;
-}
-
-int iCodeOf(const CAttempt& in_r) {
-  ulong unFlags = 0;
-  if (std::fetestexcept(FE_OVERFLOW)) unFlags |= kFpOverflow;
-  if (std::fetestexcept(FE_UNDERFLOW)) unFlags |= kFpUnderflow;
-  if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) unFlags |= kFpInvalid;
-  return iCodeOf(unFlags, in_r.bDenormal);
-}
-
 // The zero-divisor outcome, or "" when the divisor is not zero.
 std::string sZeroDivisor(bool in_bSourceZero, bool in_bTargetZero, const std::string& in_sLocation,
                          const char* in_zDetail) {
@@ -87,19 +73,6 @@ std::string sUnflushed(bool in_bSingle, double in_re, double in_im) {
 }
 
 bool bIsZeroPair(CValue& io_v) { return io_v.Part(true).bIsZero() && io_v.Part(false).bIsZero(); }
-
-// (a + bi) / (c + di) with r, den and the parts rounded by in_round.
-template <class Round>
-std::pair<double, double> Smith(double a, double b, double c, double d, Round in_round) {
-  if (std::fabs(d) < std::fabs(c)) {
-    const double r = in_round(d / c), den = in_round(c + d * r);
-    const double re = in_round((a + b * r) / den);
-    return {re, in_round((b - a * r) / den)};
-  }
-  const double r = in_round(c / d), den = in_round(d + c * r);
-  const double re = in_round((a * r + b) / den);
-  return {re, in_round((b * r - a) / den)};
-}
 
 // Both parts narrowed to 24 or 53 bits by the core's rule, with the flags this raises.
 std::pair<double, double> NarrowBoth(CValue& io_v, int in_iBits, ulong& io_unFlags) {
@@ -151,9 +124,9 @@ std::string sExpectedMachine(double a, double b, double c, double d, bool in_bSo
       case EOp::kMult: q = {tr(a * c - b * d), tr(b * c + a * d)}; break;
       case EOp::kDiv:
         if (in_bSourceSingle && in_bTargetSingle) {
-          q = Smith(a, b, c, d, [&](double v) { return R.Round<float>(v); });
+          q = SmithQuotient(a, b, c, d, [&](double v) { return R.Round<float>(v); });
         } else {
-          q = Smith(a, b, c, d, [&](double v) { return R.Round<double>(v); });
+          q = SmithQuotient(a, b, c, d, [&](double v) { return R.Round<double>(v); });
           q = {tr(q.first), tr(q.second)};
         }
         break;
@@ -164,7 +137,7 @@ std::string sExpectedMachine(double a, double b, double c, double d, bool in_bSo
     if (in_bSourceSingle && in_bTargetSingle) {
       CAttempt R;
       auto r8 = [&](double v) { return R.Round<double>(v); };
-      q = in_eOp == EOp::kMult ? std::pair{a * c - b * d, b * c + a * d} : Smith(a, b, c, d, r8);
+      q = in_eOp == EOp::kMult ? std::pair{a * c - b * d, b * c + a * d} : SmithQuotient(a, b, c, d, r8);
       q = {R.Round<float>(q.first), R.Round<float>(q.second)};
       iCode = iCodeOf(R);
     } else {
@@ -183,32 +156,28 @@ AFComplexFloat& MakeMachine(bool in_bSingle, double in_re, double in_im) {
   return roMakeInBlock<CFComplex8>(ref, sizeof(CFComplex8), in_re, in_im);
 }
 
-CFComplexX& MakeX(const CValue& in_v) {
-  CFComplexX& r = CFComplexX::roAllocate(in_v.head, rCurrentPoolRef());
-  std::copy(in_v.vWords.begin(), in_v.vWords.end(), r.puRe());
-  return r;
-}
-
-// Frees what a case made.
-struct SCaseMark {
-  SCaseMark() : ref(rCurrentPoolRef()), mark(ref) {}
-  ~SCaseMark() { ref.ReleaseAll(mark); }
-  CPoolRef& ref;
-  CPoolMark mark;
-};
-
 class ComplexUpdate : public ComplexFixture {};
 
 TEST_F(ComplexUpdate, SingleAndDoubleAgainstReplay) {
   std::mt19937_64 rng(109);
   for (int iSource = 0; iSource < 2; ++iSource)
     for (int iTarget = 0; iTarget < 2; ++iTarget)
-      for (EOp eOp : kOps)
+      for (EOp eOp : kOps) {
+        // Each table reaches both outcomes: results stored and trouble thrown.
+        int nThrown = 0;
         for (int i = 0; i < kCases; ++i) {
           const SCaseMark mark;
           const bool bWide = i % 2 == 0;
-          const double a = dRandomPart(rng, iTarget == 0, bWide), b = dRandomPart(rng, iTarget == 0, bWide);
-          const double c = dRandomPart(rng, iSource == 0, bWide), d = dRandomPart(rng, iSource == 0, bWide);
+          double a = dRandomPart(rng, iTarget == 0, bWide), b = dRandomPart(rng, iTarget == 0, bWide);
+          double c = dRandomPart(rng, iSource == 0, bWide), d = dRandomPart(rng, iSource == 0, bWide);
+          // Sums at the ends of the target's range (a single source cannot reach a double
+          // target's): beyond the top, or cancelled into a denormal.
+          const bool bEnds = iSource == 1 || iTarget == 0;
+          if (bEnds && i % 8 == 5) a = c = iTarget == 0 || iSource == 0 ? 0x1.8p127 : 0x1.8p1023;
+          if (bEnds && i % 8 == 6) {
+            a = iTarget == 0 ? 0x1.8p-126 : 0x1.8p-1022;
+            c = (eOp == EOp::kAdd ? -a : a) / 1.5;
+          }
           const std::string sWant = sExpectedMachine(a, b, c, d, iSource == 0, iTarget == 0, eOp);
           AFComplexFloat& t = MakeMachine(iTarget == 0, a, b);
           AFComplexFloat& s = MakeMachine(iSource == 0, c, d);
@@ -217,7 +186,14 @@ TEST_F(ComplexUpdate, SingleAndDoubleAgainstReplay) {
           ASSERT_EQ(sOutcome(t, s, eOp), sWant) << sLocation(iSource, iTarget, eOp) << " " << a << " "
                                                << b << " " << c << " " << d;
           ASSERT_EQ(sDescribe(s), sSource);
+          nThrown += sWant.find(" / ") != std::string::npos;
         }
+        const bool bSum = eOp == EOp::kAdd || eOp == EOp::kSubtr;
+        if (iSource == 1 || iTarget == 0 || !bSum) {
+          EXPECT_GT(nThrown, 0) << sLocation(iSource, iTarget, eOp);
+        }
+        EXPECT_LT(nThrown, kCases) << sLocation(iSource, iTarget, eOp);
+      }
 }
 
 // A random multi-precision value near the double range (so that narrowings mostly fit) or anywhere

@@ -1,0 +1,163 @@
+// Solving into new objects, v·A⁻¹ and X·A⁻¹: word for word the in-place left solve when the types
+// agree, the result's kind and element type, the widening ladder, a Hermitian operand expanded,
+// and the refusals; the operand only read.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "containers/fp_checks.h"
+#include "runtime/exceptions.h"
+#include "runtime/message_stream.h"
+#include "tests/decomp/lu_test_data.h"
+
+namespace velmora::test {
+namespace {
+
+using SolveNewTest = LUSolveTest;
+
+// The stored bytes of a vector or matrix.
+template <class C>
+std::vector<unsigned char> vBytes(const C& in_r, uint64 in_unCount) {
+  CIsotopCopy run(in_r.roAtom(1, 0));
+  const auto* p = static_cast<const unsigned char*>(in_r.pvElements());
+  return std::vector<unsigned char>(p, p + in_unCount * run->unElementSize());
+}
+
+TEST_F(SolveNewTest, NewResultsEqualTheInPlaceSolveAndLeaveTheOperand) {
+  const SLUType types[] = {{kElementReal4}, {kElementReal8}, {kElementCompl8},
+                           {kElementRealX, 1, 2}, {kElementComplX, 2, 3}};
+  for (const SLUType& t : types) {
+    SCOPED_TRACE(Name(t));
+    const ulong p = t.bComplex() ? 2 : 1;
+    auto values = [&](std::vector<double> in_re) {
+      std::vector<double> v;
+      for (std::size_t i = 0; i < in_re.size(); ++i) {
+        v.push_back(in_re[i]);
+        if (p == 2) v.push_back(0.25 * double(i) - 0.5);
+      }
+      return v;
+    };
+    // General (pivots (1, 1)), Hermitian pivoted and Cholesky factors of order 2.
+    AUCompleteLU* factors[] = {&rGenLU(t, 2, values({1, 4, 2, 3})),
+                               &rHermLU(t, 2, values({4, 2, 3}), 0),
+                               &rHermLU(t, 2, values({4, 2, 3}), 1)};
+    if (p == 2) {
+      // A Hermitian diagonal is real.
+      factors[1] = &rHermLU(t, 2, {4, 0, 2, 1, 3, 0}, 0);
+      factors[2] = &rHermLU(t, 2, {4, 0, 2, 1, 3, 0}, 1);
+    }
+    for (AUCompleteLU* pLU : factors) {
+      SCOPED_TRACE(pLU->zClassName());
+      const std::vector<double> vx = values({3, -1}), mx = values({1, 2, -3, 5, 0.5, 7});
+      AUVector& x = rVector(t, vx);
+      AUVector& z = pLU->roHelpMultAssign(x);
+      EXPECT_EQ(vOf(t, x), vLUValues(t, vLUData(t, vx).data(), vx.size()));
+      AUVector& y = rVector(t, vx);
+      pLU->roLeftMultUpdate(y);
+      EXPECT_EQ(std::string(z.zClassName()), std::string(y.zClassName()));
+      EXPECT_EQ(vBytes(z, 2), vBytes(y, 2));
+
+      // 3 by 2 gives 3 by 2; 2 by 2 a square general matrix.
+      for (ulong m : {3u, 2u}) {
+        const std::vector<double> data(mx.begin(), mx.begin() + m * 2 * p);
+        AUMatrix& X = rMatrix(t, m, 2, data);
+        AUMatrix& Z = m == 3 ? pLU->roHelpMultAssign(static_cast<AUMatrixRect&>(X))
+                             : pLU->roHelpMultAssign(static_cast<AUMatrixSqGen&>(X));
+        EXPECT_EQ(vOf(t, X), vLUValues(t, vLUData(t, data).data(), data.size()));
+        AUMatrix& Y = rMatrix(t, m, 2, data);
+        if (m == 3)
+          pLU->roLeftMultUpdate(static_cast<AUMatrixRect&>(Y));
+        else
+          pLU->roLeftMultUpdate(static_cast<AUMatrixSqGen&>(Y));
+        EXPECT_EQ(std::string(Z.zClassName()), std::string(Y.zClassName()));
+        EXPECT_EQ(Z.unGetRows(), m);
+        EXPECT_EQ(vBytes(Z, 2 * m), vBytes(Y, 2 * m));
+      }
+    }
+  }
+}
+
+TEST_F(SolveNewTest, AHermitianOperandIsSolvedAsItsExpansion) {
+  const SLUType c{kElementCompl8};
+  // (2, 1 + i; 1 - i, 5) packed, and the same matrix in full storage.
+  const std::vector<double> packed = {2, 0, 1, 1, 5, 0};
+  const std::vector<double> full = {2, 0, 1, -1, 1, 1, 5, 0};
+  AUCompleteLU& lu = rGenLU(c, 2, {1, 1, 4, 0, 2, 0, 3, -1});
+  CIsotopCopy type = c.sIsotop();
+  const std::vector<ulong> words = vLUData(c, packed);
+  AUMatrixSqHerm& h = AUMatrixSqHerm::roMake(*type, 2, words.data(), 0, true, *ref);
+  AUMatrix& z = lu.roHelpMultAssign(h);
+  EXPECT_STREQ(z.zClassName(), "CUMatrixSqGenCompl8");
+  AUMatrix& g = rMatrix(c, 2, 2, full);
+  lu.roLeftMultUpdate(static_cast<AUMatrixSqGen&>(g));
+  EXPECT_EQ(vBytes(z, 4), vBytes(g, 4));
+  EXPECT_EQ(vOf(c, h), packed);
+}
+
+TEST_F(SolveNewTest, TheResultTakesTheCombinedTypeAndWidensOnTrouble) {
+  // A real vector with a complex Hermitian factor: a complex vector.
+  const SLUType r4{kElementReal4}, c4{kElementCompl4};
+  AUCompleteLU& herm = rHermLU(c4, 2, {4, 0, 2, 1, 3, 0}, 1);
+  AUVector& x = rVector(r4, {2, 1});
+  AUVector& z = herm.roHelpMultAssign(x);
+  EXPECT_STREQ(z.zClassName(), "CUVectorCompl4");
+  AUVector& y = rVector(c4, {2, 0, 1, 0});
+  herm.roLeftMultUpdate(y);
+  EXPECT_EQ(vBytes(z, 2), vBytes(y, 2));
+
+  // {1, 1}: 1/a near the top of the exponent range, x·(1/a) beyond it: redone at {2, 1}; the
+  // operand unchanged, the failed attempt freed.
+  const SLUType x11{kElementRealX, 1, 1};
+  CQuarkValue a(1, 1), big(1, 1);
+  a.vWords[1] = big.vWords[1] = 0xC0000000u;  // +1/2
+  SetExponent(a, -(s128(1) << 31) + 100);
+  SetExponent(big, 201);
+  CIsotopCopy type = x11.sIsotop();
+  AUCompleteLU& lu = AUMatrixSqGen::roMake(*type, 1, a.vWords.data(), *ref).roLUDecomposition();
+  AUVector& v = AUVector::roMake(*type, 1, big.vWords.data(), *ref);
+  const SPoolState before = sPoolState();
+  AUVector& w = lu.roHelpMultAssign(v);
+  EXPECT_EQ(sPoolState().unBlocks, before.unBlocks + 1);
+  EXPECT_STREQ(w.zClassName(), "CUVectorRealX");
+  CIsotopCopy wide(w.roAtom(1, 0));
+  EXPECT_EQ(wide->unGetExponentLength(), 64u);  // bits
+  EXPECT_EQ(wide->unGetMantissaLength(), 32u);
+  const auto* pw = static_cast<const ulong*>(w.pvElements());
+  EXPECT_EQ(sGetExponent(pw, 2), (s128(1) << 31) - 98 + 200);
+  EXPECT_EQ(std::vector<ulong>(static_cast<const ulong*>(v.pvElements()),
+                               static_cast<const ulong*>(v.pvElements()) + 2),
+            big.vWords);
+  // Under the check flag the first trouble throws with its trace text instead, and that
+  // attempt's result stays for the caller's mark.
+  const SPoolState beforeChecked = sPoolState();
+  {
+    CCheckEveryOperationGuard guard;
+    EXPECT_THROW(lu.roHelpMultAssign(v), zb::CFloatOverflow);
+  }
+  EXPECT_STREQ(zMessageText(), "MultUpdate(SAtom&,SNuclon&)");
+  EXPECT_EQ(sPoolState().unBlocks, beforeChecked.unBlocks + 1);
+  uiClearFpStatus();
+}
+
+TEST_F(SolveNewTest, RefusalsAndOrderZero) {
+  const SLUType s{kElementReal4};
+  AUVector& x = rVector(s, {1, 2, 3});
+  const struct {
+    AUCompleteLU* pLU;
+    const char* zText;
+  } cases[] = {{&rGenLU(s, 2, {1, 4, 2, 3}), "AUCompleteLUGen::roHelpMultAssign"},
+               {&rHermLU(s, 2, {4, 2, 3}, 1), "AUCompleteLUHerm::roHelpMultAssign"}};
+  for (const auto& c : cases) {
+    const SPoolState before = sPoolState();
+    EXPECT_THROW(c.pLU->roHelpMultAssign(x), zb::CIncopatibleSize);
+    EXPECT_STREQ(zMessageText(), c.zText);
+    EXPECT_EQ(sPoolState(), before);
+  }
+  AUVector& empty = rVector(s, {});
+  AUVector& z = rGenLU(s, 0, {}).roHelpMultAssign(empty);
+  EXPECT_NE(&z, &empty);
+  EXPECT_EQ(z.unGetDim(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::test
