@@ -32,16 +32,16 @@ program hilbert
 
   width = 44
 
-  ! Step 1: the dialogue. No session exists yet, so a bad answer just ends the program.
+  ! The dialogue. No session exists yet, so a bad answer just ends the program.
   call ask('ENTER DIMENSION OF HILBERT MATRIX: ', n)
   call ask('ENTER EXPONENT LENGTH (IN 32-BIT WORDS) OF ELEMENT OF MATRIX : ', nexp)
   call ask('ENTER MANTISSA LENGTH (IN 32-BIT WORDS) OF ELEMENT OF MATRIX : ', nmnt)
 
-  ! Steps 2 and 3: an indefinite matrix is an answer of this program, not an error to log.
+  ! The session; an indefinite matrix is an answer of this program, not an error to log.
   ios = hsinit('HILBERT_SOL', max_mb)
   ios = hsmerr(indefinite)
 
-  ! Steps 4 and 5: the right-hand side b, one value per line of HILBERT_RHS.TXT.
+  ! The right-hand side b, one value per line of HILBERT_RHS.TXT.
   if (hmv(nexp, nmnt, .true., n, hb) /= 0) call error_jump()
   open(file_unit, file=rhs_name, status='old', action='read', iostat=ios)
   if (ios /= 0) call give_up('CANNOT OPEN '//rhs_name)
@@ -53,7 +53,7 @@ program hilbert
   end do
   close(file_unit)
 
-  ! Steps 6 and 7: A, of which only the upper triangle is set (the Hermitian matrix mirrors it).
+  ! A, of which only the upper triangle is set (the Hermitian matrix mirrors it).
   if (hmms(nexp, nmnt, .true., n, cholesky_mode, ha) /= 0) call error_jump()
   do r = 1, n
     do c = r, n
@@ -63,7 +63,7 @@ program hilbert
     end do
   end do
 
-  ! Steps 8 to 11: x = A^-1 b from a factorised copy of A; A itself is kept for the residual.
+  ! x = A^-1 b from a factorised copy of A; A itself is kept for the residual.
   if (hacpyh(hb, hx2) /= 0) call error_jump()
   if (hacpyh(ha, hlu) /= 0) call error_jump()
   if (huclu(hlu) /= 0) then
@@ -76,7 +76,7 @@ program hilbert
   if (humhh(hlu, hx2, 'R') /= 0) call error_jump()
   if (hsdobj(hlu) /= 0) call error_jump()
 
-  ! Steps 12 and 13: the solution, one 60-character record per element.
+  ! The solution, one 60-character record per element.
   open(file_unit, file=sol_name, status='replace', action='write', iostat=ios)
   if (ios /= 0) call give_up('CANNOT OPEN '//sol_name)
   call put(' RESULT VECTOR ')
@@ -85,7 +85,7 @@ program hilbert
     call put(line)
   end do
 
-  ! Steps 14 to 16: the residual A x - b and its element of largest modulus.
+  ! The residual A x - b and its element of largest modulus.
   if (humhh(ha, hx2, 'R') /= 0) call error_jump()
   if (hushh(hb, hx2) /= 0) call error_jump()
   if (hgvg2(hx2, k) /= 0) call error_jump()
@@ -98,7 +98,6 @@ program hilbert
   close(file_unit, iostat=ios)
   if (ios /= 0) call give_up('CANNOT WRITE '//sol_name)
 
-  ! Step 17.
   call finish(0)
 
 contains
