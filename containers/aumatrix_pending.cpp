@@ -12,8 +12,6 @@ VELMORA_PENDING(AUMatrixSq, AUVector&, roLeftMultUpdate, (AUVector&))
 VELMORA_PENDING(AUMatrixSq, AUMatrix&, roRightMultUpdate, (AUMatrixSqGen&))
 VELMORA_PENDING(AUMatrixSq, AUMatrix&, roRightMultUpdate, (AUMatrixRect&))
 VELMORA_PENDING(AUMatrixSq, AUVector&, roRightMultUpdate, (AUVector&))
-VELMORA_PENDING(AUMatrixSqGen, AUHessenberg&, roMakeHessenberg, ())
-VELMORA_PENDING(AUMatrixSqHerm, AUHessenberg&, roMakeHessenberg, ())
 // clang-format on
 
 }  // namespace velmora
