@@ -269,7 +269,7 @@ using AFFloat = ANumber;
   VELMORA_AUMATRIXSQ_OWN_##mode(result, name, params)
 #define VELMORA_AUMATRIXSQ_OWN_GH VELMORA_CONTAINER_PURE
 #define VELMORA_AUMATRIXSQ_OWN_Q VELMORA_CONTAINER_OWN
-#define VELMORA_AUMATRIXSQ_OWN_QGH VELMORA_CONTAINER_OWN
+#define VELMORA_AUMATRIXSQ_OWN_QGH VELMORA_CONTAINER_PURE
 
 // The three shapes: the entries each implements (R rectangular, G square general, H Hermitian).
 #define VELMORA_SHAPE_R(mode, result, name, params) VELMORA_SHAPE_R_##mode(result, name, params)

@@ -82,7 +82,7 @@ bool bHasWildSingle(const ANumber& in_rResult) {
   CIsotopCopy view(rNumberView(in_rResult));
   const ulong unType = view->unElementType();
   if (unType != kElementReal4 && unType != kElementCompl4) return false;
-  return bHasWildFloat(static_cast<const float*>(view->pvGetElement(view->unGetPosition())),
+  return bHasWildFloat(static_cast<const float*>(pvCurrentElement(*view)),
                        unType == kElementReal4 ? 1 : 2);
 }
 

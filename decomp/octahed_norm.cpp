@@ -67,7 +67,7 @@ const double kTwoToMinus32 = std::ldexp(1.0, -32);
 // Writes a tolerance into the real part of a machine target: float targets take the float.
 void StoreTolerance(AIsotop& io_rTarget, double in_dValue, double in_dMax) {
   const ulong unCode = io_rTarget.unElementType();
-  void* pv = io_rTarget.pvGetElement(io_rTarget.unGetPosition());
+  void* pv = pvCurrentElement(io_rTarget);
   if (unCode == kElementReal4 || unCode == kElementCompl4) {
     const float f = static_cast<float>(in_dValue);
     const ulong unStatus = uiClearFpStatus();

@@ -151,7 +151,7 @@ void COctahedNormX::roRowTolerance(ulong in_unRow, AIsotop& io_rTarget) {
   ReadFpStatus();
   const ulong unSaved = unLastFpStatus;
   const UQuarkHead targetHead = sLayoutOf(io_rTarget);
-  const SQuark target(targetHead, static_cast<ulong*>(io_rTarget.pvGetElement(io_rTarget.unGetPosition())));
+  const SQuark target(targetHead, static_cast<ulong*>(pvCurrentElement(io_rTarget)));
   const SQuark w = sWeight(in_unRow);
   if (w.unFirstMantissaWord() == 0) {
     SetLargest(target);  // a zero weight: the largest value, as on overflow

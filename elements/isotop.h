@@ -343,6 +343,19 @@ class CIsotopCopy {
   AIsotop* pIsotop = nullptr;
 };
 
+// The element a view is aimed at. Position-based access (pvGetElement(unGetPosition())) is wrong
+// for a view aimed by pointer, whose base is another run's or none.
+inline void* pvCurrentElement(const AIsotop& in_r) {
+  switch (in_r.unElementType()) {
+    case kElementReal4: return static_cast<const CIsotopReal4&>(in_r).pvCurrent;
+    case kElementReal8: return static_cast<const CIsotopReal8&>(in_r).pvCurrent;
+    case kElementRealX: return static_cast<const CIsotopRealX&>(in_r).pvCurrent;
+    case kElementCompl4: return static_cast<const CIsotopCompl4&>(in_r).pvCurrent;
+    case kElementCompl8: return static_cast<const CIsotopCompl8&>(in_r).pvCurrent;
+    default: return static_cast<const CIsotopComplX&>(in_r).pvCurrent;
+  }
+}
+
 // The six shared instances (start as views of adjacent elements that point nowhere; the
 // multi-precision ones with layout {1, 1}) and the layer's scratch words.
 extern constinit CIsotopReal4 theIsotopReal4;
