@@ -354,7 +354,7 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       {"ConjMultAddUpdateNAA", 0, 4, 10005, "CIsotopReal4::HelpMultAddUpdateNAA(CIsotopCompl8&)"},
       {"bConjIsEqualAA", 4, 3, 10005, "CIsotopCompl4::bHelpConjIsEqualAA(CIsotopCompl8&)"},
       {"bConjIsEqualAN", 3, 4, 10005, "CIsotopCompl8::bHelpConjIsEqualAN(CIsotopCompl4&)"},
-      {"bConjIsEqualAN", 5, 1, 10005, "CIsotopReal8::bHelpIsEqualAN(CIsotopComplX&)"},
+      {"bConjIsEqualAN", 4, 2, 10005, "CIsotopRealX::bHelpIsEqualAN(CIsotopCompl8&)"},
   };
   for (const Row& row : rows) {
     CGroupCall call(row.zGroup, row.iA, row.iB);
