@@ -337,6 +337,21 @@ struct TDotNAA : SIsotopBuilt {
     const SElement d = multi::sElement(io_rD, multi::puCurrent(io_rD));
     if constexpr (!multi::kComplex<D>) {
       SQuark s = d.re;
+      const UQuarkHead& h = io_rD.head;
+      if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
+          h.unMantissaWords >= TEntry<TPart<B>>::kMantissaWords && h.unGetWords() <= kWidenedPartWords) {
+        // {1, M} throughout: t widened into D's layout, the product on the stack, the core's
+        // kernels of one layout; the same words as the mixed-layout term.
+        TWidened<TPart<B>, false, true> w(h);
+        const SQuark tw = w.sElement().re;
+        ulong aunProduct[kWidenedPartWords];
+        SQuark p(h, aunProduct);
+        WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+          w.Set(pb);
+          multi::RealTermSameLayout<bSubtr>(s, SQuark(h, pa), tw, p);
+        }, in_rB.sRun(), in_rA.sRun());
+        return;
+      }
       WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
         x.Set(pb);
         multi::RealTerm<bSubtr>(s, SQuark(in_rA.head, pa), t.re);

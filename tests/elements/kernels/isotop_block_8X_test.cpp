@@ -147,6 +147,55 @@ TEST(Block8X, UpdatesReplayTheCoreSteps) {
   }
 }
 
+// A real dot product of one {1, M} layout widens each double into it and takes the core's
+// kernels of one layout: the same words and flags as the mixed-layout term, over mantissas on and
+// beyond the stack's limit, with D inside A's run or apart.
+TEST(Block8X, WidenedDotProductEqualsTheMixedLayoutTerm) {
+#if defined(__SANITIZE_ADDRESS__)
+  const int nCases = 500;
+#else
+  const int nCases = 8000;
+#endif
+  ForEachSeed(8970, nCases, [&](CQuarkSource& src) {
+    const ulong M = 1 + ulong(src.Below(8) == 0 ? 60 + src.Below(10) : src.Below(10));
+    const bool bSubtr = src.Below(2), bInside = src.Below(4) == 0;
+    const uint64 n = 1 + src.Below(4);
+    const SRunShape s{1, M};
+    CRun A(s, n), Dapart(s, 1);
+    CRun& D = bInside ? A : Dapart;
+    SDoubleRun B = DrawDoubles(src, false, n);
+    for (uint64 k = 0; k < n; ++k) A.SetElement(k, DrawElement(src, s, Entered(*B.pd(k))));
+    if (!bInside) D.SetElement(0, Draw(src, s, 0, src.Below(2)));
+    if (src.Below(3) == 0) {  // cancellation against the sum so far
+      CQuarkValue p(1, M), a = A.Element(0);
+      ulong unIgnored = 0;
+      ModelAssignProduct(p, a, Entered(*B.pd(0)), unIgnored);
+      ModelNegate(p);
+      if (!bInside) D.SetElement(0, p);
+    }
+    // The mixed-layout terms, one at a time, on a copy of D's words (A's when D lies in it).
+    const UQuarkHead h(1, M);
+    std::vector<ulong> w = D.vWords, vA = A.vWords;
+    std::vector<ulong>& rA = bInside ? w : vA;
+    const auto at = [&](CRun& r, std::vector<ulong>& v, uint64 k) { return v.data() + (r.puElement(k) - r.vWords.data()); };
+    const ulong unRef = unFlagsOf([&] {
+      for (uint64 k = 0; k < n; ++k) {
+        SQuarkM2 t;
+        t.roSetDouble(B.pd(k));
+        SQuark v(h, at(D, w, 0));
+        const SQuark x(h, at(A, rA, k));
+        bSubtr ? v.roMultSubtrUpdate(x, t) : v.roMultAddUpdate(x, t);
+      }
+    });
+    const ulong unGot = unFlagsOf([&] {
+      bSubtr ? B.Object().MultSubtrUpdateNAA(ulong(n), A.rObject(), D.rObject())
+             : B.Object().MultAddUpdateNAA(ulong(n), A.rObject(), D.rObject());
+    });
+    EXPECT_EQ(Describe(D.vWords), Describe(w)) << "M " << M;
+    EXPECT_EQ(unGot, unRef);
+  });
+}
+
 // The symmetric groups: sums, products and dot products into D (its own layout, or A itself),
 // called from either side.
 TEST(Block8X, SymmetricGroupsReplayTheCoreSteps) {
