@@ -13,22 +13,8 @@ namespace velmora {
     requires machine_multi::CPair<B, A, double>                                        \
   struct TIsotopKernel<EIsotopGroup::group, B, A> : machine_multi::__VA_ARGS__ {};
 
+VELMORA_MACHINE_MULTI_COMMON(VELMORA_8X_KERNEL)
 // clang-format off
-VELMORA_8X_KERNEL(bIsEqualAN,          TEqualAN<B, A, false>)
-VELMORA_8X_KERNEL(bIsEqualAA,          TEqualAA<B, A, false>)
-VELMORA_8X_KERNEL(bConjIsEqualAN,      TEqualAN<B, A, true>)
-VELMORA_8X_KERNEL(bConjIsEqualAA,      TEqualAA<B, A, true>)
-VELMORA_8X_KERNEL(UpdateAN,            TUpdateAN<machine_multi::kAssign, false>)
-VELMORA_8X_KERNEL(UpdateAA,            TUpdateAA<machine_multi::kAssign, false>)
-VELMORA_8X_KERNEL(ConjUpdateAN,        TUpdateAN<machine_multi::kAssign, false, machine_multi::Conjugate>)
-VELMORA_8X_KERNEL(ConjUpdateAA,        TUpdateAA<machine_multi::kConjAssign, false>)
-VELMORA_8X_KERNEL(AddUpdateAN,         TUpdateAN<machine_multi::kAdd, true>)
-VELMORA_8X_KERNEL(AddUpdateAA,         TUpdateAA<machine_multi::kAdd, true>)
-VELMORA_8X_KERNEL(ConjAddUpdateAA,     TUpdateAA<machine_multi::kConjAdd, true>)
-VELMORA_8X_KERNEL(SubtrUpdateAN,       TUpdateAN<machine_multi::kSubtr, true>)
-VELMORA_8X_KERNEL(SubtrRevUpdateAN,    TUpdateAN<machine_multi::kSubtrRev, true>)
-VELMORA_8X_KERNEL(SubtrUpdateAA,       TUpdateAA<machine_multi::kSubtr, true>)
-VELMORA_8X_KERNEL(ConjSubtrUpdateAA,   TUpdateAA<machine_multi::kConjSubtr, true>)
 VELMORA_8X_KERNEL(MultUpdateAN,        TUpdateAN<machine_multi::kMult, false>)
 VELMORA_8X_KERNEL(MultUpdateAA,        TUpdateAA<machine_multi::kMult, false>)
 VELMORA_8X_KERNEL(DivUpdateAN,         TUpdateAN<machine_multi::kDiv, false>)

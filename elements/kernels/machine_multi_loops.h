@@ -368,3 +368,23 @@ struct TDotNAA : SIsotopBuilt {
 };
 
 }  // namespace velmora::machine_multi
+
+// The groups that the 4·X and 8·X blocks build alike, as K(group, kernel) for a block's macro K.
+// clang-format off
+#define VELMORA_MACHINE_MULTI_COMMON(K)                                                           \
+  K(bIsEqualAN,        TEqualAN<B, A, false>)                                                     \
+  K(bIsEqualAA,        TEqualAA<B, A, false>)                                                     \
+  K(bConjIsEqualAN,    TEqualAN<B, A, true>)                                                      \
+  K(bConjIsEqualAA,    TEqualAA<B, A, true>)                                                      \
+  K(UpdateAN,          TUpdateAN<machine_multi::kAssign, false>)                                  \
+  K(UpdateAA,          TUpdateAA<machine_multi::kAssign, false>)                                  \
+  K(ConjUpdateAN,      TUpdateAN<machine_multi::kAssign, false, machine_multi::Conjugate>)        \
+  K(ConjUpdateAA,      TUpdateAA<machine_multi::kConjAssign, false>)                              \
+  K(AddUpdateAN,       TUpdateAN<machine_multi::kAdd, true>)                                      \
+  K(AddUpdateAA,       TUpdateAA<machine_multi::kAdd, true>)                                      \
+  K(ConjAddUpdateAA,   TUpdateAA<machine_multi::kConjAdd, true>)                                  \
+  K(SubtrUpdateAN,     TUpdateAN<machine_multi::kSubtr, true>)                                    \
+  K(SubtrRevUpdateAN,  TUpdateAN<machine_multi::kSubtrRev, true>)                                 \
+  K(SubtrUpdateAA,     TUpdateAA<machine_multi::kSubtr, true>)                                    \
+  K(ConjSubtrUpdateAA, TUpdateAA<machine_multi::kConjSubtr, true>)
+// clang-format on

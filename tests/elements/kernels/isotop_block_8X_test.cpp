@@ -19,6 +19,7 @@
 #include "runtime/message_stream.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/runtime/exception_code.h"
 
 namespace velmora::test {
 namespace {
@@ -448,16 +449,8 @@ TEST(Block8X, RefusalsThrowBeforeTouchingAnything) {
     CRun r(SRunShape{1, 2}, 1), c(SRunShape{1, 2, true}, 1);
     SDoubleRun dr(false, {1.0}), dc(true, {2.0, 0.0});  // a zero imaginary part is refused all the same
     const std::vector<ulong> vR = r.vWords, vC = c.vWords;
-    int iCode = 0;
-    std::string sText;
-    try {
-      row.f(r.rObject(), c.rObject(), dr.Object(), dc.Object());
-    } catch (const zb::AException& e) {
-      iCode = e.iCode();
-      sText = zMessageText();
-    }
-    EXPECT_EQ(iCode, row.iCode) << row.zText;
-    EXPECT_EQ(sText, row.zText);
+    EXPECT_EQ(iCodeOf([&] { row.f(r.rObject(), c.rObject(), dr.Object(), dc.Object()); }), row.iCode) << row.zText;
+    EXPECT_STREQ(zMessageText(), row.zText);
     EXPECT_EQ(r.vWords, vR) << row.zText;
     EXPECT_EQ(c.vWords, vC) << row.zText;
   }
