@@ -112,15 +112,7 @@ TEST(Block8X, UpdatesReplayTheCoreSteps) {
 #else
   const int nCases = 150;
 #endif
-  const struct {
-    EUpdate e;
-    bool bRunB;
-  } aGroups[] = {{EUpdate::Update, false}, {EUpdate::Update, true},    {EUpdate::Add, false},
-                 {EUpdate::Add, true},     {EUpdate::Subtr, false},    {EUpdate::Subtr, true},
-                 {EUpdate::SubtrRev, false}, {EUpdate::ConjUpdate, false}, {EUpdate::ConjUpdate, true},
-                 {EUpdate::ConjAdd, true}, {EUpdate::ConjSubtr, true}, {EUpdate::Mult, false},
-                 {EUpdate::Mult, true},    {EUpdate::Div, false},      {EUpdate::Div, true},
-                 {EUpdate::DivRev, false}};
+  const auto& aGroups = aUpdateGroups;
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
     const auto [e, bRunB] = aGroups[g];
     ForEachSeed(8800 + g, nCases, [&](CQuarkSource& src) {

@@ -135,6 +135,17 @@ inline void ModelTerm(CQuarkValue& t, const CQuarkValue& a, const CQuarkValue& b
 
 enum class EUpdate { Update, Add, Subtr, SubtrRev, ConjUpdate, ConjAdd, ConjSubtr, Mult, Div, DivRev };
 
+// Every two-operand update group, with B an element or a run.
+struct SUpdateGroup {
+  EUpdate e;
+  bool bRunB;
+};
+inline constexpr SUpdateGroup aUpdateGroups[] = {
+    {EUpdate::Update, false},   {EUpdate::Update, true},      {EUpdate::Add, false},        {EUpdate::Add, true},
+    {EUpdate::Subtr, false},    {EUpdate::Subtr, true},       {EUpdate::SubtrRev, false},   {EUpdate::ConjUpdate, false},
+    {EUpdate::ConjUpdate, true}, {EUpdate::ConjAdd, true},    {EUpdate::ConjSubtr, true},   {EUpdate::Mult, false},
+    {EUpdate::Mult, true},      {EUpdate::Div, false},        {EUpdate::Div, true},         {EUpdate::DivRev, false}};
+
 inline void CallUpdate(EUpdate e, bool bRunB, AIsotop& a, ulong n, AIsotop& b) {
   switch (e) {
     case EUpdate::Update: return bRunB ? a.UpdateAA(n, b) : a.UpdateAN(n, b);
