@@ -1,5 +1,6 @@
 #include "mpcore/quark_convert.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -44,6 +45,15 @@ void SetFromDoubleBits(ulong* out_pu, std::uint64_t in_unBits) {
   out_pu[0] = ulong((in_unBits >> 52) & 0x7FFu) + 0x7FFFFC02u;
   out_pu[1] = unHigh;
   out_pu[2] = ulong(unFraction);
+}
+
+// A wild double gives zero (only the first mantissa word is written), any other its exact value.
+void SetFromDoubleOrZero(ulong* out_pu, const double* in_pd) {
+  if (bIsWildDouble(in_pd)) {
+    out_pu[1] = 0;
+  } else {
+    SetFromDoubleBits(out_pu, std::bit_cast<std::uint64_t>(*in_pd));
+  }
 }
 
 // A non-zero value m · 2^x, m its signed mantissa in [1/2, 1] as a float or double (from the
@@ -105,11 +115,23 @@ SQuarkM2::SQuarkM2(double in_dValue) : SQuark(theQuarkHeadM2, aunWords), aunWord
 }
 
 SQuarkM2& SQuarkM2::roSetDouble(const double* in_pdValue) {
-  if (bIsWildDouble(in_pdValue)) {
-    puWords[1] = 0;
-  } else {
-    SetFromDoubleBits(puWords, std::bit_cast<std::uint64_t>(*in_pdValue));
-  }
+  SetFromDoubleOrZero(puWords, in_pdValue);
+  return *this;
+}
+
+SQuarkM2Complex::SQuarkM2Complex() : aunPairWords{0, 0, 0, 0, 0, 0} { puWords = aunPairWords; }
+SQuarkM2Complex::SQuarkM2Complex(const SQuarkM2Complex& in_rOther) : SQuarkM2() {
+  std::copy_n(in_rOther.aunPairWords, 6, aunPairWords);
+  puWords = aunPairWords;
+}
+SQuarkM2Complex& SQuarkM2Complex::operator=(const SQuarkM2Complex& in_rOther) {
+  std::copy_n(in_rOther.aunPairWords, 6, aunPairWords);
+  return *this;
+}
+
+SQuarkM2Complex& SQuarkM2Complex::roSetDoublePair(const double* in_pdPair) {
+  SetFromDoubleOrZero(aunPairWords, in_pdPair);
+  SetFromDoubleOrZero(aunPairWords + 3, in_pdPair + 1);
   return *this;
 }
 

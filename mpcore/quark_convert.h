@@ -17,4 +17,17 @@ class SQuarkM1Complex : public SQuarkM1 {
   ulong aunPairWords[4];
 };
 
+// A complex {1,2} value with its own storage (real part first), for pairs of doubles.
+class SQuarkM2Complex : public SQuarkM2 {
+ public:
+  SQuarkM2Complex();
+  SQuarkM2Complex(const SQuarkM2Complex& in_rOther);
+  SQuarkM2Complex& operator=(const SQuarkM2Complex& in_rOther);
+
+  // Real and imaginary part from two consecutive doubles, each as SQuarkM2::roSetDouble.
+  SQuarkM2Complex& roSetDoublePair(const double* in_pdPair);
+
+  ulong aunPairWords[6];
+};
+
 }  // namespace velmora

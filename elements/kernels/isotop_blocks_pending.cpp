@@ -6,7 +6,6 @@
 
 namespace velmora {
 
-VELMORA_ISOTOP_BLOCK(CIsotopReal8, CIsotopCompl8, CIsotopRealX, CIsotopComplX)
 VELMORA_ISOTOP_BLOCK(CIsotopRealX, CIsotopComplX, CIsotopReal4, CIsotopCompl4)
 VELMORA_ISOTOP_BLOCK(CIsotopRealX, CIsotopComplX, CIsotopReal8, CIsotopCompl8)
 

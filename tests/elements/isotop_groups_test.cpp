@@ -350,11 +350,10 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       // Reached overloads, shown by their placeholders.
       {"AddAssignAAA", 5, 0, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
       {"AddAssignAAA", 0, 5, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
-      {"ConjUpdateAN", 5, 1, 10005, "CIsotopReal8::HelpUpdateAN(CIsotopComplX&)"},
-      {"ConjMultAddUpdateNAA", 1, 5, 10005, "CIsotopReal8::HelpMultAddUpdateNAA(CIsotopComplX&)"},
-      {"bConjIsEqualAA", 4, 5, 10005, "CIsotopCompl8::bHelpConjIsEqualAA(CIsotopComplX&)"},
-      {"bConjIsEqualAN", 5, 4, 10005, "CIsotopCompl8::bHelpConjIsEqualAN(CIsotopComplX&)"},
-      {"bConjIsEqualAN", 5, 1, 10005, "CIsotopReal8::bHelpIsEqualAN(CIsotopComplX&)"},
+      {"ConjUpdateAN", 4, 2, 10005, "CIsotopRealX::HelpUpdateAN(CIsotopCompl8&)"},
+      {"ConjMultAddUpdateNAA", 4, 2, 10005, "CIsotopRealX::HelpConjMultAddUpdateNAA(CIsotopCompl8&)"},
+      {"bConjIsEqualAN", 4, 5, 10005, "CIsotopComplX::bHelpConjIsEqualAN(CIsotopCompl8&)"},
+      {"bConjIsEqualAN", 4, 2, 10005, "CIsotopRealX::bHelpIsEqualAN(CIsotopCompl8&)"},
   };
   for (const Row& row : rows) {
     CGroupCall call(row.zGroup, row.iA, row.iB);

@@ -1,9 +1,11 @@
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_head.h"
@@ -60,6 +62,76 @@ TEST(QuarkConvert, CheckingConstructorsRefuseWildValues) {
   EXPECT_EQ(pair.aunPairWords[1], 0u);
   EXPECT_EQ(pair.aunPairWords[2], 0x80000001u);
   EXPECT_EQ(pair.aunPairWords[3], 0xC0000000u);
+}
+
+// Doubles without the check, against their exact value by GMP: every normal double its value in
+// {1, 2}; zeros, NaN, infinities and denormals zero (first mantissa word only), with no flag.
+TEST(QuarkConvert, DoublesAndPairsUncheckedAgainstGmp) {
+  const auto exact = [](double d, const ulong* pu) {
+    // value = mantissa words as a fraction (sign bit aside) times 2^(exponent word - 2^31).
+    mpz_t m;
+    mpq_t got, want;
+    mpz_init(m);
+    mpq_init(got);
+    mpq_init(want);
+    mpz_set_ui(m, pu[1] & 0x7FFFFFFFu);
+    mpz_mul_2exp(m, m, 32);
+    mpz_add_ui(m, m, pu[2]);
+    mpq_set_z(got, m);
+    const long x = long(pu[0]) - 0x80000000L - 63;
+    if (x >= 0) mpq_mul_2exp(got, got, x); else mpq_div_2exp(got, got, -x);
+    if ((pu[1] & 0x80000000u) == 0) mpq_neg(got, got);
+    mpq_set_d(want, d);
+    const bool b = mpq_equal(got, want);
+    mpz_clear(m);
+    mpq_clear(got);
+    mpq_clear(want);
+    return b;
+  };
+  const struct {
+    double d;
+    ulong aunWords[3];
+  } aRows[] = {{1.0, {0x80000001u, 0xC0000000u, 0}},
+               {-1.0, {0x80000001u, 0x40000000u, 0}},
+               {0.75, {0x80000000u, 0xE0000000u, 0}},
+               {std::ldexp(1.0, -1022), {0x7FFFFC03u, 0xC0000000u, 0}},
+               {std::numeric_limits<double>::max(), {0x80000400u, 0xFFFFFFFFu, 0xFFFFFC00u}}};
+  for (const auto& row : aRows) {
+    SQuarkM2 q;
+    uiClearFpStatus();
+    q.roSetDouble(&row.d);
+    EXPECT_EQ(uiClearFpStatus(), 0u);
+    EXPECT_EQ(std::vector<ulong>(q.aunWords, q.aunWords + 3), std::vector<ulong>(row.aunWords, row.aunWords + 3)) << row.d;
+    EXPECT_TRUE(exact(row.d, q.aunWords)) << row.d;
+  }
+  for (const double d : {0.0, -0.0, std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL, 1e-310, -4.9e-324}) {
+    SQuarkM2 q;
+    q.aunWords[0] = 0x12345678u;
+    q.aunWords[1] = 0xC0000000u;
+    q.aunWords[2] = 0x9ABCDEF0u;
+    uiClearFpStatus();
+    q.roSetDouble(&d);
+    EXPECT_EQ(uiClearFpStatus(), 0u) << d;
+    EXPECT_EQ(q.aunWords[0], 0x12345678u) << d;  // the other words untouched
+    EXPECT_EQ(q.aunWords[1], 0u) << d;
+    EXPECT_EQ(q.aunWords[2], 0x9ABCDEF0u) << d;
+  }
+  // Pairs: each part by itself.
+  SQuarkM2Complex pair;
+  const double a1[2] = {1.0, std::nan("")}, a2[2] = {1e-310, -1.0};
+  uiClearFpStatus();
+  pair.roSetDoublePair(a1);
+  EXPECT_EQ(std::vector<ulong>(pair.aunPairWords, pair.aunPairWords + 2), (std::vector<ulong>{0x80000001u, 0xC0000000u}));
+  EXPECT_EQ(pair.aunPairWords[4], 0u);
+  pair.roSetDoublePair(a2);
+  EXPECT_EQ(pair.aunPairWords[1], 0u);
+  EXPECT_EQ(std::vector<ulong>(pair.aunPairWords + 3, pair.aunPairWords + 6), (std::vector<ulong>{0x80000001u, 0x40000000u, 0}));
+  EXPECT_EQ(uiClearFpStatus(), 0u);
+  // The pair is viewed as a complex {1, 2} value: its words are the view's.
+  EXPECT_EQ(pair.puWords, pair.aunPairWords);
+  const SQuarkM2Complex copy(pair);
+  EXPECT_EQ(copy.puWords, copy.aunPairWords);
+  EXPECT_EQ(std::vector<ulong>(copy.aunPairWords, copy.aunPairWords + 6), std::vector<ulong>(pair.aunPairWords, pair.aunPairWords + 6));
 }
 
 TEST(QuarkConvert, RoundTripsAreExact) {

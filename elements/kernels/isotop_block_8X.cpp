@@ -1,0 +1,39 @@
+// Double-precision operand B with a multi-precision receiver A: the 8·X block, on the loop shapes
+// of the 4·X block (elements/kernels/machine_multi_loops.h). B's elements enter the core exactly
+// as {1, 2} values; the element N once before the walk (also for n = 0), run elements just before
+// their step. Refused, forwarded and swapped pairs never reach these kernels
+// (elements/isotop_dispatch.h).
+#include "elements/kernels/isotop_kernels_nn.h"
+#include "elements/kernels/machine_multi_loops.h"
+
+namespace velmora {
+
+#define VELMORA_8X_KERNEL(group, ...)                                                  \
+  template <class B, class A>                                                          \
+    requires machine_multi::CPair<B, A, double>                                        \
+  struct TIsotopKernel<EIsotopGroup::group, B, A> : machine_multi::__VA_ARGS__ {};
+
+VELMORA_MACHINE_MULTI_COMMON(VELMORA_8X_KERNEL)
+// clang-format off
+VELMORA_8X_KERNEL(MultUpdateAN,        TUpdateAN<machine_multi::kMult, false>)
+VELMORA_8X_KERNEL(MultUpdateAA,        TUpdateAA<machine_multi::kMult, false>)
+VELMORA_8X_KERNEL(DivUpdateAN,         TUpdateAN<machine_multi::kDiv, false>)
+VELMORA_8X_KERNEL(DivUpdateAA,         TUpdateAA<machine_multi::kDiv, false>)
+VELMORA_8X_KERNEL(DivRevUpdateAN,      TDivRevAN)
+VELMORA_8X_KERNEL(AddAssignAAA,        TAssignAAA<&multi::AssignSum>)
+VELMORA_8X_KERNEL(MultAssignAAA,       TAssignAAA<&multi::AssignProduct>)
+VELMORA_8X_KERNEL(MultAddUpdateNAA,    TDotNAA<false>)
+VELMORA_8X_KERNEL(MultSubtrUpdateNAA,  TDotNAA<true>)
+// clang-format on
+
+#undef VELMORA_8X_KERNEL
+
+}  // namespace velmora
+
+#include "elements/isotop_dispatch.h"
+
+namespace velmora {
+
+VELMORA_ISOTOP_BLOCK(CIsotopReal8, CIsotopCompl8, CIsotopRealX, CIsotopComplX)
+
+}  // namespace velmora

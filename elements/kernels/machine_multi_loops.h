@@ -1,0 +1,391 @@
+#pragma once
+// Single- and double-precision operands meeting multi-precision runs (the 4·X and 8·X blocks),
+// written once over the machine operand's part type. A float enters the core as an exact {1, 1}
+// value on the stack, a double as an exact {1, 2} value, each made from its bit pattern by the
+// core's conversion: a NaN, an infinity, a denormal and either zero become zero (first mantissa
+// word only), and nothing is raised. The parts of a complex element enter each by itself. All
+// further arithmetic is the core's, rounded into the layout of the element written; no kernel
+// reads or clears the status.
+#include <algorithm>
+#include <type_traits>
+
+#include "elements/isotop_walk.h"
+#include "elements/kernels/machine_values.h"
+#include "elements/kernels/multi_loops.h"
+#include "mpcore/quark_convert.h"
+
+namespace velmora::machine_multi {
+
+using multi::SElement;
+
+// The core's own-storage values of one machine part and of a pair, and their layout {1, kM}.
+template <class Part>
+struct TEntry;
+
+template <>
+struct TEntry<float> {
+  using Real = SQuarkM1;
+  using Pair = SQuarkM1Complex;
+  static constexpr ulong kMantissaWords = 1;
+  static const UQuarkHead& rHead() { return theQuarkHeadM1; }
+  static void Set(Real& out_r, const float* in_p) { out_r.roSetFloat(in_p); }
+  static void Set(Pair& out_r, const float* in_p) { out_r.roSetFloatPair(in_p); }
+};
+
+template <>
+struct TEntry<double> {
+  using Real = SQuarkM2;
+  using Pair = SQuarkM2Complex;
+  static constexpr ulong kMantissaWords = 2;
+  static const UQuarkHead& rHead() { return theQuarkHeadM2; }
+  static void Set(Real& out_r, const double* in_p) { out_r.roSetDouble(in_p); }
+  static void Set(Pair& out_r, const double* in_p) { out_r.roSetDoublePair(in_p); }
+};
+
+template <class Cls>
+using TPart = typename TMachineTraits<Cls>::Part;
+template <class Cls>
+inline constexpr bool kComplexMachine = TMachineTraits<Cls>::kComplex;
+
+// A machine operand B (single or double, real or complex) with a multi-precision run A.
+template <class B, class A, class Part>
+concept CPair = !kIsMultiPrecision<B> && kIsMultiPrecision<A> && std::is_same_v<TPart<B>, Part>;
+
+// One machine element entered into the core: real, or a complex pair.
+template <class Part, bool bComplex>
+class TEntered;
+
+template <class Part>
+class TEntered<Part, false> {
+ public:
+  void Set(const Part* in_p) { TEntry<Part>::Set(q, in_p); }
+  SElement sElement() const { return {q, SQuark(), false}; }
+
+ private:
+  typename TEntry<Part>::Real q;
+};
+
+template <class Part>
+class TEntered<Part, true> {
+ public:
+  void Set(const Part* in_p) { TEntry<Part>::Set(q, in_p); }
+  SElement sElement() const {
+    ulong* pu = const_cast<ulong*>(q.aunPairWords);
+    const UQuarkHead& h = TEntry<Part>::rHead();
+    return {SQuark(h, pu), SQuark(h, pu + h.unGetWords()), true};
+  }
+
+ private:
+  typename TEntry<Part>::Pair q;
+};
+
+template <class Cls>
+using TEnteredOf = TEntered<TPart<Cls>, kComplexMachine<Cls>>;
+
+// A machine value widened into the destination's layout {E, M} (M at least the entry's) on the
+// stack, so that its sums and differences take the core's kernels of one layout: the same words
+// as the entered value gives, since a sum is formed from the operands' values and the
+// destination's guard word. The mantissa tails are zeroed once; a step writes the exponent and
+// the entry's mantissa words.
+inline constexpr ulong kWidenedPartWords = 64;
+
+template <class Part, bool bComplex, bool bOneExponentWord>
+class TWidened {
+ public:
+  explicit TWidened(const UQuarkHead& in_rHead) : head(in_rHead) {
+    std::fill_n(aunWords, kParts * head.unGetWords(), ulong(0));
+  }
+  void Set(const Part* in_p) {
+    entered.Set(in_p);
+    const SElement e = entered.sElement(), w = sElement();
+    Widen(e.re, w.re);
+    if constexpr (bComplex) Widen(e.im, w.im);
+  }
+  SElement sElement() const {
+    ulong* pu = const_cast<ulong*>(aunWords);
+    return {SQuark(head, pu), bComplex ? SQuark(head, pu + head.unGetWords()) : SQuark(), bComplex};
+  }
+
+ private:
+  static constexpr ulong kParts = bComplex ? 2 : 1;
+  static void Widen(const SQuark& in_r, SQuark out_r) {
+    if constexpr (bOneExponentWord) {
+      std::copy_n(in_r.puWords, 1 + TEntry<Part>::kMantissaWords, out_r.puWords);
+    } else {
+      out_r.roAssign(in_r);
+    }
+  }
+
+  UQuarkHead head;
+  TEntered<Part, bComplex> entered;
+  ulong aunWords[kParts * kWidenedPartWords];
+};
+
+// Calls in_f(value) with B's elements' holder for sums and differences into A's run: widened into
+// A's layout when that holds the entry exactly and a part fits the stack, else the entered value
+// (the core's mixed layouts).
+template <class B, class A, class F>
+void WithSummand(const A& in_rA, F&& in_f) {
+  using Part = TPart<B>;
+  constexpr bool c = kComplexMachine<B>;
+  if (in_rA.head.unGetWords() > kWidenedPartWords || in_rA.head.unMantissaWords < TEntry<Part>::kMantissaWords)
+    return in_f(TEntered<Part, c>());
+  if (in_rA.head.unExponentWords == 1) return in_f(TWidened<Part, c, true>(in_rA.head));
+  in_f(TWidened<Part, c, false>(in_rA.head));
+}
+
+template <class Cls>
+const TPart<Cls>* pCurrent(const Cls& in_r) {
+  return static_cast<const TPart<Cls>*>(in_r.pvCurrent);
+}
+
+// step(x, a[k]) for k = 0 .. n - 1, x the single element of B entered into io_x once before the
+// walk and passed through in_hold (the conjugating groups negate its imaginary part there).
+template <class B, class A, class X, class Step, class Hold>
+void WalkElement(B& in_rB, ulong in_unCount, A& io_rA, X& io_x, Step in_step, Hold in_hold) {
+  io_x.Set(pCurrent(in_rB));
+  const SElement b = io_x.sElement();
+  in_hold(b);
+  WalkRuns(in_unCount, [&](ulong* pa) { in_step(b, multi::sElement(io_rA, pa)); }, io_rA.sRun());
+}
+
+// step(x[k], a[k]) for k = 0 .. n - 1, x[k] = b[k] entered into io_x just before its step. A body
+// that answers bool ends the walk at its first false.
+template <class B, class A, class X, class Step>
+bool WalkRun(B& in_rB, ulong in_unCount, A& io_rA, X& io_x, Step in_step) {
+  const SElement b = io_x.sElement();
+  return WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+    io_x.Set(pb);
+    return in_step(b, multi::sElement(io_rA, pa));
+  }, in_rB.sRun(), io_rA.sRun());
+}
+
+// conj(x) of an entered value, in place: the imaginary part's sign flips unless it is zero.
+inline void Conjugate(const SElement& io_x) {
+  SQuark im = io_x.im;
+  if (io_x.bComplex) im.roNegateUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Equality, exact: the entered element against the run's by the core's equality, real parts
+// first. A complex machine element against a real run first needs its imaginary part to equal
+// 0.0 by the ordered comparison, so that a NaN there raises invalid and a denormal the denormal
+// flag; only its real part is entered then.
+
+template <class B, class A>
+inline constexpr bool kImaginaryTest = kComplexMachine<B> && !multi::kComplex<A>;
+
+template <class B, class A>
+using TCompared = TEntered<TPart<B>, kComplexMachine<B> && multi::kComplex<A>>;
+
+template <class Part>
+bool bImaginaryIsZero(const Part* in_p) {
+  return machine::bOrderedEqual(in_p[1], Part(0));
+}
+
+template <class B, class A, bool bConj>
+struct TEqualAN : SIsotopBuilt {
+  static bool Run(B& in_rB, ulong in_unCount, A& in_rA) {
+    const auto* p = pCurrent(in_rB);
+    if constexpr (kImaginaryTest<B, A>)
+      if (!bImaginaryIsZero(p)) return false;
+    TCompared<B, A> x;
+    x.Set(p);
+    const SElement b = x.sElement();
+    if constexpr (bConj) Conjugate(b);
+    return WalkRuns(in_unCount, [&](ulong* pa) { return multi::bEqual(multi::sElement(in_rA, pa), b); },
+                    in_rA.sRun());
+  }
+};
+
+template <class B, class A, bool bConj>
+struct TEqualAA : SIsotopBuilt {
+  static bool Run(B& in_rB, ulong in_unCount, A& in_rA) {
+    TCompared<B, A> x;
+    const SElement b = x.sElement();
+    return WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+      if constexpr (kImaginaryTest<B, A>)
+        if (!bImaginaryIsZero(pb)) return false;
+      x.Set(pb);
+      if constexpr (bConj) Conjugate(b);
+      return multi::bEqual(multi::sElement(in_rA, pa), b);
+    }, in_rB.sRun(), in_rA.sRun());
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Updates a[k] op= x: the entered value's parts into a[k]'s by the core's operations, imaginary
+// part first; a real x into a complex a[k] touches its real part only, except that an assignment
+// zeroes the imaginary part's first mantissa word and a product or quotient scales both parts.
+
+inline constexpr auto kAsEntered = [](const SElement&) {};
+inline constexpr auto kAssign = [](const SElement& x, const SElement& a) { multi::AssignElement(a, x); };
+inline constexpr auto kConjAssign = [](const SElement& x, const SElement& a) {
+  multi::AssignElement(a, x);
+  Conjugate(a);
+};
+inline constexpr auto kAdd = [](const SElement& x, const SElement& a) {
+  multi::EachPart<&SQuark::roAddUpdate, &SQuark::roAddUpdate>(a, x);
+};
+inline constexpr auto kSubtr = [](const SElement& x, const SElement& a) {
+  multi::EachPart<&SQuark::roSubtrUpdate, &SQuark::roSubtrUpdate>(a, x);
+};
+// a + conj(x) and a - conj(x): the imaginary part by the opposite rule, which gives the words of
+// negating x's imaginary part first.
+inline constexpr auto kConjAdd = [](const SElement& x, const SElement& a) {
+  multi::EachPart<&SQuark::roAddUpdate, &SQuark::roSubtrUpdate>(a, x);
+};
+inline constexpr auto kConjSubtr = [](const SElement& x, const SElement& a) {
+  multi::EachPart<&SQuark::roSubtrUpdate, &SQuark::roAddUpdate>(a, x);
+};
+// x - a as -(a - x): a zero x negates a, a zero a becomes x exactly.
+inline constexpr auto kSubtrRev = [](const SElement& x, const SElement& a) {
+  kSubtr(x, a);
+  multi::NegateElement(a);
+};
+// Element by element, no reciprocal: a complex x takes the core's complex kernel (with its
+// pending-flag protocol), a real x scales each part.
+inline constexpr auto kMult = [](const SElement& x, const SElement& a) {
+  multi::ScaleElement<&SQuark::roMultUpdate, &SQuark::roComplexMultUpdate>(a, x);
+};
+inline constexpr auto kDiv = [](const SElement& x, const SElement& a) {
+  multi::ScaleElement<&SQuark::roDivUpdate, &SQuark::roComplexDivUpdate>(a, x);
+};
+
+// Assignments, products and quotients take the entered value; sums and differences the widened
+// one where it fits.
+template <auto Step, bool bSum, auto Hold = kAsEntered>
+struct TUpdateAN : SIsotopBuilt {
+  template <class B, class A>
+  static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
+    const auto Walk = [&](auto&& x) { WalkElement(in_rB, in_unCount, io_rA, x, Step, Hold); };
+    if constexpr (bSum) WithSummand<B>(io_rA, Walk);
+    else Walk(TEnteredOf<B>());
+  }
+};
+
+template <auto Step, bool bSum>
+struct TUpdateAA : SIsotopBuilt {
+  template <class B, class A>
+  static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
+    const auto Walk = [&](auto&& x) { WalkRun(in_rB, in_unCount, io_rA, x, Step); };
+    if constexpr (bSum) WithSummand<B>(io_rA, Walk);
+    else Walk(TEnteredOf<B>());
+  }
+};
+
+// a[k] := x / a[k]. A real x: the core's reversed quotients, at the common layout of a[k] and the
+// entry. A complex x: the element is saved as the divisor T at that layout in the layer's scratch
+// (taken once per call; the core's complex division works in its own), then a[k] := x, a[k] /= T.
+struct TDivRevAN : SIsotopBuilt {
+  template <class B, class A>
+  static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
+    TEnteredOf<B> x;
+    x.Set(pCurrent(in_rB));
+    const SElement s = x.sElement();
+    if constexpr (!kComplexMachine<B>) {
+      WalkRuns(in_unCount, [&](ulong* pa) {
+        SQuark d(io_rA.head, pa);
+        if constexpr (multi::kComplex<A>)
+          d.roComplexDivRevUpdate(s.re);
+        else
+          d.roDivRevUpdate(s.re);
+      }, io_rA.sRun());
+    } else {
+      const UQuarkHead h(io_rA.head, TEntry<TPart<B>>::rHead());
+      ulong* pu = TMultiTraits<A>::puScratch(2 * h.unGetWords());
+      const SElement t{SQuark(h, pu), SQuark(h, pu + h.unGetWords()), true};
+      WalkRuns(in_unCount, [&](ulong* pa) {
+        const SElement d = multi::sElement(io_rA, pa);
+        multi::AssignElement(t, d);
+        multi::AssignElement(d, s);
+        SQuark re = d.re;
+        re.roComplexDivUpdate(t.re);
+      }, io_rA.sRun());
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The symmetric three-run groups, B the machine run (entered per step), A and D multi-precision.
+
+// D[k] := A[k] op t[k] by the X·X block's assignments (A the first operand): a real pair copies
+// first the operand of D's mantissa length, a complex member the complex operand (A if both are).
+template <auto Assign>
+struct TAssignAAA : SIsotopBuilt {
+  template <class B, class A, class D>
+  static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
+    TEnteredOf<B> x;
+    const SElement t = x.sElement();
+    WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa, ulong* pd) {
+      x.Set(pb);
+      Assign(multi::sElement(in_rA, pa), t, multi::sElement(io_rD, pd));
+    }, in_rB.sRun(), in_rA.sRun(), io_rD.sRun());
+  }
+};
+
+// D ±= Σ A[k]·t[k] in D's own words, one term at a time: each product rounded into D's layout,
+// then the sum (no wider accumulator). A real term is the core's multiply-add entry; a complex
+// product is formed in one scratch element of D's layout (taken once per call), then added part
+// by part, imaginary first.
+template <bool bSubtr>
+struct TDotNAA : SIsotopBuilt {
+  template <class B, class A, class D>
+  static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
+    TEnteredOf<B> x;
+    const SElement t = x.sElement();
+    const SElement d = multi::sElement(io_rD, multi::puCurrent(io_rD));
+    if constexpr (!multi::kComplex<D>) {
+      SQuark s = d.re;
+      const UQuarkHead& h = io_rD.head;
+      if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
+          h.unMantissaWords >= TEntry<TPart<B>>::kMantissaWords && h.unGetWords() <= kWidenedPartWords) {
+        // {1, M} throughout: t widened into D's layout, the product on the stack, the core's
+        // kernels of one layout; the same words as the mixed-layout term.
+        TWidened<TPart<B>, false, true> w(h);
+        const SQuark tw = w.sElement().re;
+        ulong aunProduct[kWidenedPartWords];
+        SQuark p(h, aunProduct);
+        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);
+        WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+          w.Set(pb);
+          fTerm(s, SQuark(h, pa), tw, p);
+        }, in_rB.sRun(), in_rA.sRun());
+        return;
+      }
+      WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+        x.Set(pb);
+        multi::RealTerm<bSubtr>(s, SQuark(in_rA.head, pa), t.re);
+      }, in_rB.sRun(), in_rA.sRun());
+    } else {
+      const SElement p = multi::sElement(io_rD, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
+      WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+        x.Set(pb);
+        multi::FormComplexProduct<false>(p, multi::sElement(in_rA, pa), t);
+        multi::Accumulate<bSubtr>(d, p);
+      }, in_rB.sRun(), in_rA.sRun());
+    }
+  }
+};
+
+}  // namespace velmora::machine_multi
+
+// The groups that the 4·X and 8·X blocks build alike, as K(group, kernel) for a block's macro K.
+// clang-format off
+#define VELMORA_MACHINE_MULTI_COMMON(K)                                                           \
+  K(bIsEqualAN,        TEqualAN<B, A, false>)                                                     \
+  K(bIsEqualAA,        TEqualAA<B, A, false>)                                                     \
+  K(bConjIsEqualAN,    TEqualAN<B, A, true>)                                                      \
+  K(bConjIsEqualAA,    TEqualAA<B, A, true>)                                                      \
+  K(UpdateAN,          TUpdateAN<machine_multi::kAssign, false>)                                  \
+  K(UpdateAA,          TUpdateAA<machine_multi::kAssign, false>)                                  \
+  K(ConjUpdateAN,      TUpdateAN<machine_multi::kAssign, false, machine_multi::Conjugate>)        \
+  K(ConjUpdateAA,      TUpdateAA<machine_multi::kConjAssign, false>)                              \
+  K(AddUpdateAN,       TUpdateAN<machine_multi::kAdd, true>)                                      \
+  K(AddUpdateAA,       TUpdateAA<machine_multi::kAdd, true>)                                      \
+  K(ConjAddUpdateAA,   TUpdateAA<machine_multi::kConjAdd, true>)                                  \
+  K(SubtrUpdateAN,     TUpdateAN<machine_multi::kSubtr, true>)                                    \
+  K(SubtrRevUpdateAN,  TUpdateAN<machine_multi::kSubtrRev, true>)                                 \
+  K(SubtrUpdateAA,     TUpdateAA<machine_multi::kSubtr, true>)                                    \
+  K(ConjSubtrUpdateAA, TUpdateAA<machine_multi::kConjSubtr, true>)
+// clang-format on
