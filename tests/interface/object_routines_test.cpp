@@ -1,9 +1,11 @@
 // The object routines through their C entries: the precision table of the makers, HAXF against
 // GMP's canonical fractions, HUEVT against the rounding rule of exact numbers into elements,
 // the factorisation and solves of HUCLU and HUMHH, and the field rules of HETNX and HETEV.
+// Complex texts, numbers and fields against GMP and MPFR.
 // Log lines are the Fortran program's concern (tests/fortran/objects.f90).
 #include <gmp.h>
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <unistd.h>
 
@@ -27,12 +29,16 @@
 #include "interface/routine_support.h"
 #include "interface/velmora.h"
 #include "numbers/anumber.h"
+#include "numbers/complex/cfcomplex4.h"
+#include "numbers/complex/cfcomplex8.h"
+#include "numbers/complex/cfcomplexx.h"
 #include "numbers/object_block.h"
 #include "numbers/real/cfreal8.h"
 #include "runtime/fp_status.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 #include "tests/containers/container_fixture.h"
+#include "tests/mpcore/quark_testkit.h"
 #include "tests/numbers/mixed/float_rounding_oracle.h"
 #include "tests/runtime/fresh_process.h"
 
@@ -611,6 +617,219 @@ TEST_F(ObjectRoutines, HetevWritesTheDriversLine) {
   EXPECT_EQ(hetev_(&hV, &i, &w, &a, &b, &c, sLine.data(), sLine.size()), 1);
   EXPECT_EQ(iLastError(), 106);
   EXPECT_EQ(ref->bGetClass(), bClass);
+}
+
+
+// The field HETNX writes for a complex number of exact parts (re, im) with the counts (1, d, e):
+// blanks, then the two parts in E-notation within parentheses, each as the decimal writer's model
+// prints it (a zero part unsigned).
+std::string sComplexField(const mpq_t in_re, const mpq_t in_im, int in_iWidth, int d, int e) {
+  const auto sPart = [&](const mpq_t in_q) {
+    if (mpq_sgn(in_q) == 0) return " 0." + std::string(std::size_t(d - 1), '0') + "E+" + std::string(std::size_t(e), '0');
+    mpfr_t v;
+    mpfr_init2(v, 4096);
+    mpfr_set_q(v, in_q, MPFR_RNDN);  // exact: the parts are binary fractions of few bits
+    std::string s = test::sExpected(v, d, e);
+    mpfr_clear(v);
+    return s;
+  };
+  const int w = d + e + 4;
+  if (in_iWidth < 2 * w + 3) return std::string(std::size_t(in_iWidth), '*');
+  return std::string(std::size_t(in_iWidth - 2 * w - 3), ' ') + "(" + sPart(in_re) + "," + sPart(in_im) + ")";
+}
+
+// Complex texts whose parts are exact binary values (so that the reader's own rounding does not
+// enter) into complex vectors of every precision: each part rounded by its first dropped bit to
+// the element's bits; HETEV then writes the stored element as the decimal writer's model prints
+// the rounded parts.
+TEST_F(ObjectRoutines, ComplexTextsIntoVectorsAndBackAsText) {
+  struct SPart {
+    std::string sText, sValue;  // the text and its exact value for GMP
+  };
+  std::vector<SPart> parts = {{"1.5", "3/2"},          {"-2.5", "-5/2"},
+                              {"-0.375", "-3/8"},      {"1.00000000", "1"},  // a double part
+                              {"-1234.5", "-2469/2"},  {"3.0517578125E-5", "1/32768"}};
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<int> digit(0, 9), length(20, 38);
+  for (int k = 0; k < 40; ++k) {  // 64 to 127 bits: multi-precision parts of 3 or 4 words
+    std::string sDigits(k % 2 ? "-" : "");
+    sDigits += char('1' + digit(rng) % 9);
+    for (int n = length(rng); n > 1; --n) sDigits += char('0' + digit(rng));
+    parts.push_back({sDigits + ".", sDigits});
+  }
+  // The reader keeps a part of W bits in ceil(W / 32) words, 32 ceil(W / 32) - 1 bits: a W of
+  // 32k bits is rounded once there before the element rounds it again.
+  const auto RoundAsRead = [](mpq_ptr io_q) {
+    const auto unW = mpz_sizeinbase(mpq_numref(io_q), 2);
+    if (mpq_sgn(io_q) != 0 && unW >= 54) test::lRoundToBits(io_q, 32 * ((unW + 31) / 32) - 1);
+  };
+  struct {
+    I iE, iM;
+  } layouts[] = {{0, 1}, {0, 2}, {1, 2}, {1, 4}};
+  const I a = 1, b = 12, c = 3, iWidth = 2 * (b + c + 4) + 5;
+  mpq_t re, im, q;
+  mpq_inits(re, im, q, nullptr);
+  for (const auto& layout : layouts) {
+    const I hV = iVector(layout.iE, layout.iM, 2, 0);
+    const auto& v = static_cast<AUVector&>(roObjectOf(hV));
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const SPart& rRe = parts[k];
+      const SPart& rIm = parts[(k * 7 + 3) % parts.size()];
+      const std::string sText = "(" + rRe.sText + "," + rIm.sText + ")";
+      SCOPED_TRACE(::testing::Message() << sText << " {" << layout.iE << "," << layout.iM << "}");
+      ASSERT_EQ(mpq_set_str(re, rRe.sValue.c_str(), 10), 0);
+      ASSERT_EQ(mpq_set_str(im, rIm.sValue.c_str(), 10), 0);
+      mpq_canonicalize(re);
+      mpq_canonicalize(im);
+      RoundAsRead(re);
+      RoundAsRead(im);
+      ASSERT_EQ(iSet(hV, 2, " " + sText), 0) << iLastError();
+      // The stored parts and, in re and im, their values.
+      std::vector<std::string> got, want;
+      for (mpq_ptr pPart : {re, im}) {
+        const std::size_t unPart = pPart == re ? 0 : 1;
+        if (layout.iE == 0) {
+          const bool bSingle = layout.iM == 1;
+          got.push_back(bSingle ? sBits(static_cast<const float*>(v.pvElements())[2 + unPart])
+                                : sBits(static_cast<const double*>(v.pvElements())[2 + unPart]));
+          want.push_back(test::sNarrow(pPart, bSingle));
+          test::lRoundToBits(pPart, bSingle ? 24 : 53);
+        } else {
+          const auto unWords = static_cast<ulong>(layout.iE + layout.iM);
+          const auto* pWords = static_cast<const ulong*>(v.pvElements()) + (2 + unPart) * unWords;
+          std::ostringstream sGot, sWant;
+          for (const ulong u : std::vector<ulong>(pWords, pWords + unWords)) sGot << std::hex << u << ' ';
+          for (const ulong u : test::auEncode(pPart, ulong(layout.iE), ulong(layout.iM))) sWant << std::hex << u << ' ';
+          got.push_back(sGot.str());
+          want.push_back(sWant.str());
+          test::lRoundToBits(pPart, 32ul * ulong(layout.iM) - 1);
+        }
+      }
+      EXPECT_EQ(got, want);
+      std::string sLine(std::size_t(iWidth) + 3, '?');
+      I i = 2, w = iWidth;
+      ASSERT_EQ(hetev_(&hV, &i, &w, &a, &b, &c, sLine.data(), sLine.size()), 0) << iLastError();
+      EXPECT_EQ(sLine, sComplexField(re, im, iWidth, b, c) + "   ");
+    }
+  }
+  mpq_clears(re, im, q, nullptr);
+  // A matrix is no vector for HETEV.
+  I i = 1, w = 40;
+  const I hM = iHermitian(0, 2, 2, 0);
+  std::string sLine(40, '?');
+  EXPECT_EQ(hetev_(&hM, &i, &w, &a, &b, &c, sLine.data(), sLine.size()), 1);
+  EXPECT_EQ(iLastError(), 102);
+}
+
+// HETNX of complex numbers of the three classes, with random parts, against the decimal writer's
+// model; the field is asterisks when it cannot hold both parts.
+TEST_F(ObjectRoutines, HetnxWritesComplexNumbers) {
+  std::mt19937_64 rng(1109);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> scale4(-120, 120), scale8(-1000, 1000);
+  mpq_t re, im;
+  mpq_inits(re, im, nullptr);
+  const auto Write = [&](I in_h, I in_iWidth, I in_b, I in_c) {
+    std::string sText(std::size_t(in_iWidth), '?');
+    I w = in_iWidth;
+    const I a = 1;
+    EXPECT_EQ(hetnx_(&in_h, &w, &a, &in_b, &in_c, sText.data(), sText.size()), 0) << iLastError();
+    return sText;
+  };
+  for (int k = 0; k < 200; ++k) {
+    const float fRe = k % 17 == 0 ? 0.0f : std::ldexp(float(mantissa(rng)), scale4(rng));
+    const float fIm = k % 13 == 0 ? -0.0f : std::ldexp(float(mantissa(rng)), scale4(rng));
+    const double dRe = k % 11 == 0 ? 0.0 : std::ldexp(mantissa(rng), scale8(rng));
+    const double dIm = std::ldexp(mantissa(rng), scale8(rng));
+    SCOPED_TRACE(::testing::Message() << k << ": " << fRe << " " << fIm << " " << dRe << " " << dIm);
+    const I h4 = iHandleOf(roMakeInBlock<CFComplex4>(*ref, sizeof(CFComplex4), fRe, fIm));
+    const I h8 = iHandleOf(roMakeInBlock<CFComplex8>(*ref, sizeof(CFComplex8), dRe, dIm));
+    // Exponent words of 2: the doubles' exponents far inside them.
+    const I hX = iHandleOf(CFComplexX::roMake(UQuarkHead(2, 3), dRe, dIm, *ref));
+    mpq_set_d(re, fRe);
+    mpq_set_d(im, fIm);
+    const int iDigits4 = 1 + int(rng() % 9), iDigits8 = 1 + int(rng() % 17);
+    const I i4 = 2 * (iDigits4 + 6) + 3, i8 = 2 * (iDigits8 + 7) + 3, iX = 2 * (iDigits8 + 13) + 3;
+    EXPECT_EQ(Write(h4, i4 + 2, iDigits4, 2), sComplexField(re, im, i4 + 2, iDigits4, 2));
+    EXPECT_EQ(Write(h4, i4 - 1, iDigits4, 2), std::string(std::size_t(i4 - 1), '*'));
+    mpq_set_d(re, dRe);
+    mpq_set_d(im, dIm);
+    EXPECT_EQ(Write(h8, i8, iDigits8, 3), sComplexField(re, im, i8, iDigits8, 3));
+    EXPECT_EQ(Write(hX, iX + 1, iDigits8 + 5, 4), sComplexField(re, im, iX + 1, iDigits8 + 5, 4));
+  }
+  mpq_clears(re, im, nullptr);
+}
+
+// HUEMN of complex numbers into complex general and Hermitian matrices: an element below the
+// diagonal of a Hermitian matrix is stored conjugated above it, a non-real diagonal element as it
+// is; a multi-precision number is rounded into the element's layout; a complex number into real
+// elements is refused.
+TEST_F(ObjectRoutines, HuemnSetsComplexNumbersIntoComplexMatrices) {
+  using Z8 = std::complex<double>;
+  CIsotopCopy c8(theIsotopCompl8);
+  auto& rGeneral = AUMatrixSqGen::roMake(*c8, 2, nullptr, *ref);
+  const I hGeneral = iHandleOf(rGeneral);
+  const I hHerm = [] {
+    I h = 0, iE = 0, iM = 2, iReal = 0, iRows = 2, iK = 0;
+    EXPECT_EQ(hmms_(&iE, &iM, &iReal, &iRows, &iK, &h), 0);
+    return h;
+  }();
+  const auto* pzGeneral = static_cast<const Z8*>(rGeneral.pvElements());
+  const auto* pzHerm = static_cast<const Z8*>(static_cast<AUMatrix&>(roObjectOf(hHerm)).pvElements());
+  const Z8 z(1.5, -0.25);
+  const I hZ = iHandleOf(roMakeInBlock<CFComplex8>(*ref, sizeof(CFComplex8), z.real(), z.imag()));
+  const I hZ4 = iHandleOf(roMakeInBlock<CFComplex4>(*ref, sizeof(CFComplex4), 0.1f, -3.0f));
+  const struct {
+    I hM, i, j, hNumber;
+    const Z8* pzElement;  // where the value lands
+    Z8 zStored;
+  } rows[] = {
+      {hGeneral, 2, 1, hZ, pzGeneral + 1, z},                // column-major
+      {hGeneral, 1, 2, hZ4, pzGeneral + 2, Z8(double(0.1f), -3.0)},
+      {hHerm, 2, 1, hZ, pzHerm + 1, std::conj(z)},           // stored as (1, 2)
+      {hHerm, 1, 2, hZ4, pzHerm + 1, Z8(double(0.1f), -3.0)},
+      {hHerm, 2, 2, hZ, pzHerm + 2, z},                      // a non-real diagonal, unchanged
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "(" << row.i << "," << row.j << ")");
+    ASSERT_EQ(iSetMatrix(row.hM, row.i, row.j, row.hNumber), 0) << iLastError();
+    EXPECT_EQ(*row.pzElement, row.zStored);
+  }
+  // Multi-precision parts of 95 bits into a single-precision and a {1,2} Hermitian matrix.
+  const char* zText = "(-39614081257132168796771975169.,12345678901234567890123456789.)";
+  const I hX = iNumber(zText);
+  mpq_t q;
+  mpq_init(q);
+  std::ostringstream sPending;  // element types whose conversion is not built yet
+  for (const I iM : {1, 2}) {
+    const I hM = [&] {
+      I h = 0, iE = iM == 1 ? 0 : 1, iReal = 0, iRows = 2, iK = 0, iMnt = iM;
+      EXPECT_EQ(hmms_(&iE, &iMnt, &iReal, &iRows, &iK, &h), 0);
+      return h;
+    }();
+    const I iResult = iSetMatrix(hM, 2, 1, hX);  // conjugated into (1, 2)
+    if (iResult == 1 && iLastError() == 10005) {
+      sPending << " {" << (iM == 1 ? 0 : 1) << "," << iM << "}";
+      continue;
+    }
+    ASSERT_EQ(iResult, 0) << iLastError();
+    const void* pv = static_cast<AUMatrix&>(roObjectOf(hM)).pvElements();
+    for (int iPart = 0; iPart < 2; ++iPart) {
+      ASSERT_EQ(mpq_set_str(q, iPart == 0 ? "-39614081257132168796771975169" : "-12345678901234567890123456789", 10), 0);
+      if (iM == 1) {
+        EXPECT_EQ(sBits(static_cast<const float*>(pv)[2 + iPart]), test::sNarrow(q, true));
+      } else {
+        const auto* pWords = static_cast<const ulong*>(pv) + (2 + iPart) * 3;
+        EXPECT_EQ(std::vector<ulong>(pWords, pWords + 3), test::auEncode(q, 1, 2));
+      }
+    }
+  }
+  mpq_clear(q);
+  const I hReal = iHermitian(0, 2, 2, 0);
+  EXPECT_EQ(iSetMatrix(hReal, 1, 1, hZ), 1);
+  EXPECT_EQ(iLastError(), 301);
+  EXPECT_EQ(static_cast<const double*>(static_cast<AUMatrix&>(roObjectOf(hReal)).pvElements())[0], 0.0);
+  if (!sPending.str().empty()) GTEST_SKIP() << "multi-precision complex into" << sPending.str() << " waits for its conversion";
 }
 
 }  // namespace

@@ -532,4 +532,40 @@ void ModelComplexMult(CQuarkValue& io_rThis, const CQuarkValue& in_rOther, bool 
   SetPart(io_rThis, false, part);
 }
 
+// The digits of |v| rounded half up to n (from MPFR's truncated digits) and the decimal exponent of
+// the first digit.
+void ExpectedDigits(mpfr_srcptr in_v, int n, std::string& out_s, long& out_k) {
+  mpfr_exp_t exp10 = 0;
+  mpfr_t a;
+  mpfr_init2(a, mpfr_get_prec(in_v));
+  mpfr_abs(a, in_v, MPFR_RNDN);
+  char* pc = mpfr_get_str(nullptr, &exp10, 10, size_t(n + 1), a, MPFR_RNDZ);
+  out_s = pc;
+  mpfr_free_str(pc);
+  mpfr_clear(a);
+  const bool bUp = out_s[size_t(n)] >= '5';
+  out_s.pop_back();
+  out_k = long(exp10) - 1;
+  if (!bUp) return;
+  int i = n - 1;
+  while (i >= 0 && out_s[size_t(i)] == '9') out_s[size_t(i--)] = '0';
+  if (i >= 0) {
+    ++out_s[size_t(i)];
+  } else {
+    out_s = "1" + out_s.substr(0, size_t(n - 1));
+    ++out_k;
+  }
+}
+
+// The expected field for the format (n + e + 4, 1, n, e).
+std::string sExpected(mpfr_srcptr in_v, int n, int e) {
+  std::string s;
+  long q = 0;
+  ExpectedDigits(in_v, n, s, q);
+  std::string out(1, mpfr_sgn(in_v) > 0 ? '+' : '-');
+  out += s.substr(0, 1) + "." + s.substr(1) + "E" + (q < 0 ? "-" : "+");
+  const std::string sExp = std::to_string(q < 0 ? -q : q);
+  return out + std::string(size_t(e) - sExp.size(), '0') + sExp;
+}
+
 }  // namespace velmora::test

@@ -173,6 +173,12 @@ class CQuarkSource {
   std::mt19937_64 rng;
 };
 
+// The decimal writer's model: the digits of |v| rounded half up to n (from MPFR's truncated
+// digits) and the decimal exponent of the first digit; and the field of a non-zero v in the
+// format (n + e + 4, 1, n, e).
+void ExpectedDigits(mpfr_srcptr in_v, int n, std::string& out_s, long& out_k);
+std::string sExpected(mpfr_srcptr in_v, int n, int e);
+
 // Runs in_fCase for in_nCases seeds from in_unSeed and reports the seed of a failing case.
 template <class F>
 void ForEachSeed(std::uint64_t in_unSeed, int in_nCases, F&& in_fCase);
