@@ -67,10 +67,13 @@ struct TAssignThree : SIsotopBuilt {
 };
 
 // D[k] ±= a[k]·b, b the single element of B: the product rounded into D's layout in one scratch
-// element T (taken once per call, also for n = 0), then added to or subtracted from D[k]. When B
-// and D share a layout {1, M} that holds the entry exactly, a[k] is widened into it on the stack
-// and each term takes the core's kernels of that one layout: the same words, since the copy-first
-// operand is then exact either way and the product alone rounds.
+// element T (taken once per call, also for n = 0), then added to or subtracted from D[k], by the
+// core's mixed-layout entries, which keep the entry's short mantissa short. Where B and D share a
+// layout {1, M} for which the core has fixed kernels (M <= 4) and that holds the entry exactly,
+// a[k] is widened into it on the stack and each term takes that layout's kernels: the same words,
+// since the copy-first operand is then exact either way and the product alone rounds.
+inline constexpr ulong kFixedTermMantissaWords = 4;
+
 template <bool bSubtr>
 struct TMultAccumulateThree : SIsotopBuilt {
   template <class B, class A, class D>
@@ -81,7 +84,7 @@ struct TMultAccumulateThree : SIsotopBuilt {
     const SQuark b(in_rB.head, multi::puCurrent(in_rB));
     if (multi::bSameLayout(in_rB.head, h) && h.unExponentWords == 1 &&
         h.unMantissaWords >= machine_multi::TEntry<Part>::kMantissaWords &&
-        h.unGetWords() <= machine_multi::kWidenedPartWords) {
+        h.unMantissaWords <= kFixedTermMantissaWords) {
       machine_multi::TWidened<Part, false, true> x(h);
       const SQuark a = x.sElement().re;
       const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);

@@ -219,13 +219,13 @@ TEST(MultiMachineThree, DoubleOperandsReplayTheCoreSteps) {
 #endif
 }
 
-// The multiply-accumulate terms of one {1, M} layout (a[k] widened on the stack) against the
-// core's mixed-layout entry on the entered value, word for word, with B inside D's run or apart,
-// over mantissas on and beyond the stack's limit.
+// The multiply-accumulate terms of one {1, M} layout (a[k] widened on the stack where the core
+// has fixed kernels) against the core's mixed-layout entry on the entered value, word for word,
+// with B inside D's run or apart.
 template <class P>
 void FastTermsAgainstMixedLayouts(std::uint64_t in_unSeed, int in_nCases) {
   ForEachSeed(in_unSeed, in_nCases, [&](CQuarkSource& src) {
-    const ulong M = kEntryWords<P> + ulong(src.Below(8) == 0 ? 60 + src.Below(10) : src.Below(10));
+    const ulong M = kEntryWords<P> + ulong(src.Below(8) == 0 ? 3 + src.Below(20) : src.Below(4));
     const bool bSubtr = src.Below(2), bInside = src.Below(4) == 0;
     const uint64 n = 1 + src.Below(5);
     const SRunShape s{1, M};
