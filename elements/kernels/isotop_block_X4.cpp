@@ -1,6 +1,18 @@
 // Multi-precision receiver B with a single-precision operand A: the X·4 block. Refused, forwarded
 // and swapped pairs never reach these kernels (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
+#include "elements/kernels/multi_machine_three.h"
+
+namespace velmora {
+
+#define VELMORA_X4_THREE(group, ...) \
+  template <> \
+  struct TIsotopKernel<EIsotopGroup::group, CIsotopRealX, CIsotopReal4> : multi_machine::__VA_ARGS__ {};
+VELMORA_MULTI_MACHINE_THREE(VELMORA_X4_THREE)
+#undef VELMORA_X4_THREE
+
+}  // namespace velmora
+
 #include "elements/isotop_dispatch.h"
 
 namespace velmora {

@@ -1,0 +1,124 @@
+// Multi-precision runs updated by products of a single multi-precision element with a float or
+// double run, beside GNU MPFR on the same values in the same run, at 32 M - 1 bits (RNDN), layout
+// {1, M}, n = 1000:
+// - CIsotopRealX::HelpMultSubtrUpdateAAN(CIsotopReal4&) (d[k] -= a[k] · b) against mpfr_mul and
+//   mpfr_sub on the floats held in MPFR beforehand;
+// - CIsotopRealX::HelpMultSubtrUpdateAAN(CIsotopReal8&) against mpfr_set_d, mpfr_mul and mpfr_sub.
+// Calls alternate with MultAddUpdateAAN (mpfr_add), so that the run keeps its magnitudes.
+// Counters: ns_per_element, and mpfr_ratio = MPFR time / velmora time as the median over
+// alternating blocks.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "bench/quark_bench_values.h"
+#include "elements/isotop.h"
+#include "runtime/fp_status.h"
+
+namespace velmora {
+namespace {
+
+using bench::SQuarkValues;
+using bench::Word;
+
+template <class Part>
+struct TMultAccumulateRun {
+  static constexpr bool kFloat = std::is_same_v<Part, float>;
+
+  TMultAccumulateRun(Word M, int in_iCount)
+      : unM(M), iCount(in_iCount), d(M, in_iCount, 41, 8, false), b(M, 1, 42, 4, false), vD(d.vWords),
+        vB(b.vWords), vA(std::size_t(in_iCount)), vMpfr(std::size_t(in_iCount)), vHeld(std::size_t(in_iCount)) {
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<Part> draw(Part(-4), Part(4));
+    for (Part& x : vA) x = draw(rng);
+    for (int k = 0; k < in_iCount; ++k) {
+      mpfr_init2(&vMpfr[std::size_t(k)], mpfr_prec_t(32 * M - 1));
+      mpfr_set(&vMpfr[std::size_t(k)], d.Mpfr(k), MPFR_RNDN);
+      mpfr_init2(&vHeld[std::size_t(k)], 53);
+      mpfr_set_d(&vHeld[std::size_t(k)], double(vA[std::size_t(k)]), MPFR_RNDN);
+    }
+    mpfr_init2(term, mpfr_prec_t(32 * M - 1));
+    mpfr_init2(x, 53);
+  }
+  ~TMultAccumulateRun() {
+    for (auto& v : vMpfr) mpfr_clear(&v);
+    for (auto& v : vHeld) mpfr_clear(&v);
+    mpfr_clear(term);
+    mpfr_clear(x);
+  }
+
+  AIsotop& Multi(Word* in_pu) {
+    theIsotopRealX.SetLayout(1, unM);
+    return theIsotopRealX.roSetAtom(in_pu, 1, 0);
+  }
+  AIsotop& Machine() {
+    if constexpr (kFloat)
+      return theIsotopReal4.roSetAtom(vA.data(), 1, 0);
+    else
+      return theIsotopReal8.roSetAtom(vA.data(), 1, 0);
+  }
+
+  void Ours(int i) {
+    CIsotopCopy od(Multi(vD.data())), ob(Multi(vB.data())), oa(Machine());
+    if (i % 2 == 0)
+      oa->MultSubtrUpdateAAN(ulong(iCount), *ob, *od);
+    else
+      oa->MultAddUpdateAAN(ulong(iCount), *ob, *od);
+    benchmark::DoNotOptimize(vD.data());
+  }
+  void Peer(int i) {
+    for (int k = 0; k < iCount; ++k) {
+      mpfr_srcptr a = &vHeld[std::size_t(k)];
+      if constexpr (!kFloat) {
+        mpfr_set_d(x, vA[std::size_t(k)], MPFR_RNDN);
+        a = x;
+      }
+      mpfr_mul(term, a, b.Mpfr(0), MPFR_RNDN);
+      mpfr_ptr r = &vMpfr[std::size_t(k)];
+      if (i % 2 == 0)
+        mpfr_sub(r, r, term, MPFR_RNDN);
+      else
+        mpfr_add(r, r, term, MPFR_RNDN);
+    }
+    benchmark::DoNotOptimize(vMpfr.data());
+  }
+
+  Word unM;
+  int iCount;
+  SQuarkValues d, b;
+  std::vector<Word> vD, vB;
+  std::vector<Part> vA;
+  std::vector<__mpfr_struct> vMpfr, vHeld;
+  mpfr_t term, x;
+};
+
+constexpr int kCount = 1000;
+
+// in_bOurs: velmora's loop, with the paired ratio against MPFR's; else MPFR's alone.
+template <class Part>
+void Measure(benchmark::State& state, bool in_bOurs) {
+  TMultAccumulateRun<Part> run(Word(state.range(0)), kCount);
+  int i = 0;
+  for (auto _ : state) in_bOurs ? run.Ours(i++) : run.Peer(i++);
+  state.counters["ns_per_element"] = benchmark::Counter(double(state.iterations()) * kCount * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (in_bOurs)
+    state.counters["mpfr_ratio"] =
+        bench::dPairedRatio([&](int j) { run.Ours(j); }, [&](int j) { run.Peer(j); }, 31, 50);
+  benchmark::DoNotOptimize(uiClearFpStatus());
+}
+
+void BM_MultSubtrUpdateAAN_RX_R4(benchmark::State& s) { Measure<float>(s, true); }
+void BM_MultSubtrUpdateAAN_Mpfr_mul_sub(benchmark::State& s) { Measure<float>(s, false); }
+void BM_MultSubtrUpdateAAN_RX_R8(benchmark::State& s) { Measure<double>(s, true); }
+void BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub(benchmark::State& s) { Measure<double>(s, false); }
+
+BENCHMARK(BM_MultSubtrUpdateAAN_RX_R4)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_mul_sub)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(BM_MultSubtrUpdateAAN_RX_R8)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+
+}  // namespace
+}  // namespace velmora
