@@ -1,87 +1,19 @@
 // Products with complete LU objects from the containers' side: the forwarders of X * F, X *= F and
 // X &= F, and the solves A⁻¹·X into new objects. A solve copies X into the new result, applies
-// the row interchanges and runs the substitutions in the result itself, column by column: every
-// step one group call on runs over the factor and the result, rounded into the result's type.
-// Positions are set for each step from the factor's layout, so no view is ever formed outside
-// the block (orders below 2 have no back substitution).
+// the row interchanges and runs the in-place solves' substitutions in the result itself, column
+// by column: every step one group call on runs over the factor and the result, rounded into the
+// result's type.
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
 #include "containers/product_steps.h"
 #include "decomp/aucompletelu.h"
+#include "decomp/lu_substitution.h"
 
 namespace velmora {
 
 using namespace products;
 
 namespace {
-
-// w −= Σ g[k]·y[k] (conj(g[k]) when asked) over count terms.
-void DotSubtract(AIsotop& in_rG, ulong in_unCount, AIsotop& in_rY, AIsotop& io_rW, bool in_bConj) {
-  DotAccumulate(in_rG, in_unCount, in_rY, io_rW, in_bConj, true);
-}
-
-// w := d·w.
-void Scale(AIsotop& io_rW, AIsotop& in_rD) {
-  io_rW.MultUpdateAN(1, in_rD);
-  CheckAfterElementOperation("MultUpdate(SAtom&,SNuclon&)");
-}
-
-// The runs of one solve over the factor and over the result.
-struct SSolveRuns {
-  CIsotopCopy full;    // stride n: a row of the full factor
-  CIsotopCopy packed;  // stride 1: a packed column, then a packed row with a growing stride
-  CIsotopCopy diag;    // stride 1: the diagonal element in use
-  CIsotopCopy y;       // the result, stride 1: the computed elements
-  CIsotopCopy w;       // the result: the element being computed
-};
-
-// P·A = L·U with L's reciprocal diagonal stored: forward with L, then back with U (unit
-// diagonal); the column starts at result element in_unTop.
-void SolveFullColumn(SSolveRuns& io_r, ulong n, uint64 in_unTop) {
-  io_r.y->roSetPosition(static_cast<ulong>(in_unTop));
-  for (ulong i = 0; i < n; ++i) {
-    io_r.full->roSetPosition(i);
-    io_r.w->roSetPosition(static_cast<ulong>(in_unTop + i));
-    DotSubtract(*io_r.full, i, *io_r.y, *io_r.w, false);
-    io_r.diag->roSetPosition(static_cast<ulong>(uint64{i} * n + i));
-    Scale(*io_r.w, *io_r.diag);
-  }
-  for (ulong i = 1; i < n; ++i) {
-    const ulong r = n - 1 - i;
-    io_r.full->roSetPosition(static_cast<ulong>(uint64{r + 1} * n + r));
-    io_r.y->roSetPosition(static_cast<ulong>(in_unTop + r + 1));
-    io_r.w->roSetPosition(static_cast<ulong>(in_unTop + r));
-    DotSubtract(*io_r.full, i, *io_r.y, *io_r.w, false);
-  }
-}
-
-// A = Uᴴ·U with d_i = 1/u_ii stored: forward with Uᴴ and back with U, each element scaled by its
-// d_i in both.
-void SolvePackedColumn(SSolveRuns& io_r, ulong n, uint64 in_unTop) {
-  io_r.y->roSetPosition(static_cast<ulong>(in_unTop));
-  io_r.packed->roSetStride(1, 0);
-  for (ulong i = 0; i < n; ++i) {
-    io_r.packed->roSetPosition(static_cast<ulong>(unPackedColumn(i)));
-    io_r.w->roSetPosition(static_cast<ulong>(in_unTop + i));
-    DotSubtract(*io_r.packed, i, *io_r.y, *io_r.w, true);
-    io_r.diag->roSetPosition(static_cast<ulong>(unPackedColumn(i) + i));
-    Scale(*io_r.w, *io_r.diag);
-  }
-  if (n == 0) return;
-  io_r.w->roSetPosition(static_cast<ulong>(in_unTop + n - 1));
-  Scale(*io_r.w, *io_r.diag);
-  for (ulong i = 1; i < n; ++i) {
-    const ulong r = n - 1 - i;
-    // Row r from u_{r,r+1}: steps r + 2, r + 3, … across the packed columns.
-    io_r.packed->roSetPosition(static_cast<ulong>(unPackedColumn(r + 1) + r));
-    io_r.packed->roSetStride(static_cast<slong>(r + 2), 1);
-    io_r.y->roSetPosition(static_cast<ulong>(in_unTop + r + 1));
-    io_r.w->roSetPosition(static_cast<ulong>(in_unTop + r));
-    DotSubtract(*io_r.packed, i, *io_r.y, *io_r.w, false);
-    io_r.diag->roSetPosition(static_cast<ulong>(unPackedColumn(r) + r));
-    Scale(*io_r.w, *io_r.diag);
-  }
-}
 
 // The frame of every solve into a new object: the 501 check, the passes with widening. in_Make
 // makes the zero result of a type, in_Copy copies X into it (the assignment's own status rule),
@@ -92,23 +24,25 @@ Result& roSolveNew(AUCompleteLU& in_rF, bool in_bPacked, ulong in_unRows, ulong 
                    Permute&& in_Permute) {
   const ulong n = in_rF.unGetDim();
   CheckSize(in_unRows == n, in_zLocation);
-  SSolveRuns runs{CIsotopCopy(in_rF.roAtom(static_cast<slong>(n), 0)),
-                  CIsotopCopy(in_rF.roAtom(1, 0)), CIsotopCopy(in_rF.roAtom(1, 0)),
-                  CIsotopCopy(in_rOperand), CIsotopCopy(in_rOperand)};
+  // The substitutions of the in-place solves from the right, with every sum formed in the
+  // result's element itself (no accumulator).
+  SSolveViews views{CIsotopCopy(in_rF.roAtom(in_bPacked ? 1 : static_cast<slong>(n), 0)),
+                    CIsotopCopy(in_rF.roAtom(1, 0)), CIsotopCopy(in_rF.roAtom(1, 0)),
+                    CIsotopCopy(in_rOperand), CIsotopCopy(in_rOperand), nullptr, 1};
   return roComputeWidening(
-      sGetResultIsotop(in_rOperand, *runs.packed),
-      unOperandExponentWords(in_rOperand, *runs.packed), in_zLocation, EWiden::kOnStatus,
+      sGetResultIsotop(in_rOperand, *views.col),
+      unOperandExponentWords(in_rOperand, *views.col), in_zLocation, EWiden::kOnStatus,
       [&](AIsotop& io_rType) -> Result& {
         Result& rZ = in_Make(io_rType, rCurrentPoolRef());
-        runs.y = CIsotopCopy(io_rType);
-        runs.w = CIsotopCopy(io_rType);
+        views.x = CIsotopCopy(io_rType);
+        views.xk = CIsotopCopy(io_rType);
         in_Copy(rZ);
         if (!in_bPacked) in_Permute(rZ);
         for (ulong j = 0; j < in_unColumns; ++j) {
           if (in_bPacked)
-            SolvePackedColumn(runs, n, uint64{j} * n);
+            SolvePacked(views, n, j * n, false);
           else
-            SolveFullColumn(runs, n, uint64{j} * n);
+            SolveFullRight(views, n, j * n);
         }
         return rZ;
       });

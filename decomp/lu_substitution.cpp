@@ -46,6 +46,7 @@ void Scale(SSolveViews& io_r, ulong in_unDiag) {
 }  // namespace
 
 void SolveFullRight(SSolveViews& io_r, ulong n, ulong in_unTop) {
+  if (n == 0) return;  // the back sweep counts down from n − 2
   for (ulong k = 0; k < n; ++k) {
     Reduce(io_r, *io_r.row, k, false, k, in_unTop, k, 0);
     Store(io_r);

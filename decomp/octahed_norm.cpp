@@ -1,7 +1,9 @@
 // The row-norm tables of single- and double-precision elements. The double table keeps each
 // weight as w·2^c: a row sum that overflows is summed again scaled by 2^-32, a reciprocal that
 // fails is taken of the scaled weight, and pivot products that leave the range are rescaled by
-// 2^±1056 (ldexp: 2^1056 is no double) and compared with their exponents.
+// 2^±1056 (ldexp: 2^1056 is no double) and compared with their exponents. A value whose flags
+// a status read judges is formed before the read (pFormed): otherwise the compiler may move its
+// operation into the branch that uses it, past the read, and the trouble goes unseen.
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -10,6 +12,7 @@
 
 #include "decomp/aoctahednorm.h"
 #include "decomp/octahed_norm_x.h"
+#include "elements/kernels/machine_values.h"
 #include "numbers/object_block.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
@@ -17,6 +20,8 @@
 namespace velmora {
 
 namespace {
+
+using machine::pFormed;
 
 // Calls f(|re|, |im|) for the m elements of a machine run (im 0 for real runs), in walking order.
 template <class C, class F>
@@ -68,8 +73,9 @@ const double kTwoToMinus32 = std::ldexp(1.0, -32);
 void StoreTolerance(AIsotop& io_rTarget, double in_dValue, double in_dMax) {
   const ulong unCode = io_rTarget.unElementType();
   void* pv = pvCurrentElement(io_rTarget);
+  in_dValue = pFormed(in_dValue);
   if (unCode == kElementReal4 || unCode == kElementCompl4) {
-    const float f = static_cast<float>(in_dValue);
+    const float f = pFormed(static_cast<float>(in_dValue));
     const ulong unStatus = uiClearFpStatus();
     *static_cast<float*>(pv) = (unStatus & kFpOverflow) != 0 || in_dMax != 0 ? FLT_MAX
                                : (unStatus & (kFpUnderflow | kFpDenormal)) != 0 ? 0.0f : f;
@@ -168,6 +174,7 @@ class COctahedNorm8 final : public AOctahedNorm {
     bool bScaled = c != 0;
     if (!bScaled) {
       ForEachElement(in_rRun, in_unCount, [&acc](double re, double im) { acc = acc + (re + im); });
+      acc = pFormed(acc);
       if ((uiClearFpStatus() & kFpOverflow) != 0) {
         // Summed again from the first element, scaled; a row is rescaled once at most.
         c += 32;
@@ -195,7 +202,7 @@ class COctahedNorm8 final : public AOctahedNorm {
         continue;
       }
       uiClearFpStatus();
-      const double t = 1.0 / w;
+      const double t = pFormed(1.0 / w);
       if (uiClearFpStatus() != 0) {
         w = 1.0 / (kTwoToMinus32 * w);
         c = -(c + 32);
@@ -221,12 +228,12 @@ class COctahedNorm8 final : public AOctahedNorm {
     ForEachElement(in_rRun, in_unLast - in_unFirst + 1, [&](double re, double im) {
       slong s = psCounters()[r];
       const double w = pdWeights()[r];
-      double a = re + im;
+      double a = pFormed(re + im);
       if (uiClearFpStatus() != 0) {
         a = 0.5 * re + 0.5 * im;
         s += 1;
       }
-      double v = a * w;
+      double v = pFormed(a * w);
       const ulong unStatus = uiClearFpStatus();
       if ((unStatus & kFpOverflow) != 0) {
         v = w > a ? std::ldexp(w, -1056) * a : std::ldexp(a, -1056) * w;

@@ -120,10 +120,16 @@ constinit volatile double vdSink = 0.0;
 
 }  // namespace
 
-void ClearFpStatusStub() { WriteMxcsr(ReadMxcsr() & ~kMxFlags); }
+// Writing the register is what costs (it waits for the arithmetic in flight): a status with no
+// flag up is left as it is, which is the same register.
+void ClearFpStatusStub() {
+  const ulong unCsr = ReadMxcsr();
+  if ((unCsr & kMxFlags) != 0) WriteMxcsr(unCsr & ~kMxFlags);
+}
 
 ulong uiClearFpStatus() {
   const ulong unCsr = ReadMxcsr();
+  if ((unCsr & kMxFlags) == 0) return 0;
   WriteMxcsr(unCsr & ~kMxFlags);
   return FromMx(unCsr & kMxFlags) & unFpStatusMask;
 }

@@ -137,18 +137,21 @@ ANumber& rProductWithX(const Complex& in_rThis, const CFComplexX& in_x) {
         },
         [&](CFComplexX& r, bool) { sWhole(r).roComplexMultUpdate(x); });
   } else {
-    SComplexWork pair(theQuarkHeadM2);
-    SQuark y;
-    if constexpr (std::is_same_v<Complex, CFComplex8>)
-      y = pair.roSet(in_rThis.dRe, in_rThis.dIm);
-    else
-      y = sWhole(in_rThis);
-    return rMultiLadder(
-        layout,
-        [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
-          return roCopyInto(h, in_x, ref);
-        },
-        [&](CFComplexX& r, bool) { sWhole(r).roComplexMultUpdate(y); });
+    const auto Ladder = [&](const SQuark& y) -> ANumber& {
+      return rMultiLadder(
+          layout,
+          [&](const UQuarkHead& h, CPoolRef& ref) -> CFComplexX& {
+            return roCopyInto(h, in_x, ref);
+          },
+          [&](CFComplexX& r, bool) { sWhole(r).roComplexMultUpdate(y); });
+    };
+    // A double receiver as its {1, 2} pair; a multi-precision one is read in place.
+    if constexpr (std::is_same_v<Complex, CFComplex8>) {
+      SComplexWork pair(theQuarkHeadM2);
+      return Ladder(pair.roSet(in_rThis.dRe, in_rThis.dIm));
+    } else {
+      return Ladder(sWhole(in_rThis));
+    }
   }
 }
 

@@ -14,20 +14,26 @@
 namespace velmora {
 
 // in_make(layout, pool reference) makes the result, in_compute(result, bRetry) computes into it.
-// An exception frees what was made since the mark.
+// An exception frees what was made since the mark and restores the class: CPoolMarkGuard's rule,
+// written as a handler, which costs nothing on the way through (the guard asks the runtime for
+// its uncaught exceptions twice, each a thread-local look-up).
 template <class Make, class Compute>
 ANumber& rMultiLadder(UQuarkHead in_layout, Make in_make, Compute in_compute) {
   CPoolRef& ref = rCurrentPoolRef();
-  const CPoolMarkGuard guard(ref);
-  const CPoolMark& mark = guard.GetMark();
-  CFComplexX* pResult = &in_make(in_layout, ref);
-  in_compute(*pResult, false);
-  if (!bRungTrouble()) return *pResult;
-  ref.Release(mark, 1);
-  ++in_layout.unExponentWords;
-  pResult = &in_make(in_layout, ref);
-  in_compute(*pResult, true);
-  return *pResult;
+  const CPoolMark mark(ref);
+  try {
+    CFComplexX* pResult = &in_make(in_layout, ref);
+    in_compute(*pResult, false);
+    if (!bRungTrouble()) return *pResult;
+    ref.Release(mark, 1);
+    ++in_layout.unExponentWords;
+    pResult = &in_make(in_layout, ref);
+    in_compute(*pResult, true);
+    return *pResult;
+  } catch (...) {
+    ref.ReleaseAll(mark);
+    throw;
+  }
 }
 
 // Both parts of a new multi-precision result negated in place (exact): x − y from y − x.
@@ -46,7 +52,9 @@ inline CFComplexX& roCopyInto(const UQuarkHead& in_rHead, const CFComplexX& in_x
     return CFComplexX::roAllocate(in_rHead, in_x, in_rRef);
   CFComplexX& r = CFComplexX::roAllocate(in_rHead, in_rRef);
   const ulong* puFrom = in_x.puRe();
-  std::copy(puFrom, puFrom + 2 * uint64{in_rHead.unGetWords()}, r.puRe());
+  ulong* puTo = r.puRe();
+  // A few words: copied in place rather than through a library call.
+  for (uint64 k = 0, unWords = 2 * uint64{in_rHead.unGetWords()}; k < unWords; ++k) puTo[k] = puFrom[k];
   return r;
 }
 

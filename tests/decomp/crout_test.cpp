@@ -244,8 +244,7 @@ TEST_F(CroutTest, ScaledDoubleRowNormsPickTheExactPivot) {
   mpfr_clears(sum, w, v, best, nullptr);
   mpfr_set_emin(emin);
   mpfr_set_emax(emax);
-  // Open: some searches pick another row than the replay (table:got/want); kept visible.
-  if (!sDisagreements.str().empty()) GTEST_SKIP() << "pivots differ from the replay:" << sDisagreements.str();
+  EXPECT_EQ(sDisagreements.str(), "") << "pivots (table:got/want) differ from the replay";
 }
 
 TEST_F(CroutTest, RandomFactorAndSolveMatchAPlainReplayBitForBit) {

@@ -2,6 +2,7 @@
 // agree, the result's kind and element type, the widening ladder, a Hermitian operand expanded,
 // and the refusals; the operand only read.
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,53 @@ TEST_F(SolveNewTest, NewResultsEqualTheInPlaceSolveAndLeaveTheOperand) {
         EXPECT_EQ(Z.unGetRows(), m);
         EXPECT_EQ(vBytes(Z, 2 * m), vBytes(Y, 2 * m));
         EXPECT_EQ(vBytes(X * *pLU, 2 * m), vBytes(Y, 2 * m));
+      }
+    }
+  }
+}
+
+// A⁻¹·X into a new object runs the in-place solve's substitutions, summing in the result itself
+// instead of an accumulator of the same type: word for word X &= F when the types agree. Order 5,
+// so that every sweep has runs of several terms; general, pivoted Hermitian and Cholesky factors.
+TEST_F(SolveNewTest, NewRightSolvesEqualTheInPlaceRightSolve) {
+  const SLUType types[] = {{kElementReal4}, {kElementReal8}, {kElementCompl4}, {kElementCompl8},
+                           {kElementRealX, 1, 2}, {kElementComplX, 2, 3}};
+  constexpr ulong n = 5;
+  std::mt19937 gen(9105);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  for (const SLUType& t : types) {
+    SCOPED_TRACE(Name(t));
+    const ulong p = t.bComplex() ? 2 : 1;
+    const auto draw = [&](ulong in_unParts) {
+      std::vector<double> v(in_unParts * p);
+      for (double& d : v) d = dist(gen);
+      return v;
+    };
+    // Packed upper triangle with a real dominant diagonal, so that Cholesky succeeds.
+    std::vector<double> packed = draw(n * (n + 1) / 2);
+    for (ulong j = 0; j < n; ++j) {
+      const ulong d = (j * (j + 1) / 2 + j) * p;
+      packed[d] = 8.0 + double(j);
+      if (p == 2) packed[d + 1] = 0.0;
+    }
+    AUCompleteLU* factors[] = {&rGenLU(t, n, draw(n * n)), &rHermLU(t, n, packed, 0),
+                               &rHermLU(t, n, packed, 1)};
+    for (AUCompleteLU* pLU : factors) {
+      SCOPED_TRACE(pLU->zClassName());
+      const std::vector<double> vx = draw(n), mx = draw(n * n);
+      AUVector& y = rVector(t, vx);
+      y &= *pLU;
+      EXPECT_EQ(vBytes(*pLU * rVector(t, vx), n), vBytes(y, n));
+      CIsotopCopy type = t.sIsotop();
+      for (ulong c : {3u, n}) {
+        const std::vector<double> data(mx.begin(), mx.begin() + n * c * p);
+        const auto X = [&]() -> AUMatrix& {
+          if (c == n) return AUMatrixSqGen::roMake(*type, n, vLUData(t, data).data(), *ref);
+          return rMatrix(t, n, c, data);
+        };
+        AUMatrix& Y = X();
+        Y &= *pLU;
+        EXPECT_EQ(vBytes(*pLU * X(), n * c), vBytes(Y, n * c)) << c;
       }
     }
   }
