@@ -273,7 +273,9 @@ void ReplayAssignments(std::uint64_t in_unSeed, int in_nCases) {
       for (uint64 k = 0; k < n; ++k)
         ASSERT_EQ(Words(D.Element(k)), Words(vExpected[k])) << "group " << g << " step " << k;
       EXPECT_EQ(unGot, unFlags) << "group " << g;
-      if (!bSelf && !bInside) EXPECT_EQ(Aself.vWords, vA) << "group " << g;
+      if (!bSelf && !bInside) {
+        EXPECT_EQ(Aself.vWords, vA) << "group " << g;
+      }
       EXPECT_EQ(std::memcmp(B.v.data(), vB.data(), sizeof(Part) * vB.size()), 0) << "group " << g;
     });
   }
