@@ -4,6 +4,7 @@
 // pending flags on entry; the real products and quotients against MPFR's exact value rounded by
 // the first dropped bit; the cases the rules single out; the refusals.
 #include <gtest/gtest.h>
+#include <mpc.h>
 
 #include <bit>
 #include <cmath>
@@ -131,6 +132,22 @@ void RaisePending(ulong in_unFlags) {
   if (in_unFlags & kFpInvalid) RaiseFpException(3);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kReplayCases = 20;
+#else
+constexpr int kReplayCases = 200;
+#endif
+
+// The run written holds the replay's words, the flags are the replay's, and B is unchanged.
+template <class Part>
+void ExpectReplayed(CRun& in_rW, uint64 n, const std::vector<CQuarkValue>& in_vExpected, ulong in_unGot,
+                    ulong in_unFlags, const TMachineRun<Part>& in_rB, const std::vector<Part>& in_vB, std::size_t g) {
+  for (uint64 k = 0; k < n; ++k)
+    ASSERT_EQ(Words(in_rW.Element(k)), Words(in_vExpected[k])) << "group " << g << " step " << k;
+  EXPECT_EQ(in_unGot, in_unFlags) << "group " << g;
+  EXPECT_EQ(std::memcmp(in_rB.v.data(), in_vB.data(), sizeof(Part) * in_vB.size()), 0) << "group " << g;
+}
+
 // ---------------------------------------------------------------------------------------------
 // In place: d[k] ×= f, ÷= f, := f / d[k], with f one element or a run.
 
@@ -161,22 +178,14 @@ void ReplayUpdates(std::uint64_t in_unSeed, int in_nCases) {
         RaisePending(unPending);
         CallUpdate(e, bRunB, A.rObject(), ulong(n), B.Object());
       });
-      for (uint64 k = 0; k < n; ++k)
-        ASSERT_EQ(Words(A.Element(k)), Words(vExpected[k])) << "group " << g << " step " << k;
-      EXPECT_EQ(unGot, unFlags) << "group " << g;
-      EXPECT_EQ(std::memcmp(B.v.data(), vB.data(), sizeof(Part) * vB.size()), 0) << "group " << g;
+      ExpectReplayed(A, n, vExpected, unGot, unFlags, B, vB, g);
     });
   }
 }
 
 TEST(MachineMultiProducts, UpdatesReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 20;
-#else
-  const int nCases = 200;
-#endif
-  ReplayUpdates<float>(3600, nCases);
-  ReplayUpdates<double>(3650, nCases);
+  ReplayUpdates<float>(3600, kReplayCases);
+  ReplayUpdates<double>(3650, kReplayCases);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,25 +279,17 @@ void ReplayAssignments(std::uint64_t in_unSeed, int in_nCases) {
         AIsotop& a = bInside ? ObjectAt(D, unInside) : Aself.rObject();
         CallAssign3(e, bSwapped, a, ulong(n), B.Object(), D.rObject());
       });
-      for (uint64 k = 0; k < n; ++k)
-        ASSERT_EQ(Words(D.Element(k)), Words(vExpected[k])) << "group " << g << " step " << k;
-      EXPECT_EQ(unGot, unFlags) << "group " << g;
+      ExpectReplayed(D, n, vExpected, unGot, unFlags, B, vB, g);
       if (!bSelf && !bInside) {
         EXPECT_EQ(Aself.vWords, vA) << "group " << g;
       }
-      EXPECT_EQ(std::memcmp(B.v.data(), vB.data(), sizeof(Part) * vB.size()), 0) << "group " << g;
     });
   }
 }
 
 TEST(MachineMultiProducts, ThreeOperandFormsReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 20;
-#else
-  const int nCases = 200;
-#endif
-  ReplayAssignments<float>(3700, nCases);
-  ReplayAssignments<double>(3750, nCases);
+  ReplayAssignments<float>(3700, kReplayCases);
+  ReplayAssignments<double>(3750, kReplayCases);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,6 +335,67 @@ TEST(MachineMultiProducts, RealProductsAndQuotientsRoundTheExactValueOnce) {
     });
     for (uint64 k = 0; k < 4; ++k) EXPECT_EQ(Words(A.Element(k)), Words(vExpected[k])) << "step " << k << " f " << f;
     EXPECT_EQ(unGot, unFlags);
+  });
+}
+
+// The complex quotients against MPC's, within the normwise bound of the core's Smith division: a
+// few roundings at D's precision p = 32 M - 1 (each part then rounded into D), |q' - q| below
+// 32 · 2^-p · |q|.
+
+void ToMpfr(const CQuarkValue& in_r, mpfr_ptr out) {
+  if (in_r.bIsZero()) return void(mpfr_set_zero(out, 1));
+  GetMantissa(in_r, out);
+  mpfr_mul_2si(out, out, long(sGetExponent(in_r)), MPFR_RNDN);
+}
+void ToMpc(const CQuarkValue& in_r, mpc_ptr out) {
+  ToMpfr(GetPart(in_r, true), mpc_realref(out));
+  ToMpfr(GetPart(in_r, false), mpc_imagref(out));
+}
+
+TEST(MachineMultiProducts, ComplexQuotientsAgreeWithMpc) {
+  enum class EKind { Div, DivRevReal, DivRevComplex, ByReciprocal };
+  ForEachSeed(3850, 400, [&](CQuarkSource& src) {
+    const EKind e = EKind(src.Below(4));
+    const bool bB = e != EKind::DivRevReal;
+    SRunShape s = kShapes[src.Below(std::size(kShapes))];
+    s.bComplex = true;
+    CRun A(s, 1), D(s, 1);
+    A.SetElement(0, Draw(src, s, s128(src.Below(40)) - 20, true));
+    std::vector<float> vB = {xDraw<float>(src), xDraw<float>(src)};
+    for (float& f : vB)
+      if (std::fpclassify(f) != FP_NORMAL) f = 0.75f;
+    TMachineRun<float> B(bB, vB);
+    const CQuarkValue a = A.Element(0), z = Entered(vB.data(), bB);
+    if (GetPart(a, true).bIsZero() && GetPart(a, false).bIsZero()) return;
+    unFlagsOf([&] {
+      switch (e) {
+        case EKind::Div: return A.rObject().DivUpdateAN(1, B.Object());
+        case EKind::DivRevReal:
+        case EKind::DivRevComplex: return A.rObject().DivRevUpdateAN(1, B.Object());
+        case EKind::ByReciprocal: return A.rObject().DivAssignAAN(1, B.Object(), D.rObject());
+      }
+    });
+    const CQuarkValue got = e == EKind::ByReciprocal ? D.Element(0) : A.Element(0);
+    const mpfr_prec_t p = mpfr_prec_t(32 * s.M - 1), w = 4 * p + 200;
+    mpc_t x, y, q, g;
+    for (mpc_ptr v : {x, y, q, g}) mpc_init2(v, w);
+    ToMpc(a, x);
+    CMp r(64);
+    if (bB) {
+      ToMpc(z, y);
+    } else {
+      ToMpfr(z, r.v);
+      mpc_set_fr(y, r.v, MPC_RNDNN);
+    }
+    if (e == EKind::Div || e == EKind::ByReciprocal) mpc_div(q, x, y, MPC_RNDNN); else mpc_div(q, y, x, MPC_RNDNN);
+    ToMpc(got, g);
+    mpc_sub(g, g, q, MPC_RNDNN);
+    CMp err(w), bound(w);
+    mpc_abs(err.v, g, MPFR_RNDU);
+    mpc_abs(bound.v, q, MPFR_RNDD);
+    mpfr_mul_2si(bound.v, bound.v, 5 - long(p), MPFR_RNDD);
+    EXPECT_LE(mpfr_cmp(err.v, bound.v), 0) << "kind " << int(e) << " M " << s.M;
+    for (mpc_ptr v : {x, y, q, g}) mpc_clear(v);
   });
 }
 
