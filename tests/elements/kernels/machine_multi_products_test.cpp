@@ -469,6 +469,7 @@ TEST(MachineMultiProducts, TheRulesCases) {
       {"2 (1.5, -0.25)", kMultANA, 1, r2, {2}, true, {1.5f, -0.25f}, c2, {3, -0.5}, 0},
       {"zero factor, no flag", kMultANA, 2, r2, {0, 3}, false, {0.0f}, r2, {0, 0}, 0},
       {"1 / (0, 2)", kDivAAN, 1, r2, {1}, true, {0.0f, 2.0f}, c2, {0, -0.5}, 0},
+      {"(1, 0) / 0", kDivAAN, 1, c2, {1, 0}, false, {0.0f}, c2, {0, 0}, kFpZeroDivide | kFpInvalid},
       {"x / 0 and 0 / 0", kDivAAN, 2, r2, {3, 0}, false, {0.0f}, r2, {0, 0}, kFpZeroDivide | kFpInvalid},
       // The reciprocal's zero-divide is pending when the products start: it comes back as invalid.
       {"x (1 / 0)", kDivAAN, 2, c2, {3, 1, 0, 0}, true, {0.0f, 0.0f}, c2, {0, 0, 0, 0}, kFpInvalid},
@@ -482,17 +483,67 @@ TEST(MachineMultiProducts, TheRulesCases) {
     const bool bInPlace = row.sd.E == 0;
     const int iA = row.sa.bComplex ? 2 : 1;
     const uint64 unA = row.vA.size() / std::size_t(iA);
-    CRun A(row.sa, std::max<uint64>(unA, 1)), D(bInPlace ? row.sa : row.sd, row.n);
-    for (uint64 k = 0; k < unA; ++k) A.SetElement(k, Element(row.sa, &row.vA[std::size_t(k) * std::size_t(iA)]));
-    TMachineRun<float> B(row.bComplexB, row.vB);
-    const ulong unGot = unFlagsOf([&] { row.f(A.rObject(), row.n, B.Object(), D.rObject()); });
-    CRun& W = bInPlace ? A : D;
-    const int iW = W.shape.bComplex ? 2 : 1;
-    for (uint64 k = 0; k < row.vExpected.size() / std::size_t(iW); ++k)
-      EXPECT_EQ(Words(W.Element(k)), Words(Element(W.shape, &row.vExpected[std::size_t(k) * std::size_t(iW)])))
-          << row.zName << " step " << k;
-    EXPECT_EQ(unGot, row.unFlags) << row.zName;
+    for (const bool bDouble : {false, true}) {
+      CRun A(row.sa, std::max<uint64>(unA, 1)), D(bInPlace ? row.sa : row.sd, row.n);
+      for (uint64 k = 0; k < unA; ++k) A.SetElement(k, Element(row.sa, &row.vA[std::size_t(k) * std::size_t(iA)]));
+      // The same values as doubles; a denormal single stands for a denormal double.
+      std::vector<double> vB;
+      for (const float f : row.vB) vB.push_back(std::fpclassify(f) == FP_SUBNORMAL ? 1e-310 : double(f));
+      TMachineRun<float> B4(row.bComplexB, row.vB);
+      TMachineRun<double> B8(row.bComplexB, vB);
+      CRun& W = bInPlace ? A : D;
+      const ulong unGot = unFlagsOf([&] { row.f(A.rObject(), row.n, bDouble ? B8.Object() : B4.Object(), D.rObject()); });
+      const int iW = W.shape.bComplex ? 2 : 1;
+      for (uint64 k = 0; k < row.vExpected.size() / std::size_t(iW); ++k)
+        EXPECT_EQ(Words(W.Element(k)), Words(Element(W.shape, &row.vExpected[std::size_t(k) * std::size_t(iW)])))
+            << row.zName << " double " << bDouble << " step " << k;
+      EXPECT_EQ(unGot, row.unFlags) << row.zName << " double " << bDouble;
+    }
   }
+}
+
+// A quotient by a real divisor divides every element (no reciprocal): 1 / 3 rounded once into
+// 63 bits. With fewer mantissa words than the operand, the real product starts from the machine
+// value and rounds once; a complex operand is rounded into D's layout first, then multiplied.
+TEST(MachineMultiProducts, QuotientsAndShorterDestinationsRound) {
+  mpz_t one, three;
+  mpz_init_set_ui(one, 1);
+  mpz_init_set_ui(three, 3);
+  const CQuarkValue third = FromExpected(RoundExactQuotient(one, three, 1, 2), 1, 2);
+  mpz_clears(one, three, nullptr);
+  for (const bool bDouble : {false, true}) {
+    CRun A(SRunShape{1, 2}, 2), D(SRunShape{1, 2}, 2);
+    A.SetElement(0, Q(1, 1, 2));
+    A.SetElement(1, Q(1, 1, 2));
+    TMachineRun<float> B4(false, {3.0f});
+    TMachineRun<double> B8(false, {3.0});
+    EXPECT_EQ(unFlagsOf([&] { A.rObject().DivAssignAAN(2, bDouble ? B8.Object() : B4.Object(), D.rObject()); }), 0u);
+    EXPECT_EQ(Words(D.Element(0)), Words(third));
+    EXPECT_EQ(Words(D.Element(1)), Words(third));
+  }
+  // x = 1 + 2^-63 + 2^-100 in {1, 4}, times 3 into {1, 2}: once 3 + 2^-61, twice 3 + 2^-60.
+  CMp x(128), y(128);
+  mpfr_set_ui_2exp(x.v, 1, -100, MPFR_RNDN);
+  mpfr_add_d(x.v, x.v, std::ldexp(1.0, -63), MPFR_RNDN);
+  mpfr_add_ui(x.v, x.v, 1, MPFR_RNDN);
+  const CQuarkValue x4 = FromExpected(Exact(x.v, 0, 1, 4), 1, 4);
+  const auto ThreeAnd = [&](long e) {
+    mpfr_set_ui_2exp(y.v, 1, e, MPFR_RNDN);
+    mpfr_add_ui(y.v, y.v, 3, MPFR_RNDN);
+    return FromExpected(Exact(y.v, 0, 1, 2), 1, 2);
+  };
+  const CQuarkValue once = ThreeAnd(-61), twice = ThreeAnd(-60);
+  CRun R(SRunShape{1, 4}, 1), C(SRunShape{1, 4, true}, 1), Dr(SRunShape{1, 2}, 1), Dc(SRunShape{1, 2, true}, 1);
+  R.SetElement(0, x4);
+  CQuarkValue c(1, 4, 2);
+  SetPart(c, true, x4);
+  C.SetElement(0, c);
+  TMachineRun<float> B(false, {3.0f});
+  R.rObject().MultAssignANA(1, B.Object(), Dr.rObject());
+  C.rObject().MultAssignANA(1, B.Object(), Dc.rObject());
+  EXPECT_EQ(Words(Dr.Element(0)), Words(once));
+  EXPECT_EQ(Words(GetPart(Dc.Element(0), true)), Words(twice));
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 // Range trouble zeroes the element concerned and raises its flag; the walk goes on. A zero factor
