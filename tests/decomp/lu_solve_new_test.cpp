@@ -2,6 +2,7 @@
 // agree, the result's kind and element type, the widening ladder, a Hermitian operand expanded,
 // and the refusals; the operand only read.
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/message_stream.h"
 #include "tests/decomp/lu_test_data.h"
+#include "tests/runtime/exception_code.h"
 
 namespace velmora::test {
 namespace {
@@ -210,6 +212,30 @@ TEST_F(SolveNewTest, TheResultTakesTheCombinedTypeAndWidensOnTrouble) {
   EXPECT_STREQ(zMessageText(), "MultUpdate(SAtom&,SNuclon&)");
   EXPECT_EQ(sPoolState().unBlocks, beforeChecked.unBlocks + 1);
   uiClearFpStatus();
+}
+
+// Single, then double, then {1, 2}: a stored reciprocal of 0 meets an infinite operand, which is
+// invalid at single and double; at {1, 2} the infinity enters as 0 and the product is 0 without a
+// flag. The operand unchanged, the failed attempts freed.
+TEST_F(SolveNewTest, ASingleSolveClimbsThroughDoubleToMultiPrecision) {
+  const SLUType r4{kElementReal4};
+  AUCompleteLU& lu = rGenLU(r4, 1, {2});
+  *static_cast<float*>(lu.pvElements()) = 0.0f;
+  AUVector& x = rVector(r4, {1});
+  static_cast<float*>(x.pvElements())[0] = std::numeric_limits<float>::infinity();
+  const SPoolState before = sPoolState();
+  AUVector* pw = nullptr;
+  const int iCode = iCodeOf([&] { pw = &lu.roHelpMultAssign(x); });
+  if (iCode == 10005) GTEST_SKIP() << "element kernels not built yet: " << zMessageText();
+  ASSERT_EQ(iCode, 0);
+  EXPECT_EQ(sPoolState().unBlocks, before.unBlocks + 1);
+  EXPECT_STREQ(pw->zClassName(), "CUVectorRealX");
+  CIsotopCopy wide(pw->roAtom(1, 0));
+  EXPECT_EQ(wide->unGetExponentLength(), 32u);  // bits
+  EXPECT_EQ(wide->unGetMantissaLength(), 64u);
+  EXPECT_TRUE(pw->bIsZero());
+  EXPECT_EQ(static_cast<const float*>(x.pvElements())[0], std::numeric_limits<float>::infinity());
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 TEST_F(SolveNewTest, RefusalsAndOrderZero) {
