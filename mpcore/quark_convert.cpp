@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "mpcore/quark_exponent.h"
 #include "runtime/exceptions.h"
@@ -56,6 +58,14 @@ void SetFromDoubleOrZero(ulong* out_pu, const double* in_pd) {
   }
 }
 
+// m · 2^x for a normal result: x added to m's exponent field, which is exact and raises nothing.
+template <class T>
+T Scaled(T in_m, sint64 in_sX) {
+  using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  constexpr int kFractionBits = std::numeric_limits<T>::digits - 1;
+  return std::bit_cast<T>(std::bit_cast<U>(in_m) + (U(in_sX) << kFractionBits));
+}
+
 // A non-zero value m · 2^x, m its signed mantissa in [1/2, 1] as a float or double (from the
 // short conversion), in that format: from 2^max up it overflows, below 2^(2 − max) it underflows
 // (no subnormals). Out of range gives zero and the flag.
@@ -65,12 +75,12 @@ T ScaleIntoFormat(const SQuark& in_r, T in_m, ulong in_unMax) {
   const ulong unX = quark::unExponentMagnitude(in_r, bNegative);
   const bool bUnit = std::fabs(in_m) == T(1);
   if (!bNegative) {
-    if (unX < in_unMax || (unX == in_unMax && !bUnit)) return std::ldexp(in_m, int(unX));
+    if (unX < in_unMax || (unX == in_unMax && !bUnit)) return Scaled(in_m, sint64(unX));
     RaiseFpException(1);
     return T(0);
   }
   const ulong unMin = in_unMax - 2;
-  if (unX < unMin || (unX == unMin && bUnit)) return std::ldexp(in_m, -int(unX));
+  if (unX < unMin || (unX == unMin && bUnit)) return Scaled(in_m, -sint64(unX));
   RaiseFpException(0);
   return T(0);
 }
