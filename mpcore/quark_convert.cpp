@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 #include "mpcore/quark_exponent.h"
 #include "runtime/exceptions.h"
@@ -56,21 +58,58 @@ void SetFromDoubleOrZero(ulong* out_pu, const double* in_pd) {
   }
 }
 
+// The signed mantissa in [1/2, 1] of a non-zero value's first word (float: 24 bits, rounded by
+// bit 6) or first two words (double: 53 bits, rounded by bit 9 of the second); 0 for zero.
+inline float fMantissaOf(const SQuark& in_r) {
+  const ulong w = in_r.unFirstMantissaWord();
+  if (w == 0) return 0.0f;
+  const ulong unFlipped = w ^ kQuarkSignBit;
+  ulong unBits = ulong(static_cast<slong>(unFlipped) >> 7) & 0x807FFFFFu;
+  if (unFlipped & 0x40u) unBits += 1;  // a carry out of the fraction makes the value 1
+  return std::bit_cast<float>(unBits | 0x3F000000u);
+}
+
+inline double dMantissaOf(const SQuark& in_r) {
+  const ulong w = in_r.unFirstMantissaWord();
+  if (w == 0) return 0.0;
+  const ulong unSecond = in_r.unMantissaWords() > 1 ? in_r.puMantissa()[1] : 0u;
+  const std::uint64_t unWide = (std::uint64_t(w ^ kQuarkSignBit) << 32) | unSecond;
+  std::uint64_t unBits =
+      std::uint64_t(static_cast<std::int64_t>(unWide) >> 10) & 0x800FFFFFFFFFFFFFull;
+  if (unSecond & 0x200u) unBits += 1;
+  return std::bit_cast<double>(unBits | 0x3FE0000000000000ull);
+}
+
+// m · 2^x for a normal result: x added to m's exponent field, which is exact and raises nothing.
+template <class T>
+T Scaled(T in_m, sint64 in_sX) {
+  using U = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  constexpr int kFractionBits = std::numeric_limits<T>::digits - 1;
+  return std::bit_cast<T>(std::bit_cast<U>(in_m) + (U(in_sX) << kFractionBits));
+}
+
 // A non-zero value m · 2^x, m its signed mantissa in [1/2, 1] as a float or double (from the
 // short conversion), in that format: from 2^max up it overflows, below 2^(2 − max) it underflows
 // (no subnormals). Out of range gives zero and the flag.
 template <class T>
 T ScaleIntoFormat(const SQuark& in_r, T in_m, ulong in_unMax) {
   bool bNegative = false;
-  const ulong unX = quark::unExponentMagnitude(in_r, bNegative);
+  ulong unX;
+  if (in_r.unExponentWords() == 1) {
+    const ulong w = in_r.puWords[0];
+    bNegative = (w & kQuarkSignBit) == 0;
+    unX = bNegative ? kQuarkSignBit - w : w & ~kQuarkSignBit;
+  } else {
+    unX = quark::unExponentMagnitude(in_r, bNegative);
+  }
   const bool bUnit = std::fabs(in_m) == T(1);
   if (!bNegative) {
-    if (unX < in_unMax || (unX == in_unMax && !bUnit)) return std::ldexp(in_m, int(unX));
+    if (unX < in_unMax || (unX == in_unMax && !bUnit)) return Scaled(in_m, sint64(unX));
     RaiseFpException(1);
     return T(0);
   }
   const ulong unMin = in_unMax - 2;
-  if (unX < unMin || (unX == unMin && bUnit)) return std::ldexp(in_m, -int(unX));
+  if (unX < unMin || (unX == unMin && bUnit)) return Scaled(in_m, -sint64(unX));
   RaiseFpException(0);
   return T(0);
 }
@@ -135,32 +174,16 @@ SQuarkM2Complex& SQuarkM2Complex::roSetDoublePair(const double* in_pdPair) {
   return *this;
 }
 
-float SQuark::fGetFloatShort() const {
-  const ulong w = unFirstMantissaWord();
-  if (w == 0) return 0.0f;
-  const ulong unFlipped = w ^ kQuarkSignBit;
-  ulong unBits = ulong(static_cast<slong>(unFlipped) >> 7) & 0x807FFFFFu;
-  if (unFlipped & 0x40u) unBits += 1;  // a carry out of the fraction makes the value 1
-  return std::bit_cast<float>(unBits | 0x3F000000u);
-}
+float SQuark::fGetFloatShort() const { return fMantissaOf(*this); }
 
-double SQuark::dGetDoubleShort() const {
-  const ulong w = unFirstMantissaWord();
-  if (w == 0) return 0.0;
-  const ulong unSecond = unMantissaWords() > 1 ? puMantissa()[1] : 0u;
-  const std::uint64_t unWide = (std::uint64_t(w ^ kQuarkSignBit) << 32) | unSecond;
-  std::uint64_t unBits =
-      std::uint64_t(static_cast<std::int64_t>(unWide) >> 10) & 0x800FFFFFFFFFFFFFull;
-  if (unSecond & 0x200u) unBits += 1;
-  return std::bit_cast<double>(unBits | 0x3FE0000000000000ull);
-}
+double SQuark::dGetDoubleShort() const { return dMantissaOf(*this); }
 
 float SQuark::fGetFloat() const {
-  return bIsZero() ? 0.0f : ScaleIntoFormat(*this, fGetFloatShort(), 128);
+  return bIsZero() ? 0.0f : ScaleIntoFormat(*this, fMantissaOf(*this), 128);
 }
 
 double SQuark::dGetDouble() const {
-  return bIsZero() ? 0.0 : ScaleIntoFormat(*this, dGetDoubleShort(), 1024);
+  return bIsZero() ? 0.0 : ScaleIntoFormat(*this, dMantissaOf(*this), 1024);
 }
 
 }  // namespace velmora

@@ -1,14 +1,28 @@
 // Multi-precision receiver B with a double-precision operand A: the X·8 block. Refused, forwarded
 // and swapped pairs never reach these kernels (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
+#include "elements/kernels/multi_machine_loops.h"
 #include "elements/kernels/multi_machine_three.h"
 
 namespace velmora {
 
+// The two-operand groups: B the source, A the double-precision run it updates.
+#define VELMORA_X8_UPDATE(group, ...)                                                \
+  template <class B, class A>                                                          \
+    requires multi_machine::CStorePair<B, A, double>                                    \
+  struct TIsotopKernel<EIsotopGroup::group, B, A> : multi_machine::__VA_ARGS__ {};
+
+VELMORA_MULTI_MACHINE_UPDATES(VELMORA_X8_UPDATE)
+
+#undef VELMORA_X8_UPDATE
+
+// The three-operand groups of a real B with a real A.
 #define VELMORA_X8_THREE(group, ...) \
   template <> \
   struct TIsotopKernel<EIsotopGroup::group, CIsotopRealX, CIsotopReal8> : multi_machine::__VA_ARGS__ {};
+
 VELMORA_MULTI_MACHINE_THREE(VELMORA_X8_THREE)
+
 #undef VELMORA_X8_THREE
 
 }  // namespace velmora

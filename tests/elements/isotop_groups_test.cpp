@@ -350,10 +350,9 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       // Reached overloads, shown by their placeholders.
       {"AddAssignAAA", 5, 0, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
       {"AddAssignAAA", 0, 5, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
-      {"ConjUpdateAN", 4, 2, 10005, "CIsotopRealX::HelpUpdateAN(CIsotopCompl8&)"},
+      {"ConjMultAddUpdateAAN", 1, 5, 10005, "CIsotopComplX::HelpMultAddUpdateAAN(CIsotopReal8&)"},
       {"ConjMultAddUpdateNAA", 4, 2, 10005, "CIsotopRealX::HelpConjMultAddUpdateNAA(CIsotopCompl8&)"},
-      {"bConjIsEqualAN", 4, 5, 10005, "CIsotopComplX::bHelpConjIsEqualAN(CIsotopCompl8&)"},
-      {"bConjIsEqualAN", 4, 2, 10005, "CIsotopRealX::bHelpIsEqualAN(CIsotopCompl8&)"},
+      {"ConjMultAddUpdateAAN", 4, 5, 10005, "CIsotopComplX::HelpConjMultAddUpdateAAN(CIsotopCompl8&)"},
   };
   for (const Row& row : rows) {
     CGroupCall call(row.zGroup, row.iA, row.iB);
