@@ -4,6 +4,7 @@
 // reach these kernels (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/machine_multi_loops.h"
+#include "elements/kernels/machine_multi_sums.h"
 
 namespace velmora {
 
@@ -13,6 +14,7 @@ namespace velmora {
   struct TIsotopKernel<EIsotopGroup::group, B, A> : machine_multi::__VA_ARGS__ {};
 
 VELMORA_MACHINE_MULTI_COMMON(VELMORA_4X_KERNEL)
+VELMORA_MACHINE_MULTI_SUMS(VELMORA_4X_KERNEL)
 
 #undef VELMORA_4X_KERNEL
 

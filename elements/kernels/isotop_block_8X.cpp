@@ -5,6 +5,7 @@
 // (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/machine_multi_loops.h"
+#include "elements/kernels/machine_multi_sums.h"
 
 namespace velmora {
 
@@ -14,16 +15,14 @@ namespace velmora {
   struct TIsotopKernel<EIsotopGroup::group, B, A> : machine_multi::__VA_ARGS__ {};
 
 VELMORA_MACHINE_MULTI_COMMON(VELMORA_8X_KERNEL)
+VELMORA_MACHINE_MULTI_SUMS(VELMORA_8X_KERNEL)
 // clang-format off
 VELMORA_8X_KERNEL(MultUpdateAN,        TUpdateAN<machine_multi::kMult, false>)
 VELMORA_8X_KERNEL(MultUpdateAA,        TUpdateAA<machine_multi::kMult, false>)
 VELMORA_8X_KERNEL(DivUpdateAN,         TUpdateAN<machine_multi::kDiv, false>)
 VELMORA_8X_KERNEL(DivUpdateAA,         TUpdateAA<machine_multi::kDiv, false>)
 VELMORA_8X_KERNEL(DivRevUpdateAN,      TDivRevAN)
-VELMORA_8X_KERNEL(AddAssignAAA,        TAssignAAA<&multi::AssignSum>)
 VELMORA_8X_KERNEL(MultAssignAAA,       TAssignAAA<&multi::AssignProduct>)
-VELMORA_8X_KERNEL(MultAddUpdateNAA,    TDotNAA<false>)
-VELMORA_8X_KERNEL(MultSubtrUpdateNAA,  TDotNAA<true>)
 // clang-format on
 
 #undef VELMORA_8X_KERNEL

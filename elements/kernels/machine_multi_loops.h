@@ -324,11 +324,19 @@ struct TAssignAAA : SIsotopBuilt {
   }
 };
 
-// D ±= Σ A[k]·t[k] in D's own words, one term at a time: each product rounded into D's layout,
-// then the sum (no wider accumulator). A real term is the core's multiply-add entry; a complex
-// product is formed in one scratch element of D's layout (taken once per call), then added part
-// by part, imaginary first.
-template <bool bSubtr>
+// Whether a real term of an A of layout in_rA into a D of layout in_rD may take the machine value
+// widened into D's layout {1, M} and the core's term of that one layout (the same words).
+template <class Part>
+bool bWidenedTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD) {
+  return multi::bSameLayout(in_rA, in_rD) && in_rD.unExponentWords == 1 &&
+         in_rD.unMantissaWords >= TEntry<Part>::kMantissaWords && in_rD.unGetWords() <= kWidenedPartWords;
+}
+
+// D ±= Σ A[k]·t[k] (conj(A[k])·t[k] in the conjugating groups) in D's own words, one term at a
+// time: each product rounded into D's layout, then the sum (no wider accumulator). A real term is
+// the core's multiply-add entry; a complex product is formed in one scratch element of D's layout
+// (taken once per call), then added part by part, imaginary first.
+template <bool bSubtr, bool bConj = false>
 struct TDotNAA : SIsotopBuilt {
   template <class B, class A, class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
@@ -338,8 +346,7 @@ struct TDotNAA : SIsotopBuilt {
     if constexpr (!multi::kComplex<D>) {
       SQuark s = d.re;
       const UQuarkHead& h = io_rD.head;
-      if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
-          h.unMantissaWords >= TEntry<TPart<B>>::kMantissaWords && h.unGetWords() <= kWidenedPartWords) {
+      if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
         // {1, M} throughout: t widened into D's layout, the product on the stack, the core's
         // kernels of one layout; the same words as the mixed-layout term.
         TWidened<TPart<B>, false, true> w(h);
@@ -361,7 +368,7 @@ struct TDotNAA : SIsotopBuilt {
       const SElement p = multi::sElement(io_rD, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
       WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
         x.Set(pb);
-        multi::FormComplexProduct<false>(p, multi::sElement(in_rA, pa), t);
+        multi::FormComplexProduct<bConj>(p, multi::sElement(in_rA, pa), t);
         multi::Accumulate<bSubtr>(d, p);
       }, in_rB.sRun(), in_rA.sRun());
     }
