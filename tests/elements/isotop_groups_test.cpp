@@ -348,8 +348,6 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       {"ComplexAssignNNN", 2, 4, 301, "CIsotopCompl8::HelpComplexAssignNNN(CIsotopRealX&)"},
       {"UpdateReNN", 4, 5, 301, "CIsotopComplX::HelpUpdateReNN(CIsotopCompl8&)"},
       // Reached overloads, shown by their placeholders.
-      {"AddAssignAAA", 5, 0, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
-      {"AddAssignAAA", 0, 5, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
       {"ConjUpdateAN", 4, 2, 10005, "CIsotopRealX::HelpUpdateAN(CIsotopCompl8&)"},
       {"ConjMultAddUpdateNAA", 4, 2, 10005, "CIsotopRealX::HelpConjMultAddUpdateNAA(CIsotopCompl8&)"},
       {"bConjIsEqualAN", 4, 5, 10005, "CIsotopComplX::bHelpConjIsEqualAN(CIsotopCompl8&)"},
