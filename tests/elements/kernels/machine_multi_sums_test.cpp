@@ -19,55 +19,13 @@
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
+#include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
 
 namespace velmora::test {
 namespace {
-
-// A float or double run: its parts along the walk (a complex element two parts).
-template <class Part>
-struct TMachineRun {
-  using Real = std::conditional_t<std::is_same_v<Part, float>, CIsotopReal4, CIsotopReal8>;
-  using Compl = std::conditional_t<std::is_same_v<Part, float>, CIsotopCompl4, CIsotopCompl8>;
-  TMachineRun(bool in_bComplex, std::vector<Part> in_v, slong in_sStride = 1, slong in_sIncrement = 0)
-      : bComplex(in_bComplex), sStride(in_sStride), sIncrement(in_sIncrement), v(std::move(in_v)) {}
-  AIsotop& Object() {
-    AIsotop& r = bComplex ? static_cast<AIsotop&>(complx) : real;
-    return r.roSetAtom(v.data(), sStride, sIncrement);
-  }
-  const Part* p(uint64 k) const {
-    return v.data() + (sint64(k) * sStride + sIncrement * sint64(k * (k ? k - 1 : 0) / 2)) * (bComplex ? 2 : 1);
-  }
-  bool bComplex;
-  slong sStride, sIncrement;
-  std::vector<Part> v;
-  Real real;
-  Compl complx;
-};
-
-template <class Part>
-constexpr ulong kEntryM = std::is_same_v<Part, float> ? 1 : 2;
-
-// The exact {1, 1} or {1, 2} value of a machine part from MPFR; a NaN, an infinity, a denormal
-// and both zeros give zero.
-template <class Part>
-CQuarkValue Entered(Part x) {
-  constexpr ulong M = kEntryM<Part>;
-  if (!std::isnormal(x)) return CQuarkValue(1, M);
-  CMp v(53);
-  mpfr_set_d(v.v, double(x), MPFR_RNDN);
-  return FromExpected(Exact(v.v, 0, 1, M), 1, M);
-}
-template <class Part>
-CQuarkValue Entered(const Part* p, bool bComplex) {
-  if (!bComplex) return Entered(*p);
-  CQuarkValue c(1, kEntryM<Part>, 2);
-  SetPart(c, true, Entered(p[0]));
-  SetPart(c, false, Entered(p[1]));
-  return c;
-}
 
 // Parts biased to the edges: wild values, both zeros, small integers, the range's ends, values
 // near 1 and random patterns.
@@ -188,7 +146,7 @@ void ReplayEveryGroup(std::uint64_t in_unSeed) {
       CRun A(sa, gr.bRunA ? n : 1), Dself(sd, gr.bRunD ? n : 1);
       CRun& D = bInPlace ? A : Dself;
       TMachineRun<Part> B = DrawMachine<Part>(src, bB, gr.bRunB ? n : 1);
-      const auto b = [&](uint64 k) { return Entered(B.p(gr.bRunB ? k : 0), bB); };
+      const auto b = [&](uint64 k) { return Entered(B.pd(gr.bRunB ? k : 0), bB); };
       const auto near = [&](uint64 k) { return bB ? GetPart(b(k), true) : b(k); };
       for (uint64 k = 0; k < std::max<uint64>(gr.bRunA ? n : 1, 1); ++k) A.SetElement(k, DrawElement(src, sa, near(k)));
       if (!bInPlace)
