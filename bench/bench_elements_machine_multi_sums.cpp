@@ -57,11 +57,10 @@ struct SRealRuns {
     mpfr_clear(term);
   }
 
-  slong sStride() const { return slong(1 + unM); }
-  slong sIncrement() const { return bPacked ? slong(1 + unM) : 0; }
+  // Strides and increments count elements.
   AIsotop& Run(CIsotopRealX& io_r, Word* in_pu) {
     io_r.SetLayout(1, unM);
-    return io_r.roSetAtom(in_pu, sStride(), sIncrement());
+    return io_r.roSetAtom(in_pu, 1, bPacked ? 1 : 0);
   }
   AIsotop& Floats() { return theIsotopReal4.roSetAtom(vF.data(), 1, bPacked ? 1 : 0); }
   Word* puSum() { return vD.data() + std::size_t(iSlots) * (1 + unM); }
@@ -170,9 +169,9 @@ struct SConjDot {
     CIsotopComplX ra, rd;
     ra.SetLayout(1, unM);
     rd.SetLayout(1, unM);
-    ra.roSetAtom(vA.data(), slong(w), 0);
-    rd.roSetAtom(vD.data(), slong(w), 0);
-    ra.ConjMultAddUpdateNAA(ulong(iCount), theIsotopCompl8.roSetAtom(vB.data(), 2, 0), rd);
+    ra.roSetAtom(vA.data(), 1, 0);
+    rd.roSetAtom(vD.data(), 1, 0);
+    ra.ConjMultAddUpdateNAA(ulong(iCount), theIsotopCompl8.roSetAtom(vB.data(), 1, 0), rd);
     benchmark::DoNotOptimize(vD.data());
   }
   void MpcDot(int) {

@@ -141,7 +141,8 @@ void ReplayEveryGroup(std::uint64_t in_unSeed) {
       const bool bD = bParts || bA || bB;
       const SRunShape sa = Shape(src, bA);
       const bool bInPlace = !bParts && gr.bRunD && gr.bRunA && bA == bD && src.Below(3) == 0;
-      const SRunShape sd = bInPlace ? sa : Shape(src, bD);
+      SRunShape sd = bInPlace ? sa : Shape(src, bD);
+      if (!bInPlace && src.Below(2)) sd.E = sa.E, sd.M = sa.M;  // one layout: the widened paths
       const uint64 n = kCounts[src.Below(3)];
       CRun A(sa, gr.bRunA ? n : 1), Dself(sd, gr.bRunD ? n : 1);
       CRun& D = bInPlace ? A : Dself;
@@ -301,7 +302,7 @@ TEST(MachineMultiSums, AProductLostToRangeLeavesTheDestination) {
 // Pending flags: kept by the kernels that do not read the status, raised again (by kind) by the
 // complex products that do.
 TEST(MachineMultiSums, PendingFlagsSurvive) {
-  for (const ulong unPending : {kFpUnderflow, kFpOverflow, kFpInvalid}) {
+  for (const ulong unPending : {kFpUnderflow, kFpOverflow, kFpInvalid, kFpZeroDivide}) {
     for (std::size_t g = 0; g < std::size(aGroups); ++g) {
       const SGroup& gr = aGroups[g];
       const bool bParts = gr.e == EGroup::ComplexAAA;
@@ -311,9 +312,11 @@ TEST(MachineMultiSums, PendingFlagsSurvive) {
       if (bParts) A.SetElement(0, Q(1, 2, 1)), A.SetElement(1, Q(1, 2, 3));
       TMachineRun<float> B(!bParts, {1, 2, 3, 4});
       uiClearFpStatus();
-      RaiseFpException(unPending == kFpOverflow ? 1 : unPending == kFpUnderflow ? 0 : 3);
+      RaiseFpException(unPending == kFpOverflow ? 1 : unPending == kFpUnderflow ? 0 : unPending == kFpInvalid ? 3 : 2);
       Call(gr.e, A.rObject(), 2, B.Object(), D.rObject(), false);
-      EXPECT_EQ(uiClearFpStatus(), unPending) << "group " << g;
+      // The complex products raise a pending zero-divide again as invalid.
+      const bool bComplexProduct = bAccumulates(gr.e);
+      EXPECT_EQ(uiClearFpStatus(), bComplexProduct && unPending == kFpZeroDivide ? kFpInvalid : unPending) << "group " << g;
     }
   }
 }
