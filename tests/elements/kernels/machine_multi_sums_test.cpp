@@ -4,6 +4,7 @@
 // worked by hand against exact MPFR values; pending flags; the refusals; and the core's complex
 // negation and conjugate-times-real product against their definitions.
 #include <gtest/gtest.h>
+#include <mpc.h>
 
 #include <bit>
 #include <cmath>
@@ -281,6 +282,56 @@ TEST(MachineMultiSums, WorkedCases) {
   TMachineRun<double> ones(false, {1, 1, 1});
   run.rObject(0).SubtrAssignANA(3, ones.Object(), run.rObject());  // D[k] := D[0] - 1
   for (const uint64 k : {0u, 1u, 2u}) EXPECT_EQ(Words(run.Element(k)), Words(Q(1, 2, k == 0 ? 9 : 8))) << k;
+}
+
+// The value of a part, exactly, in io_r (its precision set to hold it).
+void ToMpfr(const CQuarkValue& in_x, mpfr_t io_r) {
+  if (in_x.bIsZero()) return mpfr_set_zero(io_r, 1), void();
+  GetMantissa(in_x, io_r);
+  mpfr_mul_2si(io_r, io_r, long(sGetExponent(in_x)), MPFR_RNDN);
+}
+
+// The complex product of a single pair and a multi-precision element (P4) against MPC's exact
+// product: each part within the bound of its roundings at 32 M - 1 bits (the two partial products
+// and their sum or difference).
+TEST(MachineMultiSums, ComplexProductsAgreeWithMpc) {
+  ForEachSeed(35950, 300, [&](CQuarkSource& src) {
+    const ulong M = 1 + ulong(src.Below(8));
+    const SRunShape s{1, M, true};
+    CRun A(s, 1), D(s, 1);
+    A.SetElement(0, Draw(src, s, 0, true));
+    const float af[2] = {xDraw<float>(src), xDraw<float>(src)};
+    TMachineRun<float> B(true, {af[0], af[1]});
+    unFlagsOf([&] { A.rObject().MultAddUpdateAAN(1, B.Object(), D.rObject()); });
+    const mpfr_prec_t p = mpfr_prec_t(32 * M + 64);
+    mpc_t x, q, r;
+    mpc_init2(x, p);
+    mpc_init2(q, p);
+    mpc_init2(r, 2 * p + 1000);  // the parts' gap may be wide
+    const CQuarkValue a = A.Element(0), b = Entered(af, true);
+    ToMpfr(GetPart(a, true), mpc_realref(x));
+    ToMpfr(GetPart(a, false), mpc_imagref(x));
+    ToMpfr(GetPart(b, true), mpc_realref(q));
+    ToMpfr(GetPart(b, false), mpc_imagref(q));
+    ASSERT_EQ(mpc_mul(r, x, q, MPC_RNDNN), 0);  // exact
+    for (const bool bReal : {true, false}) {
+      CMp got(p), bound(2 * p + 1000), t(2 * p + 1000);
+      ToMpfr(GetPart(D.Element(0), bReal), got.v);
+      // |xr qr| + |xi qi| for the real part, |xr qi| + |xi qr| for the imaginary one.
+      mpfr_mul(t.v, mpc_realref(x), bReal ? mpc_realref(q) : mpc_imagref(q), MPFR_RNDN);
+      mpfr_abs(bound.v, t.v, MPFR_RNDN);
+      mpfr_mul(t.v, mpc_imagref(x), bReal ? mpc_imagref(q) : mpc_realref(q), MPFR_RNDN);
+      mpfr_abs(t.v, t.v, MPFR_RNDN);
+      mpfr_add(bound.v, bound.v, t.v, MPFR_RNDN);
+      mpfr_mul_2si(bound.v, bound.v, -long(32 * M - 3), MPFR_RNDN);
+      mpfr_sub(t.v, got.v, bReal ? mpc_realref(r) : mpc_imagref(r), MPFR_RNDN);
+      mpfr_abs(t.v, t.v, MPFR_RNDN);
+      EXPECT_LE(mpfr_cmp(t.v, bound.v), 0) << "M " << M << (bReal ? " re" : " im");
+    }
+    mpc_clear(x);
+    mpc_clear(q);
+    mpc_clear(r);
+  });
 }
 
 // A product lost to range leaves D[k] as it was, with the flag; the walk goes on.
