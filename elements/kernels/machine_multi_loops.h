@@ -343,6 +343,9 @@ struct TDotNAA : SIsotopBuilt {
     TEnteredOf<B> x;
     const SElement t = x.sElement();
     const SElement d = multi::sElement(io_rD, multi::puCurrent(io_rD));
+    // Requested also for a real term (kept on the stack), so that a refused request leaves
+    // before any element.
+    [[maybe_unused]] ulong* puScratch = TMultiTraits<D>::puScratch(io_rD.unWordsPerElement);
     if constexpr (!multi::kComplex<D>) {
       SQuark s = d.re;
       const UQuarkHead& h = io_rD.head;
@@ -365,7 +368,7 @@ struct TDotNAA : SIsotopBuilt {
         multi::RealTerm<bSubtr>(s, SQuark(in_rA.head, pa), t.re);
       }, in_rB.sRun(), in_rA.sRun());
     } else {
-      const SElement p = multi::sElement(io_rD, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
+      const SElement p = multi::sElement(io_rD, puScratch);
       WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
         x.Set(pb);
         multi::FormComplexProduct<bConj>(p, multi::sElement(in_rA, pa), t);

@@ -58,6 +58,9 @@ struct TMultAccumulateAAN : SIsotopBuilt {
   template <class B, class A, class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
     using Part = TPart<B>;
+    // The product's element is requested also where the term keeps it on the stack, so that a
+    // refused request leaves before any element, as it does for a complex D.
+    [[maybe_unused]] ulong* puScratch = TMultiTraits<D>::puScratch(io_rD.unWordsPerElement);
     if constexpr (!multi::kComplex<D>) {
       const UQuarkHead& h = io_rD.head;
       if (bWidenedTerm<Part>(in_rA.head, h)) {
@@ -81,7 +84,7 @@ struct TMultAccumulateAAN : SIsotopBuilt {
         multi::RealTerm<bSubtr>(t, SQuark(in_rA.head, pa), b);
       }, in_rA.sRun(), io_rD.sRun());
     } else {
-      const SElement p = multi::sElement(io_rD, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
+      const SElement p = multi::sElement(io_rD, puScratch);
       TEnteredOf<B> x;
       x.Set(pCurrent(in_rB));
       const SElement b = x.sElement();
