@@ -355,19 +355,23 @@ TEST(MachineMultiSums, AProductLostToRangeLeavesTheDestination) {
 TEST(MachineMultiSums, PendingFlagsSurvive) {
   for (const ulong unPending : {kFpUnderflow, kFpOverflow, kFpInvalid, kFpZeroDivide}) {
     for (std::size_t g = 0; g < std::size(aGroups); ++g) {
-      const SGroup& gr = aGroups[g];
-      const bool bParts = gr.e == EGroup::ComplexAAA;
-      CRun A(SRunShape{1, 2, !bParts}, 2), D(SRunShape{1, 2, true}, 2);
-      A.SetElement(0, Q(1, 2, 1, 2));
-      A.SetElement(1, Q(1, 2, 3, 4));
-      if (bParts) A.SetElement(0, Q(1, 2, 1)), A.SetElement(1, Q(1, 2, 3));
-      TMachineRun<float> B(!bParts, {1, 2, 3, 4});
-      uiClearFpStatus();
-      RaiseFpException(unPending == kFpOverflow ? 1 : unPending == kFpUnderflow ? 0 : unPending == kFpInvalid ? 3 : 2);
-      Call(gr.e, A.rObject(), 2, B.Object(), D.rObject(), false);
-      // The complex products raise a pending zero-divide again as invalid.
-      const bool bComplexProduct = bAccumulates(gr.e);
-      EXPECT_EQ(uiClearFpStatus(), bComplexProduct && unPending == kFpZeroDivide ? kFpInvalid : unPending) << "group " << g;
+      for (const int iKinds : {0, 1, 2, 3}) {  // A complex, B complex
+        const SGroup& gr = aGroups[g];
+        const bool bA = iKinds & 1, bB = iKinds & 2;
+        if (gr.e == EGroup::ComplexAAA && (bA || bB)) continue;  // refused
+        CRun A(SRunShape{1, 2, bA}, 2), D(SRunShape{1, 2, bA || bB || gr.e == EGroup::ComplexAAA}, 2);
+        A.SetElement(0, bA ? Q(1, 2, 1, 2) : Q(1, 2, 1));
+        A.SetElement(1, bA ? Q(1, 2, 3, 4) : Q(1, 2, 3));
+        TMachineRun<float> B(bB, {1, 2, 3, 4});
+        uiClearFpStatus();
+        RaiseFpException(unPending == kFpOverflow ? 1 : unPending == kFpUnderflow ? 0 : unPending == kFpInvalid ? 3 : 2);
+        Call(gr.e, A.rObject(), 2, B.Object(), D.rObject(), false);
+        // Only the complex products (P4) read the status; they raise a pending zero-divide again
+        // as invalid.
+        const bool bComplexProduct = bAccumulates(gr.e) && bA && bB;
+        EXPECT_EQ(uiClearFpStatus(), bComplexProduct && unPending == kFpZeroDivide ? kFpInvalid : unPending)
+            << "group " << g << " kinds " << iKinds;
+      }
     }
   }
 }
