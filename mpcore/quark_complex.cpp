@@ -138,6 +138,13 @@ SQuark& SQuark::roComplexMultRealUpdate(const SQuark& in_rOther) {
   return *this;
 }
 
+SQuark& SQuark::roComplexConjMultRealUpdate(const SQuark& in_rOther) {
+  SQuark part;
+  part.roSetPartView(*this, false).roNegateUpdate().roMultUpdate(in_rOther);
+  part.roSetPartView(*this, true).roMultUpdate(in_rOther);
+  return *this;
+}
+
 SQuark& SQuark::roComplexDivRealUpdate(const SQuark& in_rOther) {
   SQuark part;
   part.roSetPartView(*this, false).roDivUpdate(in_rOther);

@@ -116,6 +116,9 @@ class SQuark {
   SQuark& roScaleUpdate(slong in_sPower);
   SQuark& roMultBy2Update();
   SQuark& roNegateUpdate();
+  // -z of the complex value this views: the imaginary part's sign, then the real part's, each
+  // only when that part is not zero.
+  SQuark& roComplexNegateUpdate();
   SQuark& roFracPartUpdate();
 
   // Complex kernels and square roots (quark_complex.cpp, quark_sqrt.cpp).
@@ -124,6 +127,9 @@ class SQuark {
   SQuark& roComplexDivUpdate(const SQuark& in_rOther);
   SQuark& roComplexDivRevUpdate(const SQuark& in_rOther);
   SQuark& roComplexMultRealUpdate(const SQuark& in_rOther);
+  // conj(z) * x for a real x of any layout: a non-zero imaginary part's sign flipped first, then
+  // each part multiplied, imaginary first, rounded into this layout.
+  SQuark& roComplexConjMultRealUpdate(const SQuark& in_rOther);
   SQuark& roComplexDivRealUpdate(const SQuark& in_rOther);
   SQuark& roComplexSqrtUpdate();
   SQuark& roInverseSqrtUpdate();

@@ -24,6 +24,12 @@ SQuark& SQuark::roNegateUpdate() {
   return *this;
 }
 
+SQuark& SQuark::roComplexNegateUpdate() {
+  SQuark part;
+  part.roSetPartView(*this, false).roNegateUpdate();
+  return roNegateUpdate();
+}
+
 namespace {
 
 // The exponent as a signed 64-bit number, saturated (only its comparison with small bounds

@@ -5,6 +5,7 @@
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/machine_multi_loops.h"
 #include "elements/kernels/machine_multi_products.h"
+#include "elements/kernels/machine_multi_sums.h"
 
 namespace velmora {
 
@@ -15,6 +16,7 @@ namespace velmora {
 
 VELMORA_MACHINE_MULTI_COMMON(VELMORA_4X_KERNEL)
 VELMORA_MACHINE_MULTI_PRODUCTS(VELMORA_4X_KERNEL)
+VELMORA_MACHINE_MULTI_SUMS(VELMORA_4X_KERNEL)
 
 #undef VELMORA_4X_KERNEL
 

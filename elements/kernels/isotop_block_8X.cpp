@@ -6,6 +6,7 @@
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/machine_multi_loops.h"
 #include "elements/kernels/machine_multi_products.h"
+#include "elements/kernels/machine_multi_sums.h"
 
 namespace velmora {
 
@@ -16,11 +17,7 @@ namespace velmora {
 
 VELMORA_MACHINE_MULTI_COMMON(VELMORA_8X_KERNEL)
 VELMORA_MACHINE_MULTI_PRODUCTS(VELMORA_8X_KERNEL)
-// clang-format off
-VELMORA_8X_KERNEL(AddAssignAAA,        TAssignAAA<&multi::AssignSum>)
-VELMORA_8X_KERNEL(MultAddUpdateNAA,    TDotNAA<false>)
-VELMORA_8X_KERNEL(MultSubtrUpdateNAA,  TDotNAA<true>)
-// clang-format on
+VELMORA_MACHINE_MULTI_SUMS(VELMORA_8X_KERNEL)
 
 #undef VELMORA_8X_KERNEL
 

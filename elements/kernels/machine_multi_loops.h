@@ -309,37 +309,32 @@ struct TDivRevAN : SIsotopBuilt {
 // ---------------------------------------------------------------------------------------------
 // The symmetric three-run groups, B the machine run (entered per step), A and D multi-precision.
 
-// D[k] := A[k] op t[k] by the X·X block's assignments (A the first operand): a real pair copies
-// first the operand of D's mantissa length, a complex member the complex operand (A if both are).
-template <auto Assign>
-struct TAssignAAA : SIsotopBuilt {
-  template <class B, class A, class D>
-  static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
-    TEnteredOf<B> x;
-    const SElement t = x.sElement();
-    WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa, ulong* pd) {
-      x.Set(pb);
-      Assign(multi::sElement(in_rA, pa), t, multi::sElement(io_rD, pd));
-    }, in_rB.sRun(), in_rA.sRun(), io_rD.sRun());
-  }
-};
+// Whether a real term of an A of layout in_rA into a D of layout in_rD may take the machine value
+// widened into D's layout {1, M} and the core's term of that one layout (the same words).
+template <class Part>
+bool bWidenedTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD) {
+  return multi::bSameLayout(in_rA, in_rD) && in_rD.unExponentWords == 1 &&
+         in_rD.unMantissaWords >= TEntry<Part>::kMantissaWords && in_rD.unGetWords() <= kWidenedPartWords;
+}
 
-// D ±= Σ A[k]·t[k] in D's own words, one term at a time: each product rounded into D's layout,
-// then the sum (no wider accumulator). A real term is the core's multiply-add entry; a complex
-// product is formed in one scratch element of D's layout (taken once per call), then added part
-// by part, imaginary first.
-template <bool bSubtr>
+// D ±= Σ A[k]·t[k] (conj(A[k])·t[k] in the conjugating groups) in D's own words, one term at a
+// time: each product rounded into D's layout, then the sum (no wider accumulator). A real term is
+// the core's multiply-add entry; a complex product is formed in one scratch element of D's layout
+// (taken once per call), then added part by part, imaginary first.
+template <bool bSubtr, bool bConj = false>
 struct TDotNAA : SIsotopBuilt {
   template <class B, class A, class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
     TEnteredOf<B> x;
     const SElement t = x.sElement();
     const SElement d = multi::sElement(io_rD, multi::puCurrent(io_rD));
+    // Requested also for a real term (kept on the stack), so that a refused request leaves
+    // before any element.
+    [[maybe_unused]] ulong* puScratch = TMultiTraits<D>::puScratch(io_rD.unWordsPerElement);
     if constexpr (!multi::kComplex<D>) {
       SQuark s = d.re;
       const UQuarkHead& h = io_rD.head;
-      if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
-          h.unMantissaWords >= TEntry<TPart<B>>::kMantissaWords && h.unGetWords() <= kWidenedPartWords) {
+      if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
         // {1, M} throughout: t widened into D's layout, the product on the stack, the core's
         // kernels of one layout; the same words as the mixed-layout term.
         TWidened<TPart<B>, false, true> w(h);
@@ -358,10 +353,10 @@ struct TDotNAA : SIsotopBuilt {
         multi::RealTerm<bSubtr>(s, SQuark(in_rA.head, pa), t.re);
       }, in_rB.sRun(), in_rA.sRun());
     } else {
-      const SElement p = multi::sElement(io_rD, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
+      const SElement p = multi::sElement(io_rD, puScratch);
       WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
         x.Set(pb);
-        multi::FormComplexProduct<false>(p, multi::sElement(in_rA, pa), t);
+        multi::FormComplexProduct<bConj>(p, multi::sElement(in_rA, pa), t);
         multi::Accumulate<bSubtr>(d, p);
       }, in_rB.sRun(), in_rA.sRun());
     }

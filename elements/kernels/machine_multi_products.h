@@ -7,19 +7,9 @@
 // real pair copies first the operand of D's mantissa length and tests zeros, and a complex pair
 // starts from its complex operand. The in-place groups of both blocks are the updates of
 // machine_multi_loops.h.
-#include <cstdint>
-
-#include "elements/kernels/machine_multi_loops.h"
-#include "elements/kernels/multi_loops.h"
+#include "elements/kernels/machine_multi_three.h"
 
 namespace velmora::machine_multi {
-
-// The words of a call's temporaries, counted in 64 bits and taken once, before any element is
-// touched: a request beyond the memory limit throws there.
-inline ulong* puIsotopScratch(uint64 in_unWords) {
-  if (in_unWords <= theIsotopScratch.unGetCapacity()) return theIsotopScratch.puGetData();
-  return theIsotopScratch.puGrow(uint64{4} * in_unWords);
-}
 
 // d := w, then d ·= x with w the left factor: the quotient x / z of a complex divisor z taken as
 // x times its reciprocal w, formed once per call.
@@ -28,60 +18,15 @@ inline void AssignByReciprocal(const SElement& x, const SElement& w, const SElem
   multi::ScaleElement<&SQuark::roMultUpdate, &SQuark::roComplexMultUpdate>(d, x);
 }
 
-// D[k] := Assign(x, f, D[k]) for k = 0 .. n - 1: x is A[k] or A's single element, re-read at
-// every step (a single element inside D's run is seen with its new value after its own step) and
-// copied into scratch first when it shares words with D[k], so that every operand of a step is
-// read before D[k] is written; f is B[k] entered in its step, or B's element entered once. With
-// bReciprocal (a complex B's element only) f is B's reciprocal 1 / z in D's layout, formed before
-// the walk also for n = 0, so that a zero z raises its flags once.
-template <bool bRunA, bool bRunB, auto Assign, bool bReciprocal = false>
-struct TAssign3 : SIsotopBuilt {
-  template <class B, class A, class D>
-  static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
-    static_assert(!(bRunB && bReciprocal));
-    const ulong unD = io_rD.unWordsPerElement;
-    const uint64 unHold = bReciprocal ? unD : 0;
-    ulong* pu = puIsotopScratch(unHold + in_rA.unWordsPerElement);
-    const multi::TOperand<A> a{in_rA, pu + unHold};
-    TEnteredOf<B> x;
-    SElement f = x.sElement();
-    if constexpr (!bRunB) x.Set(pCurrent(in_rB));
-    if constexpr (bReciprocal) {
-      static_assert(kComplexMachine<B> && multi::kComplex<D>);
-      const SElement w = multi::sElement(io_rD, pu);
-      multi::AssignElement(w, f);
-      SQuark re = w.re;
-      re.roComplexDivRevUpdate(theQuarkOne);
-      f = w;
-    }
-    const auto Body = [&](ulong* pa, ulong* pd) { Assign(a.sRead(pa, pd, unD), f, multi::sElement(io_rD, pd)); };
-    ulong* pa0 = multi::puCurrent(in_rA);
-    if constexpr (bRunA && bRunB) {
-      WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa, ulong* pd) {
-        x.Set(pb);
-        Body(pa, pd);
-      }, in_rB.sRun(), in_rA.sRun(), io_rD.sRun());
-    } else if constexpr (bRunB) {
-      WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pd) {
-        x.Set(pb);
-        Body(pa0, pd);
-      }, in_rB.sRun(), io_rD.sRun());
-    } else {
-      static_assert(bRunA);
-      WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) { Body(pa, pd); }, in_rA.sRun(), io_rD.sRun());
-    }
-  }
-};
-
 // D[k] := A[k] / B: a real divisor divides each element (no reciprocal, zero tests first), a
 // complex one is taken as its reciprocal times A[k].
 struct TDivAssignAAN : SIsotopBuilt {
   template <class B, class A, class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
     if constexpr (kComplexMachine<B>)
-      TAssign3<true, false, &AssignByReciprocal, true>::Run(in_rB, in_unCount, in_rA, io_rD);
+      TAssign3<&AssignByReciprocal, true, false, EThreeOperand::kReciprocal>::Run(in_rB, in_unCount, in_rA, io_rD);
     else
-      TAssign3<true, false, &multi::AssignQuotient>::Run(in_rB, in_unCount, in_rA, io_rD);
+      TAssign3<&multi::AssignQuotient, true, false>::Run(in_rB, in_unCount, in_rA, io_rD);
   }
 };
 
@@ -97,9 +42,9 @@ struct TDivAssignAAN : SIsotopBuilt {
   K(DivUpdateAN,    TUpdateAN<machine_multi::kDiv, false>)                                               \
   K(DivUpdateAA,    TUpdateAA<machine_multi::kDiv, false>)                                               \
   K(DivRevUpdateAN, TDivRevAN)                                                                           \
-  K(MultAssignANA,  TAssign3<true, false, &multi::AssignProduct>)                                        \
-  K(MultAssignAAA,  TAssign3<true, true, &multi::AssignProduct>)                                         \
+  K(MultAssignANA,  TAssign3<&multi::AssignProduct, true, false>)                                        \
+  K(MultAssignAAA,  TAssign3<&multi::AssignProduct, true, true>)                                         \
   K(DivAssignAAN,   TDivAssignAAN)                                                                       \
-  K(DivAssignANA,   TAssign3<false, true, &multi::AssignQuotient>)                                       \
-  K(DivAssignAAA,   TAssign3<true, true, &multi::AssignQuotient>)
+  K(DivAssignANA,   TAssign3<&multi::AssignQuotient, false, true>)                                       \
+  K(DivAssignAAA,   TAssign3<&multi::AssignQuotient, true, true>)
 // clang-format on

@@ -136,9 +136,11 @@ inline void AssignElement(const SElement& a, const SElement& b) {
 }
 
 inline void NegateElement(const SElement& a) {
-  SQuark re = a.re, im = a.im;
-  if (a.bComplex) im.roNegateUpdate();
-  re.roNegateUpdate();
+  SQuark re = a.re;
+  if (a.bComplex)
+    re.roComplexNegateUpdate();
+  else
+    re.roNegateUpdate();
 }
 
 // a := a · b or a / b: a real b scales each part (imaginary first), a complex b takes the core's
@@ -177,7 +179,10 @@ void FormComplexProduct(const SElement& p, const SElement& a, const SElement& b)
   const SQuark& r = a.bComplex ? b.re : a.re;
   im.roAssign(c.im);
   re.roAssign(c.re);
-  if (bConj && a.bComplex) im.roNegateUpdate();
+  if (bConj && a.bComplex) {
+    re.roComplexConjMultRealUpdate(r);
+    return;
+  }
   im.roMultUpdate(r);
   re.roMultUpdate(r);
 }

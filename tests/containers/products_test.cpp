@@ -483,13 +483,7 @@ TEST_F(ProductsTest, AnInfinityClimbsToMultiPrecisionWhereItReadsAsZero) {
   AUVector& v = Vec(r4, SDense{2, 1, {1, 2}});
   static_cast<float*>(v.pvElements())[0] = std::numeric_limits<float>::infinity();
   AUVector& w = Vec(r4, SDense{2, 1, {0, 3}});
-  ANumber* pDot = nullptr;
-  if (iCodeOf([&] { pDot = &(v * w); }) == 10005) {
-    // Only the last step may be missing: the single and double attempts ran.
-    EXPECT_NE(std::strstr(zMessageText(), "RealX"), nullptr) << zMessageText();
-    GTEST_SKIP() << "needs the multiply-accumulate kernels of single with multi-precision runs";
-  }
-  ASSERT_NE(pDot, nullptr);
+  ANumber* pDot = &(v * w);
   EXPECT_STREQ(pDot->zClassName(), "CFRealX");
   EXPECT_EQ(static_cast<AFRealFloat*>(pDot)->unGetMantissaLength(), 64u);
   EXPECT_EQ(uiClearFpStatus(), 0u);

@@ -348,8 +348,6 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       {"ComplexAssignNNN", 2, 4, 301, "CIsotopCompl8::HelpComplexAssignNNN(CIsotopRealX&)"},
       {"UpdateReNN", 4, 5, 301, "CIsotopComplX::HelpUpdateReNN(CIsotopCompl8&)"},
       // Reached overloads, shown by their placeholders.
-      {"AddAssignAAA", 5, 0, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
-      {"AddAssignAAA", 0, 5, 10005, "CIsotopReal4::HelpAddAssignAAA(CIsotopComplX&)"},
       {"ConjMultAddUpdateAAN", 1, 5, 10005, "CIsotopComplX::HelpMultAddUpdateAAN(CIsotopReal8&)"},
       {"ConjMultAddUpdateNAA", 4, 2, 10005, "CIsotopRealX::HelpConjMultAddUpdateNAA(CIsotopCompl8&)"},
       {"ConjMultAddUpdateAAN", 4, 5, 10005, "CIsotopComplX::HelpConjMultAddUpdateAAN(CIsotopCompl8&)"},

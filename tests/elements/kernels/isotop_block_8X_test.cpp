@@ -17,6 +17,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
+#include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
@@ -28,40 +29,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kDenormal = 1e-310;
 
-// A double run: its parts along the walk (a complex element two doubles).
-struct SDoubleRun {
-  SDoubleRun(bool in_bComplex, std::vector<double> in_v, slong in_sStride = 1, slong in_sIncrement = 0)
-      : bComplex(in_bComplex), sStride(in_sStride), sIncrement(in_sIncrement), v(std::move(in_v)) {}
-  AIsotop& Object() {
-    AIsotop& r = bComplex ? static_cast<AIsotop&>(complx) : real;
-    return r.roSetAtom(v.data(), sStride, sIncrement);
-  }
-  const double* pd(uint64 k) const {
-    return v.data() + (sint64(k) * sStride + sIncrement * sint64(k * (k ? k - 1 : 0) / 2)) * (bComplex ? 2 : 1);
-  }
-  bool bComplex;
-  slong sStride, sIncrement;
-  std::vector<double> v;
-  CIsotopReal8 real;
-  CIsotopCompl8 complx;
-};
-
-// The exact {1, 2} value of a double from MPFR; a NaN, an infinity, a denormal and both zeros
-// give zero.
-CQuarkValue Entered(double d) {
-  const std::uint64_t e = (std::bit_cast<std::uint64_t>(d) >> 52) & 0x7FF;
-  if (e == 0x7FF || e == 0) return CQuarkValue(1, 2);
-  CMp v(53);
-  mpfr_set_d(v.v, d, MPFR_RNDN);
-  return FromExpected(Exact(v.v, 0, 1, 2), 1, 2);
-}
-CQuarkValue Entered(const double* pd, bool bComplex) {
-  if (!bComplex) return Entered(*pd);
-  CQuarkValue c(1, 2, 2);
-  SetPart(c, true, Entered(pd[0]));
-  SetPart(c, false, Entered(pd[1]));
-  return c;
-}
+using SDoubleRun = TMachineRun<double>;
 
 // Doubles biased to the edges: wild values, both zeros, small integers, the range's ends and
 // values near 1.

@@ -1,0 +1,77 @@
+#pragma once
+// The three-run assignments of a machine operand B (single or double, real or complex) with a
+// multi-precision operand A into a multi-precision run D, shared by the sums and the products of
+// the 4·X and 8·X blocks. The step is the X·X block's assignment with A the left operand, so a
+// real pair copies first the operand of D's mantissa length and a complex pair starts from its
+// complex operand.
+#include <cstdint>
+
+#include "elements/kernels/machine_multi_loops.h"
+#include "elements/kernels/multi_loops.h"
+
+namespace velmora::machine_multi {
+
+// The words of a call's temporaries, counted in 64 bits and taken once, before any element is
+// touched: a request beyond the memory limit throws there.
+inline ulong* puIsotopScratch(uint64 in_unWords) {
+  if (in_unWords <= theIsotopScratch.unGetCapacity()) return theIsotopScratch.puGetData();
+  return theIsotopScratch.puGrow(uint64{4} * in_unWords);
+}
+
+// How B's value reaches the step: entered exactly, widened into D's layout where that holds it
+// (the same words; sums and differences then take the core's one-layout kernels), or, for a
+// complex B's single element, as its reciprocal in D's layout.
+enum class EThreeOperand { kEntered, kWidened, kReciprocal };
+
+// D[k] := Assign(x, f, D[k]) for k = 0 .. n - 1: x is A[k] or A's single element, re-read at
+// every step (a single element inside D's run is seen with its new value after its own step) and
+// copied into scratch first when it shares words with D[k], so that every operand of a step is
+// read before D[k] is written; f is B[k] entered in its step, or B's element entered once before
+// the walk (also for n = 0). The reciprocal 1 / z is formed before the walk also for n = 0, so
+// that a zero z raises its flags once.
+template <auto Assign, bool bRunA, bool bRunB, EThreeOperand eB = EThreeOperand::kEntered>
+struct TAssign3 : SIsotopBuilt {
+  template <class B, class A, class D>
+  static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
+    constexpr bool bReciprocal = eB == EThreeOperand::kReciprocal;
+    static_assert(!(bRunB && bReciprocal));
+    const ulong unD = io_rD.unWordsPerElement;
+    const uint64 unHold = bReciprocal ? unD : 0;
+    ulong* pu = puIsotopScratch(unHold + in_rA.unWordsPerElement);
+    const multi::TOperand<A> a{in_rA, pu + unHold};
+    const auto Walk = [&](auto&& x) {
+      SElement f = x.sElement();
+      if constexpr (!bRunB) x.Set(pCurrent(in_rB));
+      if constexpr (bReciprocal) {
+        static_assert(kComplexMachine<B> && multi::kComplex<D>);
+        const SElement w = multi::sElement(io_rD, pu);
+        multi::AssignElement(w, f);
+        SQuark re = w.re;
+        re.roComplexDivRevUpdate(theQuarkOne);
+        f = w;
+      }
+      const auto Body = [&](ulong* pa, ulong* pd) {
+        Assign(a.sRead(pa, pd, unD), f, multi::sElement(io_rD, pd));
+      };
+      ulong* pa0 = multi::puCurrent(in_rA);
+      if constexpr (bRunA && bRunB) {
+        WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa, ulong* pd) {
+          x.Set(pb);
+          Body(pa, pd);
+        }, in_rB.sRun(), in_rA.sRun(), io_rD.sRun());
+      } else if constexpr (bRunB) {
+        WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pd) {
+          x.Set(pb);
+          Body(pa0, pd);
+        }, in_rB.sRun(), io_rD.sRun());
+      } else {
+        static_assert(bRunA);
+        WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) { Body(pa, pd); }, in_rA.sRun(), io_rD.sRun());
+      }
+    };
+    if constexpr (eB == EThreeOperand::kWidened) WithSummand<B>(io_rD, Walk);
+    else Walk(TEnteredOf<B>());
+  }
+};
+
+}  // namespace velmora::machine_multi
