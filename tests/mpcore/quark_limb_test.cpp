@@ -208,8 +208,9 @@ TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
   }
 }
 
-// The term chosen once for a layout (t, a, b and the product all of it): the words and flags of
-// roMultAddUpdate and roMultSubtrUpdate, over zeros, cancellations and range faults.
+// The term chosen once for a layout (t, a, b and the product all of it; or b a short factor, one
+// or two words, with its own term): the words and flags of roMultAddUpdate and roMultSubtrUpdate,
+// over zeros, cancellations and range faults.
 TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
   const int nCases = 2000 / kScale;
   for (ulong E : {1u, 2u})
@@ -219,8 +220,10 @@ TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
         // Mostly a product near t (deep cancellation in a difference), else anywhere (range faults).
         const bool bNear = src.Below(4) != 0;
         CQuarkValue a = bNear ? src.DrawNear(E, M, 0) : src.Draw(E, M);
-        CQuarkValue b = bNear ? src.DrawNear(E, M, sGetExponent(t) - sGetExponent(a) + 1)
-                              : src.Draw(E, M);
+        const bool bShort = src.Below(3) == 0;
+        const ulong Mb = bShort ? 1 + static_cast<ulong>(src.Below(2)) : M;
+        CQuarkValue b = bNear ? src.DrawNear(E, Mb, sGetExponent(t) - sGetExponent(a) + 1)
+                              : src.Draw(E, Mb);
         if (src.Below(16) == 0) a.vWords[E] = 0;
         if (src.Below(16) == 0) b.vWords[E] = 0;
         if (src.Below(16) == 0) t.vWords[E] = 0;
@@ -230,7 +233,9 @@ TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
           const SQuark va = a.View(), vb = b.View();
           const ulong unWant = unFlagsOf(
               [&] { bSubtract ? vw.roMultSubtrUpdate(va, vb) : vw.roMultAddUpdate(va, vb); });
-          const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(t.head, bSubtract);
+          const quark::FMultAccumulateTerm fTerm =
+              bShort ? quark::pfMultAccumulateShortTerm(t.head, bSubtract)
+                     : quark::pfMultAccumulateTerm(t.head, bSubtract);
           const ulong unGot = unFlagsOf([&] { fTerm(vg, va, vb, vp); });
           EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(a)
                                    << " b=" << Describe(b);
