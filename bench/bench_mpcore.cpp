@@ -8,6 +8,7 @@
 #include <mpfr.h>
 
 #include <ostream>
+#include <random>
 #include <streambuf>
 #include <vector>
 
@@ -215,5 +216,92 @@ VELMORA_BENCH_LONG(BM_VelmoraInverseSqrt)
 VELMORA_BENCH_LONG(BM_MpfrInverseSqrt)
 VELMORA_BENCH_LONG(BM_VelmoraWrite30)
 VELMORA_BENCH_LONG(BM_MpfrWrite30)
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// A {1, M} value times a double ({1, 2}, entered exactly at every step) beside mpfr_mul_d, and
+// divided by a float ({1, 1}) beside mpfr_div_d, at the lengths above (E = 1, RNDN, 32 M - 1
+// bits); mpfr_ratio as above.
+namespace {
+
+enum EShortOp { kMultDouble, kDivFloat };
+
+struct SShortOperands : SOperands {
+  explicit SShortOperands(Word M) : SOperands(M), vdMachine(kOperands) {
+    std::mt19937_64 rng(4242 + M);
+    std::uniform_real_distribution<double> dist(-64.0, 64.0);
+    for (double& d : vdMachine) {
+      d = dist(rng);
+      if (d == 0) d = 1;
+    }
+  }
+  std::vector<double> vdMachine;
+};
+
+void RunVelmoraShort(SShortOperands& o, EShortOp op, int i, SQuark& r) {
+  const SQuark a = o.Q(i % kOperands);
+  const double d = o.vdMachine[std::size_t(i % kOperands)];
+  if (op == kMultDouble) {
+    velmora::SQuarkM2 q;
+    q.roSetDouble(&d);
+    r.roAssignProduct(a, q);
+  } else {
+    const float f = static_cast<float>(d);
+    velmora::SQuarkM1 q;
+    q.roSetFloat(&f);
+    r.roAssign(a).roDivUpdate(q);
+  }
+}
+
+void RunMpfrShort(SShortOperands& o, EShortOp op, int i, mpfr_t r) {
+  const double d = o.vdMachine[std::size_t(i % kOperands)];
+  if (op == kMultDouble)
+    mpfr_mul_d(r, o.Mpfr(i % kOperands), d, MPFR_RNDN);
+  else
+    mpfr_div_d(r, o.Mpfr(i % kOperands), static_cast<float>(d), MPFR_RNDN);
+}
+
+void BM_VelmoraShort(benchmark::State& state, EShortOp op) {
+  const Word M = static_cast<Word>(state.range(0));
+  SShortOperands o(M);
+  std::vector<Word> rw(1 + M);
+  SQuark r(o.head, rw.data());
+  int i = 0;
+  for (auto _ : state) {
+    RunVelmoraShort(o, op, i++ & 0xFFFF, r);
+    benchmark::DoNotOptimize(rw.data());
+  }
+  mpfr_t mr;
+  mpfr_init2(mr, static_cast<mpfr_prec_t>(32 * M - 1));
+  state.counters["mpfr_ratio"] = dPairedRatio(
+      [&](int k) {
+        RunVelmoraShort(o, op, k, r);
+        benchmark::DoNotOptimize(rw.data());
+      },
+      [&](int k) {
+        RunMpfrShort(o, op, k, mr);
+        benchmark::DoNotOptimize(mr);
+      });
+  mpfr_clear(mr);
+}
+
+void BM_MpfrShort(benchmark::State& state, EShortOp op) {
+  const Word M = static_cast<Word>(state.range(0));
+  SShortOperands o(M);
+  mpfr_t r;
+  mpfr_init2(r, static_cast<mpfr_prec_t>(32 * M - 1));
+  int i = 0;
+  for (auto _ : state) {
+    RunMpfrShort(o, op, i++ & 0xFFFF, r);
+    benchmark::DoNotOptimize(r);
+  }
+  mpfr_clear(r);
+}
+
+BENCHMARK_CAPTURE(BM_VelmoraShort, multiply_double, kMultDouble)->Apply(MantissaLengths);
+BENCHMARK_CAPTURE(BM_MpfrShort, mpfr_mul_d, kMultDouble)->Apply(MantissaLengths);
+BENCHMARK_CAPTURE(BM_VelmoraShort, divide_float, kDivFloat)->Apply(MantissaLengths);
+BENCHMARK_CAPTURE(BM_MpfrShort, mpfr_div_d, kDivFloat)->Apply(MantissaLengths);
 
 }  // namespace

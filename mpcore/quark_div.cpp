@@ -1,8 +1,10 @@
+#include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
+#include "mpcore/quark_short_kernels.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora {
@@ -27,26 +29,7 @@ void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64*
     un[n + 1 + i] = unFunnelLeft(A[nA - 1 - i], i > 0 ? A[nA - i] : 0, s);
   un[m] = A[0] >> (64 - s);
   const uint64 v1 = vn[n - 1], v2 = n > 1 ? vn[n - 2] : 0;
-  // One hardware division for the reciprocal of the top limb; every digit estimate then takes
-  // two multiplications.
-  uint64 unIgnored;
-  const uint64 inv = unDivide128(~v1, ~uint64(0), v1, unIgnored);
-  const auto Estimate = [v1, inv](uint64 u1, uint64 u0, uint64& out_r) {
-    const u128 t = u128(inv) * u1 + ((u128(u1) << 64) | u0);
-    uint64 q1 = uint64(t >> 64) + 1;
-    const uint64 q0 = uint64(t);
-    uint64 r = u0 - q1 * v1;
-    if (r > q0) {
-      --q1;
-      r += v1;
-    }
-    if (r >= v1) [[unlikely]] {
-      ++q1;
-      r -= v1;
-    }
-    out_r = r;
-    return q1;
-  };
+  const uint64 inv = unLimbReciprocal(v1);
   for (sint64 j = m - n; j >= 0; --j) {
     const uint64 uh = un[j + n], ul = un[j + n - 1];
     uint64 qhat, rhat = 0;
@@ -57,7 +40,7 @@ void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64*
       bRhatWide = (r >> 64) != 0;
       rhat = uint64(r);
     } else {
-      qhat = Estimate(uh, ul, rhat);
+      qhat = unDivideByReciprocal(uh, ul, v1, inv, rhat);
     }
     if (n > 1) {
       while (!bRhatWide && u128(qhat) * v2 > ((u128(rhat) << 64) | un[j + n - 2])) {
@@ -171,6 +154,7 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
 
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { DivFixed<M>(dst, x, y); })) return;
+  if (bIsShortFactor(y)) return DivideByShort(dst, x, y);
   DivGeneric(dst, x, y);
 }
 

@@ -3,6 +3,7 @@
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
+#include "mpcore/quark_short_kernels.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora {
@@ -150,6 +151,7 @@ namespace quark {
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { MultFixed<M>(dst, x, y); })) return;
+  if (bIsShortFactor(y)) return MultiplyByShort(dst, x, y);
   if (bDispatchLong(x, y, [&]<ulong M>() { MultLong<M>(dst, x, y); })) return;
   MultGeneric(dst, x, y);
 }

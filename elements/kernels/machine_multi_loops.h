@@ -13,6 +13,7 @@
 #include "elements/kernels/machine_values.h"
 #include "elements/kernels/multi_loops.h"
 #include "mpcore/quark_convert.h"
+#include "mpcore/quark_short_kernels.h"
 
 namespace velmora::machine_multi {
 
@@ -335,16 +336,14 @@ struct TDotNAA : SIsotopBuilt {
       SQuark s = d.re;
       const UQuarkHead& h = io_rD.head;
       if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
-        // {1, M} throughout: t widened into D's layout, the product on the stack, the core's
-        // kernels of one layout; the same words as the mixed-layout term.
-        TWidened<TPart<B>, false, true> w(h);
-        const SQuark tw = w.sElement().re;
+        // {1, M} throughout: the product on the stack, the core's term of that layout for a
+        // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
         SQuark p(h, aunProduct);
-        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);
+        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
         WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
-          w.Set(pb);
-          fTerm(s, SQuark(h, pa), tw, p);
+          x.Set(pb);
+          fTerm(s, SQuark(h, pa), t.re, p);
         }, in_rB.sRun(), in_rA.sRun());
         return;
       }

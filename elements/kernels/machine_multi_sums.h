@@ -29,22 +29,21 @@ struct TMultAccumulateAAN : SIsotopBuilt {
     [[maybe_unused]] ulong* puScratch = TMultiTraits<D>::puScratch(io_rD.unWordsPerElement);
     if constexpr (!multi::kComplex<D>) {
       const UQuarkHead& h = io_rD.head;
+      TEnteredOf<B> x;
+      x.Set(pCurrent(in_rB));
+      const SQuark b = x.sElement().re;
       if (bWidenedTerm<Part>(in_rA.head, h)) {
-        TWidened<Part, false, true> w(h);
-        w.Set(pCurrent(in_rB));
-        const SQuark b = w.sElement().re;
+        // {1, M} throughout: the product on the stack, the core's term of that layout for a
+        // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
         SQuark p(h, aunProduct);
-        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);
+        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
         WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
           SQuark t(h, pd);
           fTerm(t, SQuark(h, pa), b, p);
         }, in_rA.sRun(), io_rD.sRun());
         return;
       }
-      TEnteredOf<B> x;
-      x.Set(pCurrent(in_rB));
-      const SQuark b = x.sElement().re;
       WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
         SQuark t(h, pd);
         multi::RealTerm<bSubtr>(t, SQuark(in_rA.head, pa), b);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_short_kernels.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/mpcore/quark_wordwise.h"
 
@@ -207,8 +208,9 @@ TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
   }
 }
 
-// The term chosen once for a layout (t, a, b and the product all of it): the words and flags of
-// roMultAddUpdate and roMultSubtrUpdate, over zeros, cancellations and range faults.
+// The term chosen once for a layout (t, a, b and the product all of it; or b a short factor, one
+// or two words, with its own term): the words and flags of roMultAddUpdate and roMultSubtrUpdate,
+// over zeros, cancellations and range faults.
 TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
   const int nCases = 2000 / kScale;
   for (ulong E : {1u, 2u})
@@ -218,8 +220,10 @@ TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
         // Mostly a product near t (deep cancellation in a difference), else anywhere (range faults).
         const bool bNear = src.Below(4) != 0;
         CQuarkValue a = bNear ? src.DrawNear(E, M, 0) : src.Draw(E, M);
-        CQuarkValue b = bNear ? src.DrawNear(E, M, sGetExponent(t) - sGetExponent(a) + 1)
-                              : src.Draw(E, M);
+        const bool bShort = src.Below(3) == 0;
+        const ulong Mb = bShort ? 1 + static_cast<ulong>(src.Below(2)) : M;
+        CQuarkValue b = bNear ? src.DrawNear(E, Mb, sGetExponent(t) - sGetExponent(a) + 1)
+                              : src.Draw(E, Mb);
         if (src.Below(16) == 0) a.vWords[E] = 0;
         if (src.Below(16) == 0) b.vWords[E] = 0;
         if (src.Below(16) == 0) t.vWords[E] = 0;
@@ -229,7 +233,9 @@ TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
           const SQuark va = a.View(), vb = b.View();
           const ulong unWant = unFlagsOf(
               [&] { bSubtract ? vw.roMultSubtrUpdate(va, vb) : vw.roMultAddUpdate(va, vb); });
-          const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(t.head, bSubtract);
+          const quark::FMultAccumulateTerm fTerm =
+              bShort ? quark::pfMultAccumulateShortTerm(t.head, bSubtract)
+                     : quark::pfMultAccumulateTerm(t.head, bSubtract);
           const ulong unGot = unFlagsOf([&] { fTerm(vg, va, vb, vp); });
           EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(a)
                                    << " b=" << Describe(b);
@@ -241,6 +247,102 @@ TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
         }
       });
     }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+void MultiplyShort(SQuark& d, const SQuark& x, const SQuark& y) { quark::MultiplyByShort(d, x, y); }
+void DivideShort(SQuark& d, const SQuark& x, const SQuark& y) { quark::DivideByShort(d, x, y); }
+
+// An operand whose product with (or quotient by) y lies within an ulp of an all-ones mantissa,
+// so that the rounding carries through every word and often into the exponent.
+CQuarkValue DrawNearCarry(CQuarkSource& src, const CQuarkValue& y, ulong Ea, ulong Ma,
+                          bool in_bForQuotient) {
+  CQuarkValue ones(Ea, Ma), a(Ea, Ma);
+  for (ulong k = 0; k < Ma; ++k) ones.vWords[Ea + k] = 0xFFFFFFFFu;
+  SetExponent(ones, static_cast<s128>(src.Below(61)) - 30);
+  SQuark va = a.View();
+  va.roAssign(ones.View());
+  CQuarkValue cy = y;
+  in_bForQuotient ? va.roMultUpdate(cy.View()) : va.roDivUpdate(cy.View());
+  if (a.bIsZero()) return src.Draw(Ea, Ma);
+  if (src.Below(2)) a.vWords[Ea] ^= 0x80000000u;
+  return a;
+}
+
+// Short factors and divisors (a float or a double entered exactly: {E, 1}, {E, 2}) by operands of
+// every length: the short kernels, and the core's choice that leads to them, give the words and
+// flags of the general limb loop and of the word-at-a-time path; about 10^6 operand pairs.
+TEST(QuarkLimbs, ShortFactorsAndDivisorsMatchTheGeneralPath) {
+  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 20, 24, 32, 33, 64, 100};
+  const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}, {3, 1}};
+  const int nCases = 500 / kScale;
+  int iLayout = 0;
+  for (ulong Ma : aLengths)
+    for (ulong Mb : {1u, 2u})
+      for (const auto& e : aExponents) {
+        ForEachSeed(4101 + iLayout++, nCases, [&](CQuarkSource& src) {
+          for (int iPair = 0; iPair < 10; ++iPair) {
+            const CQuarkValue b = src.Draw(e[1], Mb);
+            const std::uint64_t uKind = src.Below(8);
+            const CQuarkValue a = uKind < 2   ? DrawNearCarry(src, b, e[0], Ma, uKind == 1)
+                                  : uKind < 5 ? src.DrawNear(e[0], Ma, -sGetExponent(b))
+                                              : src.Draw(e[0], Ma);
+            ulong Ed = 0;
+            if (src.Below(4) == 0) {
+              Ed = 1 + static_cast<ulong>(src.Below(3));
+              if (sGetExponent(a) > sMaxExponent(Ed) || sGetExponent(a) < sMinExponent(Ed)) Ed = e[0];
+            }
+            ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
+                                  {MultiplyShort, quark::MultiplyInto, quark::MultGeneric});
+            ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
+                                  {DivideShort, quark::DivideInto, quark::DivGeneric});
+          }
+        });
+      }
+}
+
+// The members that reach the short kernels, against the MPFR models of their steps, zero
+// operands included: roMultUpdate and roDivUpdate by a short operand, roAssignProduct with the
+// short factor first or second.
+TEST(QuarkLimbs, MembersWithAShortOperandFollowTheModels) {
+  const int nCases = 300 / kScale;
+  for (ulong Ma : {1u, 2u, 3u, 5u, 8u, 20u, 33u})
+    for (ulong Mb : {1u, 2u})
+      ForEachSeed(4301 + 10 * Ma + Mb, nCases, [&](CQuarkSource& src) {
+        const ulong Ea = 1 + static_cast<ulong>(src.Below(2));
+        CQuarkValue a = src.DrawNear(Ea, Ma, 0), b = src.Draw(1, Mb);
+        if (src.Below(8) == 0) a.vWords[Ea] = 0;
+        if (src.Below(8) == 0) b.vWords[1] = 0;
+        const auto Expect = [&](const char* in_zWhat, const CQuarkValue& want, ulong unWant,
+                                const CQuarkValue& got, ulong unGot) {
+          EXPECT_EQ(unGot, unWant) << in_zWhat << " a=" << Describe(a) << " b=" << Describe(b);
+          EXPECT_EQ(got.bIsZero(), want.bIsZero()) << in_zWhat;
+          if (!want.bIsZero() && !got.bIsZero()) {
+            EXPECT_EQ(Describe(got), Describe(want)) << in_zWhat << " a=" << Describe(a)
+                                                     << " b=" << Describe(b);
+          }
+        };
+        for (int iOp = 0; iOp < 3; ++iOp) {
+          CQuarkValue want = a, got = a, cb = b;
+          ulong unWant = 0;
+          if (iOp == 0) ModelMultUpdate(want, b, unWant);
+          if (iOp == 1) ModelDivUpdate(want, b, unWant);
+          if (iOp == 2) ModelAssignProduct(want, b, a, unWant);
+          SQuark vg = got.View();
+          const ulong unGot = unFlagsOf([&] {
+            if (iOp == 0) vg.roMultUpdate(cb.View());
+            if (iOp == 1) vg.roDivUpdate(cb.View());
+            if (iOp == 2) vg.roAssignProduct(cb.View(), CQuarkValue(a).View());
+          });
+          Expect(iOp == 0 ? "multiply" : iOp == 1 ? "divide" : "product", want, unWant, got,
+                 unGot);
+        }
+      });
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// A mantissa of any length times or divided by a short one (one or two words, one limb).
+// Product: with Mb <= 2 every word product a_i b_j has i + j <= Ma, so the truncated product
+// buffer of Ma + 2 words holds the whole product: one row of limb products, carried upward once.
+// Quotient: the general path's quotient digits, each from one division of the running remainder
+// and the next dividend limb by the divisor's limb. Both then round and store as the general
+// paths do.
+#include "mpcore/quark_short_kernels.h"
+
+#include "mpcore/quark_divide_limb.h"
+#include "mpcore/quark_fixed_kernels.h"
+#include "mpcore/quark_limbs.h"
+#include "mpcore/quark_words.h"
+
+namespace velmora {
+
+using namespace quark;
+
+namespace {
+
+// Limbs: x's magnitude (nA), then the result's nA + 2 limbs with a zero limb on either side.
+constexpr ulong nShortLimbs(ulong in_unMa) { return 2 * ((in_unMa + 1) / 2) + 4; }
+
+// dst := x * y (bQuotient false) or x / y, y short, dst of x's mantissa length kM (0: any).
+template <ulong kM, bool bQuotient>
+[[gnu::always_inline]] inline void ShortLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                              uint64* io_puLimbs, ulong* io_puSum) {
+  const ulong unMa = kM ? kM : dst.unMantissaWords();
+  const ulong nA = (unMa + 1) / 2;
+  constexpr ulong kRound = kM >= 3 ? kM : 0;  // the rounding unrolls from three words on
+  uint64* A = io_puLimbs;
+  uint64* R = A + nA + 1;
+  const ulong unSign = unProductSign(x, y);
+  LoadMagnitude<kM>(x.puMantissa(), unMa, A, nA);
+  // y's magnitude as one limb, its leading one at bit 62 (the shift drops the sign bit).
+  const ulong* pv = y.puMantissa();
+  const uint64 b = (y.unMantissaWords() == 2 ? unLoadPair(pv) : uint64(pv[0]) << 32) << 1 >> 1;
+  R[-1] = R[nA + 1] = R[nA + 2] = 0;
+  unsigned p;       // the leading one stands at bit 63 - p of R[0]
+  sint64 sAdjust;   // added to the exponent's sum or difference
+  if constexpr (!bQuotient) {
+    uint64 unCarry = 0;
+    Unrolled<(kM + 1) / 2>(nA, [&](ulong i) {
+      const ulong K = nA - 1 - i;
+      const u128 t = u128(A[K]) * b + unCarry;
+      R[K + 1] = uint64(t);
+      unCarry = uint64(t >> 64);
+    });
+    R[0] = unCarry;
+    // The magnitudes' product lies in [1/4, 1/2): its leading one at bit 61 or 60.
+    p = unsigned(__builtin_clzll(R[0]));
+    sAdjust = 2 - sint64(p);
+  } else {
+    // R[0 .. nA + 1] := floor(A * 2^128 / b), A and b both shifted left by one bit; R[0] is the
+    // integer part, 0 or 1. A quotient of 1 or more has its leading one at the units bit.
+    const uint64 d = b << 1, inv = unLimbReciprocal(d);
+    uint64 r = 0;
+    Unrolled<kM ? (kM + 1) / 2 + 2 : 0>(nA + 2, [&](ulong j) {
+      const uint64 u = j < nA ? (A[j] << 1) | (j + 1 < nA ? A[j + 1] >> 63 : 0) : 0;
+      R[j] = unDivideByReciprocal(r, u, d, inv, r);
+    });
+    const bool bTop = R[0] != 0;
+    if (!bTop) ++R;
+    p = bTop ? 63 : 0;
+    sAdjust = bTop;
+  }
+  const bool bCarry = bRoundLimbsInto<kRound>(R, p, dst.puMantissa(), unMa, unSign);
+  const ulong unEd = dst.unExponentWords();
+  int iOutcome;
+  if (x.unExponentWords() == 1 && y.unExponentWords() == 1 && unEd == 1) [[likely]] {
+    const sint64 sx = sint64(x.puWords[0]) - 0x80000000LL, sy = sint64(y.puWords[0]) - 0x80000000LL;
+    iOutcome = iStoreExponent(dst.puWords, 1, (bQuotient ? sx - sy : sx + sy) + sAdjust + bCarry);
+  } else {
+    const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
+    sum.Load(x);
+    sum.Add(y, bQuotient);
+    sum.AddSmall(sAdjust + bCarry);
+    iOutcome = sum.iStore(dst.puWords, unEd);
+  }
+  if (iOutcome != 0) RaiseRange(iOutcome, dst);
+}
+
+// Out of line per length, its limbs on the stack (or in scratch limbs for very long mantissas).
+template <ulong kM, bool bQuotient>
+[[gnu::noinline, gnu::hot]] void Short(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if constexpr (kM != 0) {
+    uint64 aunLimbs[nShortLimbs(kM)];
+    SExponentSpace sum(x, y);
+    ShortLimbs<kM, bQuotient>(dst, x, y, aunLimbs, sum.puWords);
+  } else {
+    SLimbSpace space(nShortLimbs(dst.unMantissaWords()), nExponentSumWords(x, y));
+    ShortLimbs<0, bQuotient>(dst, x, y, space.puLimbs, space.puWords);
+  }
+}
+
+template <bool bQuotient>
+void ShortOfLength(SQuark& dst, const SQuark& x, const SQuark& y) {
+  if (!SShortKernelSizes::bDispatch(dst.unMantissaWords(),
+                                    [&]<ulong M>() { Short<M, bQuotient>(dst, x, y); }))
+    Short<0, bQuotient>(dst, x, y);
+}
+
+// The term of pfMultAccumulateTerm on the short product and the layout's magnitude sum.
+template <bool bSubtract, auto Product, auto Sum>
+[[gnu::hot]] void ShortTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  Product(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if constexpr (bSubtract) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
+template <ulong kM, bool bSubtract>
+constexpr FMultAccumulateTerm kShortTerm = [] {
+  if constexpr (kM >= 1 && kM <= 4)
+    return &ShortTerm<bSubtract, &Short<kM, false>, &AddSubFixed<unsigned(kM)>>;
+  else
+    return &ShortTerm<bSubtract, &Short<kM, false>, &AddSubMagnitudes>;
+}();
+
+}  // namespace
+
+void quark::MultiplyByShort(SQuark& dst, const SQuark& x, const SQuark& y) {
+  ShortOfLength<false>(dst, x, y);
+}
+
+void quark::DivideByShort(SQuark& dst, const SQuark& x, const SQuark& y) {
+  ShortOfLength<true>(dst, x, y);
+}
+
+quark::FMultAccumulateTerm quark::pfMultAccumulateShortTerm(const UQuarkHead& in_rHead,
+                                                            bool in_bSubtract) {
+  FMultAccumulateTerm f = in_bSubtract ? kShortTerm<0, true> : kShortTerm<0, false>;
+  // The fixed sums serve {1, M}, M <= 4, only; other exponent lengths take the general ones.
+  if (in_rHead.unExponentWords != 1 && in_rHead.unMantissaWords <= 4) return f;
+  SShortKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+    f = in_bSubtract ? kShortTerm<M, true> : kShortTerm<M, false>;
+  });
+  return f;
+}
+
+}  // namespace velmora
