@@ -69,11 +69,9 @@ struct TAssignThree : SIsotopBuilt {
 // D[k] ±= a[k]·b, b the single element of B: the product rounded into D's layout in one scratch
 // element T (taken once per call, also for n = 0), then added to or subtracted from D[k], by the
 // core's mixed-layout entries, which keep the entry's short mantissa short. Where B and D share a
-// layout {1, M} for which the core has fixed kernels (M <= 4) and that holds the entry exactly,
-// a[k] is widened into it on the stack and each term takes that layout's kernels: the same words,
-// since the copy-first operand is then exact either way and the product alone rounds.
-inline constexpr ulong kFixedTermMantissaWords = 4;
-
+// layout {1, M} that holds the entry exactly, each term is the core's term of that layout for a
+// short factor, chosen once, with the product on the stack: the same words, since the copy-first
+// operand is then exact either way and the product alone rounds.
 template <bool bSubtr>
 struct TMultAccumulateThree : SIsotopBuilt {
   template <class B, class A, class D>
@@ -82,16 +80,16 @@ struct TMultAccumulateThree : SIsotopBuilt {
     const UQuarkHead& h = io_rD.head;
     SQuark t(h, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
     const SQuark b(in_rB.head, multi::puCurrent(in_rB));
-    if (multi::bSameLayout(in_rB.head, h) && h.unExponentWords == 1 &&
-        h.unMantissaWords >= machine_multi::TEntry<Part>::kMantissaWords &&
-        h.unMantissaWords <= kFixedTermMantissaWords) {
-      machine_multi::TWidened<Part, false, true> x(h);
+    if (machine_multi::bWidenedTerm<Part>(in_rB.head, h)) {
+      TEntered<Part, false> x;
       const SQuark a = x.sElement().re;
-      const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);
+      ulong aunProduct[machine_multi::kWidenedPartWords];
+      SQuark p(h, aunProduct);
+      const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
       WalkRuns(in_unCount, [&](const Part* pa, ulong* pd) {
         x.Set(pa);
         SQuark d(h, pd);
-        fTerm(d, a, b, t);
+        fTerm(d, b, a, p);
       }, in_rA.sRun(), io_rD.sRun());
       return;
     }
