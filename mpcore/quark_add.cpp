@@ -5,6 +5,7 @@
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
+#include "mpcore/quark_register_sum.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -167,6 +168,9 @@ template <ulong kM>
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
                                                 bool in_bSubtract) {
+  if (x.unExponentWords() == 1 && y.unExponentWords() == 1 && dst.unExponentWords() == 1 &&
+      bAddSubRegisters<kM>(dst, x, y, in_bSubtract))
+    return;
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
@@ -205,6 +209,15 @@ namespace quark {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }
+
+template <ulong kM>
+void AddSubLongKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+  AddSubLong<kM>(dst, x, y, in_bSubtract);
+}
+#define VELMORA_INSTANTIATE(k) \
+  template void AddSubLongKernel<k>(SQuark&, const SQuark&, const SQuark&, bool);
+VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
+#undef VELMORA_INSTANTIATE
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))

@@ -1,6 +1,7 @@
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 
 namespace velmora {
@@ -43,6 +44,9 @@ template <bool bSubtract, auto Product, auto Sum>
 template <unsigned M, bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermFixed =
     &Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>;
+template <ulong M, bool bSubtract>
+constexpr quark::FMultAccumulateTerm kTermLong =
+    &Term<bSubtract, &quark::MultLongKernel<M>, &quark::AddSubLongKernel<M>>;
 template <bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermAnyLayout =
     &Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
@@ -57,6 +61,12 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHea
   bDispatchFixed(probe, probe, probe, [&]<unsigned M>() {
     f = in_bSubtract ? kTermFixed<M, true> : kTermFixed<M, false>;
   });
+  // The mantissa lengths with kernels of their own: those that the core chooses for them.
+  if (in_rHead.unExponentWords != 1 || in_rHead.unMantissaWords > 4) {
+    SLongKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+      f = in_bSubtract ? kTermLong<M, true> : kTermLong<M, false>;
+    });
+  }
   return f;
 }
 
