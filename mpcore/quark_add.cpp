@@ -194,6 +194,8 @@ template <ulong kM, bool bNegateY>
   if constexpr (kM >= 1 && kM <= 4) {
     AddSubFixed<kM>(dst, x, y, bSubtract);
   } else if constexpr (kM != 0) {
+    // One exponent word, as the layout's views share it: the sum in registers at once.
+    if (dst.unExponentWords() == 1 && bAddSubRegisters<kM>(dst, x, y, bSubtract)) return;
     AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
     AddSubGeneric(dst, x, y, bSubtract);

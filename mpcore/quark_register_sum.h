@@ -27,7 +27,7 @@ template <ulong kM>
                                                     bool in_bSubtract) {
   static_assert(kM >= 2);
   constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
-  constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words, the last limb half used for even kM
+  constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
   constexpr bool kOdd = (kM & 1) != 0;
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
@@ -39,7 +39,8 @@ template <ulong kM>
       if (dst.puWords != px) std::memmove(dst.puWords, px, (kM + 1) * sizeof(ulong));
       return true;
     }
-    const ulong unFirst = (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
+    const ulong unFirst =
+        (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
     if (dst.puWords != py) std::memmove(dst.puWords + 2, py + 2, (kM - 1) * sizeof(ulong));
     dst.puWords[0] = py[0];
     dst.puWords[1] = unFirst;
@@ -66,7 +67,10 @@ template <ulong kM>
   });
   uint64 R[kF];
   unsigned char c = in_bSubtract;
-  Unrolled<kF>(kF, [&](ulong i) { c = ucAddCarry(L[kF - 1 - i], Sh[kF - 1 - i], c, R[kF - 1 - i]); });
+  Unrolled<kF>(kF, [&](ulong i) {
+    const ulong j = kF - 1 - i;
+    c = ucAddCarry(L[j], Sh[j], c, R[j]);
+  });
   bool bFlip = bOtherLarger;
   if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
     // Equal exponents and a larger other: the magnitude of the negative difference.

@@ -278,7 +278,7 @@ CQuarkValue DrawEdgeMantissa(CQuarkSource& src, CQuarkValue v) {
 // above holds to the reference: 10^6 sums and 10^6 terms over E = 1, 2, near and far exponents,
 // cancellation, carries through all-ones mantissas, range edges, results in place and apart.
 TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
-  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32};
+  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
   const int nCases = 5000 / kScale;  // ten sums and ten terms per case
   for (ulong M : aLengths)
     for (ulong E : {1u, 2u}) {
@@ -328,8 +328,9 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
                                    << " a=" << Describe(c) << " b=" << Describe(d);
           EXPECT_EQ(got.bIsZero(), want.bIsZero());
           if (!want.bIsZero()) {
-            EXPECT_EQ(Describe(got), Describe(want)) << "term " << bSubtract << " t=" << Describe(a)
-                                                     << " a=" << Describe(c) << " b=" << Describe(d);
+            EXPECT_EQ(Describe(got), Describe(want))
+                << "term " << bSubtract << " t=" << Describe(a) << " a=" << Describe(c)
+                << " b=" << Describe(d);
           }
         }
       });
