@@ -273,15 +273,17 @@ CQuarkValue DrawEdgeMantissa(CQuarkSource& src, CQuarkValue v) {
   return v;
 }
 
-// The kernels of the mantissa lengths of their own (sums in registers for one exponent word, the
-// multiply-accumulate term chosen once) against the general limb loops, which the wordwise test
-// above holds to the reference: 10^6 sums and 10^6 terms over E = 1, 2, near and far exponents,
-// cancellation, carries through all-ones mantissas, range edges, results in place and apart.
+// The kernels of the fixed layouts and of the mantissa lengths of their own (sums in registers for
+// one exponent word, the multiply-accumulate term chosen once, fused for {1, M}, M <= 4) against
+// the general limb loops, which the wordwise test above holds to the reference: 10^6 sums and 10^6
+// terms over E = 1, 2, near and far exponents, cancellation, carries through all-ones mantissas,
+// range edges, results in place and apart.
 TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
-  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
-  const int nCases = 5000 / kScale;  // ten sums and ten terms per case
+  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
   for (ulong M : aLengths)
     for (ulong E : {1u, 2u}) {
+      // Ten sums and ten terms per case; most on one exponent word, where the new kernels are.
+      const int nCases = (E == 1 ? 7000 : 1500) / kScale;
       ForEachSeed(3301 + 10 * M + E, nCases, [&](CQuarkSource& src) {
         for (int iPair = 0; iPair < 10; ++iPair) {
           const CQuarkValue a = DrawEdgeMantissa(src, src.Draw(E, M));
