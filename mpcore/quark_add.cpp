@@ -168,9 +168,8 @@ template <ulong kM>
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
                                                 bool in_bSubtract) {
-  if (x.unExponentWords() == 1 && y.unExponentWords() == 1 && dst.unExponentWords() == 1 &&
-      bAddSubRegisters<kM>(dst, x, y, in_bSubtract))
-    return;
+  if (x.unExponentWords() == 1 && y.unExponentWords() == 1 && dst.unExponentWords() == 1)
+    return AddSubRegisters<kM>(dst, x, y, in_bSubtract);
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
@@ -195,7 +194,7 @@ template <ulong kM, bool bNegateY>
     AddSubFixed<kM>(dst, x, y, bSubtract);
   } else if constexpr (kM != 0) {
     // One exponent word, as the layout's views share it: the sum in registers at once.
-    if (dst.unExponentWords() == 1 && bAddSubRegisters<kM>(dst, x, y, bSubtract)) return;
+    if (dst.unExponentWords() == 1) return AddSubRegisters<kM>(dst, x, y, bSubtract);
     AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
     AddSubGeneric(dst, x, y, bSubtract);

@@ -2,8 +2,9 @@
 // The magnitude sum of two values of one layout {1, M} with a mantissa length M of its own kernel,
 // held in 64-bit limbs that the compiler keeps in registers: the operands aligned by one
 // word-and-bit shift pass, the frame of M + 1 words (the mantissa and the guard word) added or
-// subtracted with one carry chain, and the frame normalised by a shift of at most one bit, which
-// covers every sum but a deep cancellation. The same words and flags as the general limb loop.
+// subtracted with one carry chain, and the frame normalised and rounded in one pass: a branch for
+// each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as
+// the general limb loop.
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
@@ -19,11 +20,9 @@ template <ulong kM>
 }
 
 // dst := x ± y by magnitudes (x plays "this"), all three of layout {1, kM}, both operands non-zero;
-// dst may share words with x or y. Returns false, having written nothing, when the difference
-// cancels more than one leading bit or is negative with equal exponents: the general loop takes
-// those.
+// dst may share words with x or y.
 template <ulong kM>
-[[gnu::always_inline]] inline bool bAddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
+[[gnu::always_inline]] inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
                                                     bool in_bSubtract) {
   static_assert(kM >= 2);
   constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
@@ -37,14 +36,14 @@ template <ulong kM>
   if (a >= 32 * kM) [[unlikely]] {
     if (!bOtherLarger) {
       if (dst.puWords != px) std::memmove(dst.puWords, px, (kM + 1) * sizeof(ulong));
-      return true;
+      return;
     }
     const ulong unFirst =
         (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
     if (dst.puWords != py) std::memmove(dst.puWords + 2, py + 2, (kM - 1) * sizeof(ulong));
     dst.puWords[0] = py[0];
     dst.puWords[1] = unFirst;
-    return true;
+    return;
   }
   const ulong* pL = bOtherLarger ? py : px;
   const ulong* pS = bOtherLarger ? px : py;
@@ -78,30 +77,38 @@ template <ulong kM>
     Unrolled<kF>(kF, [&](ulong i) { b = ucAddCarry(~R[kF - 1 - i], 0, b, R[kF - 1 - i]); });
     bFlip = true;
   }
-  // More than one bit cancelled: the general loop normalises.
-  if (R[0] >> 61 == 0) [[unlikely]] return false;
   sint64 e = sint64(pL[0]);
-  // The guard word's top bits: the first bit below the mantissa, and the one after it.
-  const uint64 unGuard = kOdd ? R[kF - 1] << 32 : R[kF - 1];
   constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
   uint64 O[kL];
   uint64 unRound;
   if (R[0] >> 62 == 1) [[likely]] {
+    // The guard word's top bit rounds.
     Unrolled<kL>(kL, [&](ulong j) { O[j] = R[j]; });
-    unRound = unGuard >> 63;
+    unRound = (kOdd ? R[kF - 1] >> 31 : R[kF - 1] >> 63) & 1;
   } else if (R[0] >> 63) {
     // A carry out of the leading bit: one bit right, the mantissa's last bit rounds.
     unRound = (R[kL - 1] & kWordLsb) != 0;
     Unrolled<kL>(kL, [&](ulong j) { O[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0); });
     ++e;
   } else {
-    // One bit cancelled: one bit left, the guard word's top bit comes in, its next bit rounds.
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = (R[j] << 1) | (j + 1 < kF ? R[j + 1] >> 63 : 0); });
-    unRound = (unGuard >> 62) & 1;
-    if (--e < 0) [[unlikely]] {
-      RaiseRange(-1, dst);
-      return true;
-    }
+    // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
+    // (the bits below the guard word are zeros), and the next bit rounds.
+    uint64 Rp[kF + kL + 1];
+    Unrolled<kF>(kF, [&](ulong j) { Rp[j] = R[j]; });
+    Unrolled<kL + 1>(kL + 1, [&](ulong j) { Rp[kF + j] = 0; });
+    ulong q = 0;
+    while (Rp[q] == 0)
+      if (++q == kF) {
+        dst.SetZero();
+        return;
+      }
+    const ulong T = 64 * q + ulong(__builtin_clzll(Rp[q])) - 1;
+    const uint64* Rq = Rp + (T >> 6);
+    const unsigned sh = T & 63;
+    Unrolled<kL>(kL, [&](ulong j) { O[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
+    unRound = kOdd ? (O[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
+    e -= sint64(T);
+    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
   }
   if constexpr (kOdd) O[kL - 1] &= 0xFFFFFFFF00000000ull;
   // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
@@ -113,17 +120,13 @@ template <ulong kM>
       ++e;
     }
   }
-  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] {
-    RaiseRange(1, dst);
-    return true;
-  }
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
   const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
   ulong* pd = dst.puWords;
   pd[0] = ulong(e);
   O[0] |= (uint64(unSign) << 32) ^ unFlip;
   Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, O[j]); });
   if constexpr (kOdd) pd[kM] = ulong(O[kL - 1] >> 32);
-  return true;
 }
 
 }  // namespace velmora::quark
