@@ -30,6 +30,11 @@ template <bool bSubtract, auto Product, auto Sum>
 template <unsigned M, bool bSubtract>
 [[gnu::hot]] void TermFixed(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
   using F = quark::SFixedLayout<1, M>;
+  // {1, 3} measures faster with the product stored and read back (its three-word values split
+  // badly across registers when passed on).
+  if constexpr (M == 3) {
+    return Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>(t, a, b, p);
+  }
   if (a.bIsZero() || b.bIsZero()) return;
   const ulong unSignP = ((a.puWords[1] ^ b.puWords[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e;
