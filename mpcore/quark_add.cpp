@@ -5,6 +5,7 @@
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
+#include "mpcore/quark_register_sum.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -167,6 +168,8 @@ template <ulong kM>
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
                                                 bool in_bSubtract) {
+  if (x.unExponentWords() == 1 && y.unExponentWords() == 1 && dst.unExponentWords() == 1)
+    return AddSubRegisters<kM>(dst, x, y, in_bSubtract);
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
@@ -190,6 +193,8 @@ template <ulong kM, bool bNegateY>
   if constexpr (kM >= 1 && kM <= 4) {
     AddSubFixed<kM>(dst, x, y, bSubtract);
   } else if constexpr (kM != 0) {
+    // One exponent word, as the layout's views share it: the sum in registers at once.
+    if (dst.unExponentWords() == 1) return AddSubRegisters<kM>(dst, x, y, bSubtract);
     AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
     AddSubGeneric(dst, x, y, bSubtract);
@@ -205,6 +210,15 @@ namespace quark {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }
+
+template <ulong kM>
+void AddSubLongKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
+  AddSubLong<kM>(dst, x, y, in_bSubtract);
+}
+#define VELMORA_INSTANTIATE(k) \
+  template void AddSubLongKernel<k>(SQuark&, const SQuark&, const SQuark&, bool);
+VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
+#undef VELMORA_INSTANTIATE
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))

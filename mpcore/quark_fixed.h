@@ -37,14 +37,19 @@ struct SFixedLayout {
       StorePair(p + 2, uint64(in_v));
     }
   }
-  // Rounds a kBits-bit mantissa up by in_bRound (a carry out of the top renormalises it) and
-  // stores it with its exponent, or raises the range fault when the exponent does not fit.
-  static void StoreRounded(SQuark& io_rDst, U in_m, bool in_bRound, sint64 in_sE, ulong in_unSign) {
+  // A kBits-bit mantissa rounded up by in_bRound; a carry out of the top renormalises it.
+  static U uRounded(U in_m, bool in_bRound, sint64& io_sE) {
     in_m += in_bRound;
     if (in_m >> kBits) {
       in_m = U(1) << (kBits - 1);
-      ++in_sE;
+      ++io_sE;
     }
+    return in_m;
+  }
+  // Rounds a kBits-bit mantissa up by in_bRound (a carry out of the top renormalises it) and
+  // stores it with its exponent, or raises the range fault when the exponent does not fit.
+  static void StoreRounded(SQuark& io_rDst, U in_m, bool in_bRound, sint64 in_sE, ulong in_unSign) {
+    in_m = uRounded(in_m, in_bRound, in_sE);
     ulong* pd = io_rDst.puWords;
     const int iOutcome = iStoreExponent(pd, 1, in_sE);
     if (iOutcome != 0) return RaiseRange(iOutcome, io_rDst);

@@ -29,22 +29,23 @@ template <class U>
   }
 }
 
+// The same on loaded operands: stored exponent words ex and ey, magnitudes A and B, and x's sign
+// bit unSign (the multiply-accumulate term passes its product so, without storing it).
 template <unsigned M>
-[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
-                                               bool in_bSubtract) {
+[[gnu::always_inline]] inline void AddSubFixedValues(SQuark& dst, ulong ex,
+                                                     typename SFixedLayout<1, M>::U A,
+                                                     ulong unSign, ulong ey,
+                                                     typename SFixedLayout<1, M>::U B,
+                                                     bool in_bSubtract) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   constexpr unsigned kBits = F::kBits;
-  const ulong* px = x.puWords;
-  const ulong* py = y.puWords;
-  const ulong unSign = px[1] & kQuarkSignBit;
-  const U A = F::Load(px + 1), B = F::Load(py + 1);
   // Branches, not masks: on data with any regularity they are predicted, and a predicted branch
   // takes the operand choice off the dependency chain.
-  const bool bOtherLarger = py[0] > px[0];
+  const bool bOtherLarger = ey > ex;
   const U L = bOtherLarger ? B : A, S = bOtherLarger ? A : B;
-  const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
-  sint64 e = bOtherLarger ? py[0] : px[0];
+  const ulong a = bOtherLarger ? ey - ex : ex - ey;
+  sint64 e = bOtherLarger ? ey : ex;
   U m;
   ulong unResultSign = unSign;
   bool bRound = false;
@@ -114,14 +115,26 @@ template <unsigned M>
   F::Store(dst.puWords + 1, m, unResultSign);
 }
 
-// dst := x * y, all three of layout {1, M}, neither factor zero.
 template <unsigned M>
-[[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
+                                               bool in_bSubtract) {
+  using F = SFixedLayout<1, M>;
+  const ulong* px = x.puWords;
+  const ulong* py = y.puWords;
+  AddSubFixedValues<M>(dst, px[0], F::Load(px + 1), px[1] & kQuarkSignBit, py[0], F::Load(py + 1),
+                       in_bSubtract);
+}
+
+// The magnitude of x * y (both of layout {1, M}, neither zero) rounded to M words, and its
+// exponent, which may lie outside the layout's range.
+template <unsigned M>
+[[gnu::always_inline]] inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const SQuark& x,
+                                                                                const SQuark& y,
+                                                                                sint64& out_sE) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
-  const ulong unSign = ((px[1] ^ py[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
   U m;
   bool bRound;
@@ -180,7 +193,22 @@ template <unsigned M>
     }
     e -= 1 - hb;
   }
-  F::StoreRounded(dst, m, bRound, e, unSign);
+  m = F::uRounded(m, bRound, e);
+  out_sE = e;
+  return m;
+}
+
+// dst := x * y, all three of layout {1, M}, neither factor zero.
+template <unsigned M>
+[[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+  using F = SFixedLayout<1, M>;
+  const ulong unSign = ((x.puWords[1] ^ y.puWords[1]) & kQuarkSignBit) ^ kQuarkSignBit;
+  sint64 e;
+  const typename F::U m = uMultFixedMagnitude<M>(x, y, e);
+  ulong* pd = dst.puWords;
+  const int iOutcome = iStoreExponent(pd, 1, e);
+  if (iOutcome != 0) return RaiseRange(iOutcome, dst);
+  F::Store(pd + 1, m, unSign);
 }
 
 }  // namespace velmora::quark

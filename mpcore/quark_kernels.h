@@ -15,6 +15,12 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y);
 void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
+// The kernels that AddSubMagnitudes and MultiplyInto choose for x, y and dst all of one mantissa
+// length kM of SLongKernelSizes (quark_limbs.h), for callers that choose once for many operations.
+template <ulong kM>
+void AddSubLongKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
+template <ulong kM>
+void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y);
 
 // t := t + a·b or t − a·b with t, a, b and p of one layout, as the element kernels take a term:
 // nothing for a zero factor, else the product into p (a is of t's length, so the product alone

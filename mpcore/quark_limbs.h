@@ -250,13 +250,21 @@ class SExponentSpace {
 // Mantissa lengths with a kernel of their own beyond the fixed layouts {1, 1} .. {1, 4}.
 template <ulong... kSizes>
 struct SLongSizes {
+  static constexpr ulong kCount = sizeof...(kSizes);
+  static constexpr bool bHas(ulong in_unM) { return ((in_unM == kSizes) || ...); }
   // Calls in_f.operator()<M>() when in_unM is one of the sizes.
   template <class F>
   static bool bDispatch(ulong in_unM, F&& in_f) {
     return ((in_unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
   }
 };
-using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20, 24, 32>;
+using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64>;
+// The same sizes as a list macro, for the explicit instantiations of the kernels that other files
+// call by length.
+#define VELMORA_QUARK_LONG_SIZES(X) X(5) X(6) X(7) X(8) X(10) X(12) X(16) X(20) X(24) X(32) X(64)
+#define VELMORA_QUARK_LONG_SIZE_CHECK(k) &&SLongKernelSizes::bHas(k)
+static_assert(SLongKernelSizes::kCount ==
+              11 VELMORA_QUARK_LONG_SIZES(VELMORA_QUARK_LONG_SIZE_CHECK));
 
 // Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
 template <class F>

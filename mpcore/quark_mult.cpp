@@ -147,6 +147,15 @@ namespace quark {
   MultLimbs<0>(dst, x, y, space.puLimbs, space.puWords);
 }
 
+template <ulong kM>
+void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultLong<kM>(dst, x, y);
+}
+#define VELMORA_INSTANTIATE(k) \
+  template void MultLongKernel<k>(SQuark&, const SQuark&, const SQuark&);
+VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
+#undef VELMORA_INSTANTIATE
+
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();

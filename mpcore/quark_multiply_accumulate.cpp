@@ -1,6 +1,7 @@
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 
 namespace velmora {
@@ -9,21 +10,6 @@ namespace {
 
 // Terms of layouts up to this many words live on the stack; longer ones in their own buffer.
 constexpr ulong kStackTermWords = 136;
-
-// this := this ± a * b as the element kernels take a term: the product rounded into this layout
-// (the operand of this mantissa length copied, else the other rounded into it), then added or
-// subtracted. The product lives on the stack, or in a buffer that neither step uses and no caller's
-// operand lives in, so a and b may share words with this.
-template <bool bSubtract>
-SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in_rB) {
-  if (in_rA.bIsZero() || in_rB.bIsZero()) return io_rThis;  // a zero term changes nothing
-  const ulong unWords = io_rThis.pHead->unGetWords();
-  ulong aunStack[kStackTermWords];
-  SQuark p(*io_rThis.pHead,
-           unWords <= kStackTermWords ? aunStack : theQuarkTermScratch.puGetWords(unWords));
-  p.roAssignProduct(in_rA, in_rB);
-  return bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
-}
 
 // The term of pfMultAccumulateTerm on the given product and magnitude-sum kernels.
 template <bool bSubtract, auto Product, auto Sum>
@@ -38,14 +24,73 @@ template <bool bSubtract, auto Product, auto Sum>
   }
 }
 
-// {1, M} with M <= 4: both kernels inline, the product's words read back at once; any other
-// layout: the kernels as the core chooses them.
+// The term of {1, M}, M <= 4: the rounded product goes from registers into the sum, and is stored
+// only as the new t when t is zero. A product outside the range raises its flag and leaves t as
+// it is (a zero product changes nothing).
 template <unsigned M, bool bSubtract>
-constexpr quark::FMultAccumulateTerm kTermFixed =
-    &Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>;
+[[gnu::hot]] void TermFixed(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  using F = quark::SFixedLayout<1, M>;
+  // {1, 3} measures faster with the product stored and read back (its three-word values split
+  // badly across registers when passed on).
+  if constexpr (M == 3) {
+    return Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>(t, a, b, p);
+  }
+  if (a.bIsZero() || b.bIsZero()) return;
+  const ulong unSignP = ((a.puWords[1] ^ b.puWords[1]) & kQuarkSignBit) ^ kQuarkSignBit;
+  sint64 e;
+  const typename F::U m = quark::uMultFixedMagnitude<M>(a, b, e);
+  if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]]
+    return quark::RaiseRange(e > 0 ? 1 : -1, p);
+  const ulong unExponent = ulong(e + 0x80000000LL);
+  ulong* pt = t.puWords;
+  const ulong unSignT = pt[1] & kQuarkSignBit;
+  if (pt[1] == 0) {
+    pt[0] = unExponent;
+    F::Store(pt + 1, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
+    return;
+  }
+  quark::AddSubFixedValues<M>(t, pt[0], F::Load(pt + 1), unSignT, unExponent, m,
+                              bSubtract == (unSignT == unSignP));
+}
+
+// {1, M} with M <= 4: the fused term above; any other layout: the kernels as the core chooses
+// them.
+template <unsigned M, bool bSubtract>
+constexpr quark::FMultAccumulateTerm kTermFixed = &TermFixed<M, bSubtract>;
+template <ulong M, bool bSubtract>
+constexpr quark::FMultAccumulateTerm kTermLong =
+    &Term<bSubtract, &quark::MultLongKernel<M>, &quark::AddSubLongKernel<M>>;
 template <bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermAnyLayout =
     &Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
+
+// this := this ± a * b as the element kernels take a term: the product rounded into this layout
+// (the operand of this mantissa length copied, else the other rounded into it), then added or
+// subtracted. The product lives on the stack, or in a buffer that neither step uses and no caller's
+// operand lives in, so a and b may share words with this.
+template <bool bSubtract>
+SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in_rB) {
+  if (in_rA.bIsZero() || in_rB.bIsZero()) return io_rThis;  // a zero term changes nothing
+  const ulong unWords = io_rThis.pHead->unGetWords();
+  ulong aunStack[kStackTermWords];
+  SQuark p(*io_rThis.pHead,
+           unWords <= kStackTermWords ? aunStack : theQuarkTermScratch.puGetWords(unWords));
+  // One layout: the term of that layout (the same bits as the two steps below).
+  if (quark::bDispatchFixed(io_rThis, in_rA, in_rB, [&]<unsigned M>() {
+        TermFixed<M, bSubtract>(io_rThis, in_rA, in_rB, p);
+      }))
+    return io_rThis;
+  if (quark::bDispatchLayout(io_rThis, in_rA, in_rB, [&]<ulong M>() {
+        if constexpr (M != 0) {
+          kTermLong<M, bSubtract>(io_rThis, in_rA, in_rB, p);
+        } else {
+          kTermAnyLayout<bSubtract>(io_rThis, in_rA, in_rB, p);
+        }
+      }))
+    return io_rThis;
+  p.roAssignProduct(in_rA, in_rB);
+  return bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
+}
 
 }  // namespace
 
@@ -57,6 +102,12 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHea
   bDispatchFixed(probe, probe, probe, [&]<unsigned M>() {
     f = in_bSubtract ? kTermFixed<M, true> : kTermFixed<M, false>;
   });
+  // The mantissa lengths with kernels of their own: those that the core chooses for them.
+  if (in_rHead.unExponentWords != 1 || in_rHead.unMantissaWords > 4) {
+    SLongKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+      f = in_bSubtract ? kTermLong<M, true> : kTermLong<M, false>;
+    });
+  }
   return f;
 }
 

@@ -343,6 +343,95 @@ TEST(QuarkLimbs, MembersWithAShortOperandFollowTheModels) {
                  unGot);
         }
       });
+
+// A term formed by the general paths: the product by the general limb loop into t's layout, then
+// the signed sum's rules with the general magnitude loop.
+void GeneralTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p, bool in_bSubtract) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  quark::MultGeneric(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if (in_bSubtract) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    quark::AddSubGeneric(t, t, p, in_bSubtract == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
+// An operand of one layout with a mantissa of all ones (a carry through every word) or of a single
+// high bit, at times.
+CQuarkValue DrawEdgeMantissa(CQuarkSource& src, CQuarkValue v) {
+  if (v.bIsZero() || src.Below(8) != 0) return v;
+  ulong* pu = v.vWords.data() + v.E();
+  const bool bOnes = src.Below(2) != 0;
+  for (ulong k = 1; k < v.M(); ++k) pu[k] = bOnes ? 0xFFFFFFFFu : 0;
+  pu[0] = (pu[0] & 0x80000000u) | (bOnes ? 0x7FFFFFFFu : 0x40000000u);
+  return v;
+}
+
+// The kernels of the fixed layouts and of the mantissa lengths of their own (sums in registers for
+// one exponent word, the multiply-accumulate term chosen once, fused for {1, M}, M <= 4) against
+// the general limb loops, which the wordwise test above holds to the reference: 10^6 sums and 10^6
+// terms over E = 1, 2, near and far exponents, cancellation, carries through all-ones mantissas,
+// range edges, results in place and apart.
+TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
+  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
+  for (ulong M : aLengths)
+    for (ulong E : {1u, 2u}) {
+      // Ten sums and ten terms per case; most on one exponent word, where the new kernels are.
+      const int nCases = (E == 1 ? 7000 : 1500) / kScale;
+      ForEachSeed(3301 + 10 * M + E, nCases, [&](CQuarkSource& src) {
+        for (int iPair = 0; iPair < 10; ++iPair) {
+          const CQuarkValue a = DrawEdgeMantissa(src, src.Draw(E, M));
+          const std::uint64_t uKind = src.Below(8);
+          const CQuarkValue b = DrawEdgeMantissa(
+              src, uKind < 3   ? DrawCancelling(src, a, E, M)
+                   : uKind < 7 ? src.DrawNear(E, M, sGetExponent(a))
+                               : src.Draw(E, M));
+          if (!a.bIsZero() && !b.bIsZero()) {
+            const bool bSubtract = src.Below(2) != 0;
+            const bool bApart = src.Below(4) == 0;
+            CQuarkValue want = a, got = a, wantOut(E, M), gotOut(E, M), cb = b;
+            SQuark vw = want.View(), vg = got.View(), vb = cb.View();
+            SQuark dw = bApart ? wantOut.View() : vw, dg = bApart ? gotOut.View() : vg;
+            const ulong unWant = unFlagsOf([&] { quark::AddSubGeneric(dw, vw, vb, bSubtract); });
+            const ulong unGot = unFlagsOf([&] { quark::AddSubMagnitudes(dg, vg, vb, bSubtract); });
+            const CQuarkValue& rw = bApart ? wantOut : want;
+            const CQuarkValue& rg = bApart ? gotOut : got;
+            EXPECT_EQ(unGot, unWant) << "sum " << bSubtract << " a=" << Describe(a)
+                                     << " b=" << Describe(b);
+            EXPECT_EQ(rg.bIsZero(), rw.bIsZero());
+            if (!rw.bIsZero()) {
+              EXPECT_EQ(Describe(rg), Describe(rw))
+                  << "sum " << bSubtract << " a=" << Describe(a) << " b=" << Describe(b);
+            }
+          }
+          // A term t ∓ c·d with the product near t (deep cancellation) or anywhere (range faults).
+          const bool bNear = src.Below(4) != 0;
+          CQuarkValue c = bNear ? src.DrawNear(E, M, 0) : src.Draw(E, M);
+          CQuarkValue d = bNear ? src.DrawNear(E, M, sGetExponent(a) - sGetExponent(c) + 1)
+                                : src.Draw(E, M);
+          c = DrawEdgeMantissa(src, c);
+          d = DrawEdgeMantissa(src, d);
+          if (src.Below(16) == 0) c.vWords[E] = 0;
+          if (src.Below(16) == 0) d.vWords[E] = 0;
+          const bool bSubtract = src.Below(2) != 0;
+          CQuarkValue want = a, got = a, pw(E, M), pg(E, M);
+          SQuark vw = want.View(), vg = got.View(), vpw = pw.View(), vpg = pg.View();
+          const SQuark vc = c.View(), vd = d.View();
+          const ulong unWant = unFlagsOf([&] { GeneralTerm(vw, vc, vd, vpw, bSubtract); });
+          const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(a.head, bSubtract);
+          const ulong unGot = unFlagsOf([&] { fTerm(vg, vc, vd, vpg); });
+          EXPECT_EQ(unGot, unWant) << "term " << bSubtract << " t=" << Describe(a)
+                                   << " a=" << Describe(c) << " b=" << Describe(d);
+          EXPECT_EQ(got.bIsZero(), want.bIsZero());
+          if (!want.bIsZero()) {
+            EXPECT_EQ(Describe(got), Describe(want))
+                << "term " << bSubtract << " t=" << Describe(a) << " a=" << Describe(c)
+                << " b=" << Describe(d);
+          }
+        }
+      });
+    }
 }
 
 }  // namespace

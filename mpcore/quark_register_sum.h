@@ -1,0 +1,132 @@
+#pragma once
+// The magnitude sum of two values of one layout {1, M} with a mantissa length M of its own kernel,
+// held in 64-bit limbs that the compiler keeps in registers: the operands aligned by one
+// word-and-bit shift pass, the frame of M + 1 words (the mantissa and the guard word) added or
+// subtracted with one carry chain, and the frame normalised and rounded in one pass: a branch for
+// each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as
+// the general limb loop.
+#include "mpcore/quark_head.h"
+#include "mpcore/quark_limbs.h"
+#include "mpcore/quark_words.h"
+
+namespace velmora::quark {
+
+// A magnitude of kM words as limbs (the last one half filled for odd kM), sign bit cleared.
+template <ulong kM>
+[[gnu::always_inline]] inline void LoadLimbsOf(const ulong* in_pu, uint64* out_pu) {
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
+  if constexpr (kM & 1) out_pu[kM / 2] = uint64(in_pu[kM - 1]) << 32;
+  out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
+}
+
+// dst := x ± y by magnitudes (x plays "this"), all three of layout {1, kM}, both operands non-zero;
+// dst may share words with x or y.
+template <ulong kM>
+[[gnu::always_inline]] inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
+                                                    bool in_bSubtract) {
+  static_assert(kM >= 2);
+  constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
+  constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
+  constexpr bool kOdd = (kM & 1) != 0;
+  const ulong* px = x.puWords;
+  const ulong* py = y.puWords;
+  const ulong unSign = px[1] & kQuarkSignBit;
+  const bool bOtherLarger = py[0] > px[0];
+  const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
+  if (a >= 32 * kM) [[unlikely]] {
+    if (!bOtherLarger) {
+      if (dst.puWords != px) std::memmove(dst.puWords, px, (kM + 1) * sizeof(ulong));
+      return;
+    }
+    const ulong unFirst =
+        (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
+    if (dst.puWords != py) std::memmove(dst.puWords + 2, py + 2, (kM - 1) * sizeof(ulong));
+    dst.puWords[0] = py[0];
+    dst.puWords[1] = unFirst;
+    return;
+  }
+  const ulong* pL = bOtherLarger ? py : px;
+  const ulong* pS = bOtherLarger ? px : py;
+  uint64 L[kF];
+  LoadLimbsOf<kM>(pL + 1, L);
+  if constexpr (!kOdd) L[kF - 1] = 0;
+  // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+  uint64 Sp[kL + kF];
+  Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+  LoadLimbsOf<kM>(pS + 1, Sp + kL);
+  if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
+  const uint64* Sq = Sp + kL - (a >> 6);
+  const unsigned r = a & 63;
+  const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
+  uint64 Sh[kF];
+  Unrolled<kF>(kF, [&](ulong j) {
+    // Nothing below the guard word (the last limb's low half for even kM).
+    const uint64 unMask = !kOdd && j == kF - 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
+    Sh[j] = (unFunnelRight(Sq[sint64(j) - 1], Sq[j], r) & unMask) ^ unInvert;
+  });
+  uint64 R[kF];
+  unsigned char c = in_bSubtract;
+  Unrolled<kF>(kF, [&](ulong i) {
+    const ulong j = kF - 1 - i;
+    c = ucAddCarry(L[j], Sh[j], c, R[j]);
+  });
+  bool bFlip = bOtherLarger;
+  if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
+    // Equal exponents and a larger other: the magnitude of the negative difference.
+    unsigned char b = 1;
+    Unrolled<kF>(kF, [&](ulong i) { b = ucAddCarry(~R[kF - 1 - i], 0, b, R[kF - 1 - i]); });
+    bFlip = true;
+  }
+  sint64 e = sint64(pL[0]);
+  constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
+  uint64 O[kL];
+  uint64 unRound;
+  if (R[0] >> 62 == 1) [[likely]] {
+    // The guard word's top bit rounds.
+    Unrolled<kL>(kL, [&](ulong j) { O[j] = R[j]; });
+    unRound = (kOdd ? R[kF - 1] >> 31 : R[kF - 1] >> 63) & 1;
+  } else if (R[0] >> 63) {
+    // A carry out of the leading bit: one bit right, the mantissa's last bit rounds.
+    unRound = (R[kL - 1] & kWordLsb) != 0;
+    Unrolled<kL>(kL, [&](ulong j) { O[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0); });
+    ++e;
+  } else {
+    // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
+    // (the bits below the guard word are zeros), and the next bit rounds.
+    uint64 Rp[kF + kL + 1];
+    Unrolled<kF>(kF, [&](ulong j) { Rp[j] = R[j]; });
+    Unrolled<kL + 1>(kL + 1, [&](ulong j) { Rp[kF + j] = 0; });
+    ulong q = 0;
+    while (Rp[q] == 0)
+      if (++q == kF) {
+        dst.SetZero();
+        return;
+      }
+    const ulong T = 64 * q + ulong(__builtin_clzll(Rp[q])) - 1;
+    const uint64* Rq = Rp + (T >> 6);
+    const unsigned sh = T & 63;
+    Unrolled<kL>(kL, [&](ulong j) { O[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
+    unRound = kOdd ? (O[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
+    e -= sint64(T);
+    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
+  }
+  if constexpr (kOdd) O[kL - 1] &= 0xFFFFFFFF00000000ull;
+  // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
+  if (ucAddCarry(O[kL - 1], unRound * kWordLsb, 0, O[kL - 1])) [[unlikely]] {
+    unsigned char cr = 1;
+    for (ulong j = kL - 1; j-- > 0 && cr;) cr = ucAddCarry(O[j], 0, cr, O[j]);
+    if (O[0] >> 63) {
+      O[0] = uint64(kQuarkLeadBit) << 32;
+      ++e;
+    }
+  }
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
+  const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
+  ulong* pd = dst.puWords;
+  pd[0] = ulong(e);
+  O[0] |= (uint64(unSign) << 32) ^ unFlip;
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, O[j]); });
+  if constexpr (kOdd) pd[kM] = ulong(O[kL - 1] >> 32);
+}
+
+}  // namespace velmora::quark
