@@ -3,6 +3,7 @@
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
+#include "mpcore/quark_term.h"
 
 namespace velmora {
 
@@ -10,19 +11,6 @@ namespace {
 
 // Terms of layouts up to this many words live on the stack; longer ones in their own buffer.
 constexpr ulong kStackTermWords = 136;
-
-// The term of pfMultAccumulateTerm on the given product and magnitude-sum kernels.
-template <bool bSubtract, auto Product, auto Sum>
-[[gnu::hot]] void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  if (a.bIsZero() || b.bIsZero()) return;
-  Product(p, a, b);
-  if (t.bIsZero()) {
-    t.roAssign(p);
-    if constexpr (bSubtract) t.roNegateUpdate();
-  } else if (!p.bIsZero()) {
-    Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
-  }
-}
 
 // The term of {1, M}, M <= 4: the rounded product goes from registers into the sum, and is stored
 // only as the new t when t is zero. A product outside the range raises its flag and leaves t as
@@ -33,7 +21,7 @@ template <unsigned M, bool bSubtract>
   // {1, 3} measures faster with the product stored and read back (its three-word values split
   // badly across registers when passed on).
   if constexpr (M == 3) {
-    return Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>(t, a, b, p);
+    return quark::Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>(t, a, b, p);
   }
   if (a.bIsZero() || b.bIsZero()) return;
   const ulong unSignP = ((a.puWords[1] ^ b.puWords[1]) & kQuarkSignBit) ^ kQuarkSignBit;
@@ -59,10 +47,10 @@ template <unsigned M, bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermFixed = &TermFixed<M, bSubtract>;
 template <ulong M, bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermLong =
-    &Term<bSubtract, &quark::MultLongKernel<M>, &quark::AddSubLongKernel<M>>;
+    &quark::Term<bSubtract, &quark::MultLongKernel<M>, &quark::AddSubLongKernel<M>>;
 template <bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermAnyLayout =
-    &Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
+    &quark::Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
 
 // this := this ± a * b as the element kernels take a term: the product rounded into this layout
 // (the operand of this mantissa length copied, else the other rounded into it), then added or

@@ -9,6 +9,7 @@
 #include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_limbs.h"
+#include "mpcore/quark_term.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora {
@@ -99,25 +100,14 @@ void ShortOfLength(SQuark& dst, const SQuark& x, const SQuark& y) {
     Short<0, bQuotient>(dst, x, y);
 }
 
-// The term of pfMultAccumulateTerm on the short product and the layout's magnitude sum.
-template <bool bSubtract, auto Product, auto Sum>
-[[gnu::hot]] void ShortTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  if (a.bIsZero() || b.bIsZero()) return;
-  Product(p, a, b);
-  if (t.bIsZero()) {
-    t.roAssign(p);
-    if constexpr (bSubtract) t.roNegateUpdate();
-  } else if (!p.bIsZero()) {
-    Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
-  }
-}
-
 template <ulong kM, bool bSubtract>
 constexpr FMultAccumulateTerm kShortTerm = [] {
   if constexpr (kM >= 1 && kM <= 4)
-    return &ShortTerm<bSubtract, &Short<kM, false>, &AddSubFixed<unsigned(kM)>>;
+    return &Term<bSubtract, &Short<kM, false>, &AddSubFixed<unsigned(kM)>>;
+  else if constexpr (SLongKernelSizes::bHas(kM))
+    return &Term<bSubtract, &Short<kM, false>, &AddSubLongKernel<kM>>;
   else
-    return &ShortTerm<bSubtract, &Short<kM, false>, &AddSubMagnitudes>;
+    return &Term<bSubtract, &Short<kM, false>, &AddSubMagnitudes>;
 }();
 
 }  // namespace

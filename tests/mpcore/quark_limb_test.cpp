@@ -343,6 +343,7 @@ TEST(QuarkLimbs, MembersWithAShortOperandFollowTheModels) {
                  unGot);
         }
       });
+}
 
 // A term formed by the general paths: the product by the general limb loop into t's layout, then
 // the signed sum's rules with the general magnitude loop.
