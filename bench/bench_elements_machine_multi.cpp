@@ -3,11 +3,13 @@
 // - AddUpdateAA of n floats or doubles into a real run (a[k] := a[k] + b[k]) against mpfr_add_d;
 //   calls alternate with SubtrUpdateAA (mpfr_sub_d), so that the run keeps its magnitudes;
 // - the dot product CIsotopReal8::HelpMultAddUpdateNAA(CIsotopRealX&) (d += a[k] · b[k]) against
-//   mpfr_mul_d and then mpfr_add; calls alternate with MultSubtrUpdateNAA (mpfr_sub).
+//   mpfr_mul_d and then mpfr_add, runs of stride 1 and along a row of a packed triangle; calls
+//   alternate with MultSubtrUpdateNAA (mpfr_sub).
 // Counters: ns_per_element, and mpfr_ratio = MPFR time / velmora time as the median over
 // alternating blocks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -21,13 +23,28 @@ namespace {
 using bench::SQuarkValues;
 using bench::Word;
 
+// Element positions of a run of n: strided (k) or along a row of a packed triangle
+// (k + k(k - 1) / 2, a run of step 1 and increment 1).
+std::size_t Position(int k, bool in_bPacked) {
+  const auto u = std::size_t(k);
+  return in_bPacked ? u + u * (u ? u - 1 : 0) / 2 : u;
+}
+
 template <class Part>
 struct TMachineIntoRun {
-  TMachineIntoRun(Word M, int in_iCount)
-      : unM(M), iCount(in_iCount), a(M, in_iCount + 1, 31, 8, false), vA(a.vWords), vB(std::size_t(in_iCount)) {
+  TMachineIntoRun(Word M, int in_iCount, bool in_bPacked = false)
+      : unM(M), iCount(in_iCount), bPacked(in_bPacked), a(M, in_iCount + 1, 31, 8, false),
+        vB(Position(in_iCount, in_bPacked)) {
+    // a[0 .. n - 1] at their positions, the dot product's sum after the last slot.
+    const std::size_t unSlots = Position(in_iCount, in_bPacked), w = 1 + M;
+    vA.assign((unSlots + 1) * w, 0);
+    for (int k = 0; k <= in_iCount; ++k) {
+      const std::size_t p = k < in_iCount ? Position(k, in_bPacked) : unSlots;
+      std::copy_n(a.vWords.begin() + std::ptrdiff_t(std::size_t(k) * w), w, vA.begin() + std::ptrdiff_t(p * w));
+    }
     std::mt19937_64 rng(32);
     std::uniform_real_distribution<Part> draw(Part(-4), Part(4));
-    for (Part& f : vB) f = draw(rng);
+    for (int k = 0; k < in_iCount; ++k) vB[Position(k, in_bPacked)] = draw(rng);
     vMpfr.resize(std::size_t(in_iCount) + 1);
     for (int k = 0; k <= in_iCount; ++k) {
       mpfr_init2(&vMpfr[std::size_t(k)], mpfr_prec_t(32 * M - 1));
@@ -39,17 +56,24 @@ struct TMachineIntoRun {
     for (auto& v : vMpfr) mpfr_clear(&v);
     mpfr_clear(term);
   }
+  Part B(int k) const { return vB[Position(k, bPacked)]; }
 
   AIsotop& Machine() {
+    const ulong unIncrement = bPacked ? 1 : 0;
     if constexpr (std::is_same_v<Part, float>)
-      return theIsotopReal4.roSetAtom(vB.data(), 1, 0);
+      return theIsotopReal4.roSetAtom(vB.data(), 1, unIncrement);
     else
-      return theIsotopReal8.roSetAtom(vB.data(), 1, 0);
+      return theIsotopReal8.roSetAtom(vB.data(), 1, unIncrement);
   }
-  // The run a[0 .. n - 1]; its last element a[n] is the dot product's sum.
+  // The run a[0 .. n - 1].
   AIsotop& Run(Word* in_pu) {
     theIsotopRealX.SetLayout(1, unM);
-    return theIsotopRealX.roSetAtom(in_pu, 1, 0);
+    return theIsotopRealX.roSetAtom(in_pu, 1, bPacked ? 1 : 0);
+  }
+  // The dot product's sum.
+  AIsotop& Sum() {
+    theIsotopRealX.SetLayout(1, unM);
+    return theIsotopRealX.roSetAtom(vA.data() + Position(iCount, bPacked) * (1 + unM), 1, 0);
   }
 
   void Add(int i) {
@@ -64,14 +88,14 @@ struct TMachineIntoRun {
     for (int k = 0; k < iCount; ++k) {
       mpfr_ptr r = &vMpfr[std::size_t(k)];
       if (i % 2 == 0)
-        mpfr_add_d(r, r, double(vB[std::size_t(k)]), MPFR_RNDN);
+        mpfr_add_d(r, r, double(B(k)), MPFR_RNDN);
       else
-        mpfr_sub_d(r, r, double(vB[std::size_t(k)]), MPFR_RNDN);
+        mpfr_sub_d(r, r, double(B(k)), MPFR_RNDN);
     }
     benchmark::DoNotOptimize(vMpfr.data());
   }
   void Dot(int i) {
-    CIsotopCopy oa(Run(vA.data())), od(Run(vA.data() + std::size_t(iCount) * (1 + unM))), ob(Machine());
+    CIsotopCopy oa(Run(vA.data())), od(Sum()), ob(Machine());
     if (i % 2 == 0)
       ob->MultAddUpdateNAA(ulong(iCount), *oa, *od);
     else
@@ -81,7 +105,7 @@ struct TMachineIntoRun {
   void MpfrDot(int i) {
     mpfr_ptr d = &vMpfr[std::size_t(iCount)];
     for (int k = 0; k < iCount; ++k) {
-      mpfr_mul_d(term, &vMpfr[std::size_t(k)], double(vB[std::size_t(k)]), MPFR_RNDN);
+      mpfr_mul_d(term, &vMpfr[std::size_t(k)], double(B(k)), MPFR_RNDN);
       if (i % 2 == 0)
         mpfr_add(d, d, term, MPFR_RNDN);
       else
@@ -92,6 +116,7 @@ struct TMachineIntoRun {
 
   Word unM;
   int iCount;
+  bool bPacked;
   SQuarkValues a;
   std::vector<Word> vA;
   std::vector<Part> vB;
@@ -106,8 +131,8 @@ void PerElement(benchmark::State& state, int in_iCount) {
 
 // in_bOurs: velmora's loop, with the paired ratio against MPFR's; else MPFR's alone.
 template <class Part, void (TMachineIntoRun<Part>::*Ours)(int), void (TMachineIntoRun<Part>::*Peer)(int)>
-void Measure(benchmark::State& state, int in_iCount, bool in_bOurs) {
-  TMachineIntoRun<Part> run(Word(state.range(0)), in_iCount);
+void Measure(benchmark::State& state, int in_iCount, bool in_bOurs, bool in_bPacked = false) {
+  TMachineIntoRun<Part> run(Word(state.range(0)), in_iCount, in_bPacked);
   int i = 0;
   for (auto _ : state) (run.*(in_bOurs ? Ours : Peer))(i++);
   PerElement(state, in_iCount);
@@ -126,6 +151,10 @@ void BM_AddUpdateAA_R8_RX(benchmark::State& s) { Measure<double, &F8::Add, &F8::
 void BM_AddUpdateAA_R8_Mpfr_add_d(benchmark::State& s) { Measure<double, &F8::Add, &F8::MpfrAdd>(s, 100, false); }
 void BM_MultAddUpdateNAA_R8_RX(benchmark::State& s) { Measure<double, &F8::Dot, &F8::MpfrDot>(s, 100, true); }
 void BM_MultAddUpdateNAA_Mpfr_mul_d_add(benchmark::State& s) { Measure<double, &F8::Dot, &F8::MpfrDot>(s, 100, false); }
+void BM_MultAddUpdateNAA_R8_RX_Packed(benchmark::State& s) { Measure<double, &F8::Dot, &F8::MpfrDot>(s, 100, true, true); }
+void BM_MultAddUpdateNAA_Mpfr_mul_d_add_Packed(benchmark::State& s) {
+  Measure<double, &F8::Dot, &F8::MpfrDot>(s, 100, false, true);
+}
 
 BENCHMARK(BM_AddUpdateAA_R4_RX)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_AddUpdateAA_Mpfr_add_d)->Arg(2)->Arg(4)->Arg(8);
@@ -133,6 +162,8 @@ BENCHMARK(BM_AddUpdateAA_R8_RX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_AddUpdateAA_R8_Mpfr_add_d)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultAddUpdateNAA_R8_RX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultAddUpdateNAA_Mpfr_mul_d_add)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_MultAddUpdateNAA_R8_RX_Packed)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_MultAddUpdateNAA_Mpfr_mul_d_add_Packed)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 
 }  // namespace
 }  // namespace velmora
