@@ -20,55 +20,13 @@
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
+#include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
 
 namespace velmora::test {
 namespace {
-
-// A single- or double-precision run: its parts along the walk (a complex element two parts).
-template <class Part>
-struct TMachineRun {
-  using Real = std::conditional_t<std::is_same_v<Part, float>, CIsotopReal4, CIsotopReal8>;
-  using Compl = std::conditional_t<std::is_same_v<Part, float>, CIsotopCompl4, CIsotopCompl8>;
-  TMachineRun(bool in_bComplex, std::vector<Part> in_v, slong in_sStride = 1, slong in_sIncrement = 0)
-      : bComplex(in_bComplex), sStride(in_sStride), sIncrement(in_sIncrement), v(std::move(in_v)) {}
-  AIsotop& Object() {
-    AIsotop& r = bComplex ? static_cast<AIsotop&>(complx) : real;
-    return r.roSetAtom(v.data(), sStride, sIncrement);
-  }
-  const Part* p(uint64 k) const {
-    return v.data() + (sint64(k) * sStride + sIncrement * sint64(k * (k ? k - 1 : 0) / 2)) * (bComplex ? 2 : 1);
-  }
-  bool bComplex;
-  slong sStride, sIncrement;
-  std::vector<Part> v;
-  Real real;
-  Compl complx;
-};
-
-template <class Part>
-constexpr ulong kEntryM = std::is_same_v<Part, float> ? 1 : 2;
-
-// The exact {1, 1} value of a single or {1, 2} of a double, from MPFR; a NaN, an infinity, a
-// denormal and both zeros give zero.
-template <class Part>
-CQuarkValue Entered(Part x) {
-  const int c = std::fpclassify(x);
-  if (c != FP_NORMAL) return CQuarkValue(1, kEntryM<Part>);
-  CMp v(53);
-  mpfr_set_d(v.v, double(x), MPFR_RNDN);
-  return FromExpected(Exact(v.v, 0, 1, kEntryM<Part>), 1, kEntryM<Part>);
-}
-template <class Part>
-CQuarkValue Entered(const Part* p, bool bComplex) {
-  if (!bComplex) return Entered(*p);
-  CQuarkValue c(1, kEntryM<Part>, 2);
-  SetPart(c, true, Entered(p[0]));
-  SetPart(c, false, Entered(p[1]));
-  return c;
-}
 
 // Machine values biased to the edges: wild values, both zeros, small integers, the range's ends,
 // and values near 1.
@@ -94,11 +52,7 @@ Part xDraw(CQuarkSource& src) {
 
 template <class Part>
 TMachineRun<Part> DrawMachine(CQuarkSource& src, bool in_bComplex, uint64 n) {
-  const slong s = src.Below(2) ? 1 : 3, d = src.Below(3) == 0 ? 1 : 0;
-  const uint64 m = std::max<uint64>(n, 1);
-  std::vector<Part> v(std::size_t(2 * (m * s + d * m * m)) + 2);
-  for (Part& x : v) x = xDraw<Part>(src);
-  return TMachineRun<Part>(in_bComplex, v, s, d);
+  return DrawMachineRun<Part>(src, in_bComplex, n, xDraw<Part>);
 }
 
 // The layouts the rules name, and a walk: strides 1 and 3, or packed.
@@ -167,7 +121,7 @@ void ReplayUpdates(std::uint64_t in_unSeed, int in_nCases) {
       ulong unFlags = unPending;
       std::vector<CQuarkValue> vExpected;
       for (uint64 k = 0; k < n; ++k) {
-        const CQuarkValue b = Entered(B.p(bRunB ? k : 0), bB);
+        const CQuarkValue b = Entered(B.pd(bRunB ? k : 0), bB);
         A.SetElement(k, DrawElement(src, sa, b));
         CQuarkValue a = A.Element(k);
         ModelUpdate(e, a, b, unFlags);
@@ -253,7 +207,7 @@ void ReplayAssignments(std::uint64_t in_unSeed, int in_nCases) {
       CRun& D = bSelf ? Aself : Dself;
       const uint64 unInside = bInside ? src.Below(n) : 0;
       TMachineRun<Part> B = DrawMachine<Part>(src, bB, bRunB ? n : 1);
-      const CQuarkValue b0 = Entered(B.p(0), bB);
+      const CQuarkValue b0 = Entered(B.pd(0), bB);
       for (uint64 k = 0; k < (bRunA ? n : 1); ++k) Aself.SetElement(k, DrawElement(src, sa, b0));
       if (!bSelf)
         for (uint64 k = 0; k < n; ++k) D.SetElement(k, Draw(src, sd, 0, true));
@@ -267,7 +221,7 @@ void ReplayAssignments(std::uint64_t in_unSeed, int in_nCases) {
       for (uint64 k = 0; k < n; ++k) {
         CQuarkValue d = D.Element(k);
         const CQuarkValue a = bRunA ? Aself.Element(k) : x;
-        ModelAssign3(e, d, a, Entered(B.p(bRunB ? k : 0), bB), &w, unFlags);
+        ModelAssign3(e, d, a, Entered(B.pd(bRunB ? k : 0), bB), &w, unFlags);
         if (bInside && k == unInside) x = d;
         vExpected.push_back(d);
       }

@@ -48,11 +48,7 @@ Part xDraw(CQuarkSource& src) {
 
 template <class Part>
 TMachineRun<Part> DrawMachine(CQuarkSource& src, bool in_bComplex, uint64 n) {
-  const slong s = src.Below(2) ? 1 : 3, d = src.Below(3) == 0 ? 1 : 0;
-  const uint64 m = std::max<uint64>(n, 1);
-  std::vector<Part> v(std::size_t(2 * (m * s + d * m * m)) + 2);
-  for (Part& x : v) x = xDraw<Part>(src);
-  return TMachineRun<Part>(in_bComplex, v, s, d);
+  return DrawMachineRun<Part>(src, in_bComplex, n, xDraw<Part>);
 }
 
 SRunShape Shape(CQuarkSource& src, bool in_bComplex) {

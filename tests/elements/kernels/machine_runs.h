@@ -32,6 +32,17 @@ struct TMachineRun {
   Compl complx;
 };
 
+// A run of n elements (at least room for one) of stride 1 or 3, or along a packed row, its parts
+// drawn by in_draw(src).
+template <class Part, class Draw>
+TMachineRun<Part> DrawMachineRun(CQuarkSource& src, bool in_bComplex, uint64 n, Draw in_draw) {
+  const slong s = src.Below(2) ? 1 : 3, d = src.Below(3) == 0 ? 1 : 0;
+  const uint64 m = n > 1 ? n : 1;
+  std::vector<Part> v(std::size_t(2 * (m * s + d * m * m)) + 2);
+  for (Part& x : v) x = in_draw(src);
+  return TMachineRun<Part>(in_bComplex, v, s, d);
+}
+
 template <class Part>
 inline constexpr ulong kEntryM = std::is_same_v<Part, float> ? 1 : 2;
 
