@@ -51,13 +51,7 @@ double dDraw(CQuarkSource& src) {
 const SRunShape kShapes[] = {{1, 1}, {1, 2}, {1, 4}, {2, 3}, {1, 20}};
 constexpr ulong kCounts[] = {0, 1, 17};
 
-SRunShape Shape(CQuarkSource& src, bool in_bComplex) {
-  SRunShape s = kShapes[src.Below(std::size(kShapes))];
-  s.bComplex = in_bComplex;
-  s.sStride = src.Below(2) ? 1 : 3;
-  s.sIncrement = src.Below(3) == 0 ? 1 : 0;  // packed
-  return s;
-}
+SRunShape Shape(CQuarkSource& src, bool in_bComplex) { return DrawShape(src, kShapes, in_bComplex); }
 
 // A double run of n elements (at least one) on a random walk, its parts drawn.
 SDoubleRun DrawDoubles(CQuarkSource& src, bool in_bComplex, uint64 n) {

@@ -59,13 +59,7 @@ TMachineRun<Part> DrawMachine(CQuarkSource& src, bool in_bComplex, uint64 n) {
 const SRunShape kShapes[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 20}, {2, 3}};
 constexpr ulong kCounts[] = {0, 1, 17};
 
-SRunShape Shape(CQuarkSource& src, bool in_bComplex) {
-  SRunShape s = kShapes[src.Below(std::size(kShapes))];
-  s.bComplex = in_bComplex;
-  s.sStride = src.Below(2) ? 1 : 3;
-  s.sIncrement = src.Below(3) == 0 ? 1 : 0;
-  return s;
-}
+SRunShape Shape(CQuarkSource& src, bool in_bComplex) { return DrawShape(src, kShapes, in_bComplex); }
 
 // An element near the machine value's exponent, or anywhere in its layout, or zero.
 CQuarkValue DrawElement(CQuarkSource& src, const SRunShape& in_r, const CQuarkValue& in_near) {

@@ -51,13 +51,7 @@ TMachineRun<Part> DrawMachine(CQuarkSource& src, bool in_bComplex, uint64 n) {
   return DrawMachineRun<Part>(src, in_bComplex, n, xDraw<Part>);
 }
 
-SRunShape Shape(CQuarkSource& src, bool in_bComplex) {
-  SRunShape s = kLayouts[src.Below(std::size(kLayouts))];
-  s.bComplex = in_bComplex;
-  s.sStride = src.Below(2) ? 1 : 3;
-  s.sIncrement = src.Below(3) == 0 ? 1 : 0;  // packed
-  return s;
-}
+SRunShape Shape(CQuarkSource& src, bool in_bComplex) { return DrawShape(src, kLayouts, in_bComplex); }
 
 constexpr ulong kCounts[] = {0, 1, 17};
 

@@ -129,13 +129,7 @@ enum class EShare { Apart, DIsB, BInD };
 const SRunShape kShapes[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 20}, {2, 1}, {2, 3}};
 constexpr ulong kCounts[] = {0, 1, 17};
 
-SRunShape Shape(CQuarkSource& src, bool in_bComplex) {
-  SRunShape s = kShapes[src.Below(std::size(kShapes))];
-  s.bComplex = in_bComplex;
-  s.sStride = src.Below(2) ? 1 : 3;
-  s.sIncrement = src.Below(3) == 0 ? 1 : 0;
-  return s;
-}
+SRunShape Shape(CQuarkSource& src, bool in_bComplex) { return DrawShape(src, kShapes, in_bComplex); }
 
 template <class P>
 void ReplayGroups(std::uint64_t in_unSeed, int in_nCases) {

@@ -21,6 +21,16 @@ struct SRunShape {
   slong sStride = 1, sIncrement = 0;  // in elements
 };
 
+// One of the layouts, real or complex, on a walk of stride 1 or 3 or along a packed row.
+template <std::size_t N>
+SRunShape DrawShape(CQuarkSource& src, const SRunShape (&in_aLayouts)[N], bool in_bComplex) {
+  SRunShape s = in_aLayouts[src.Below(N)];
+  s.bComplex = in_bComplex;
+  s.sStride = src.Below(2) ? 1 : 3;
+  s.sIncrement = src.Below(3) == 0 ? 1 : 0;
+  return s;
+}
+
 class CRun {
  public:
   CRun(const SRunShape& in_r, uint64 in_unCount, std::size_t in_unSlack = 0) : shape(in_r), unCount(in_unCount) {
