@@ -23,12 +23,7 @@ namespace {
 using bench::SQuarkValues;
 using bench::Word;
 
-// Element positions of a run of n: strided (k) or along a row of a packed triangle
-// (k + k(k - 1) / 2, a run of step 1 and increment 1).
-std::size_t Position(int k, bool in_bPacked) {
-  const auto u = std::size_t(k);
-  return in_bPacked ? u + u * (u ? u - 1 : 0) / 2 : u;
-}
+using bench::Position;
 
 template <class Part>
 struct TMachineIntoRun {

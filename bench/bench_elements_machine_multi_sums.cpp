@@ -26,11 +26,7 @@ namespace {
 using bench::SQuarkValues;
 using bench::Word;
 
-// Element positions of a run of n: strided (k) or packed (k + k(k - 1) / 2).
-std::size_t Position(int k, bool in_bPacked) {
-  const auto u = std::size_t(k);
-  return in_bPacked ? u + u * (u ? u - 1 : 0) / 2 : u;
-}
+using bench::Position;
 
 struct SRealRuns {
   SRealRuns(Word M, int in_iCount, bool in_bPacked)

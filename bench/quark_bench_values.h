@@ -78,4 +78,11 @@ double dPairedRatio(FThis&& in_fThis, FOther&& in_fOther, int in_iBlocks = 101,
   return vRatios[std::size_t(in_iBlocks / 2)];
 }
 
+// Element positions of a run: strided (k) or along a row of a packed triangle (k + k(k - 1) / 2,
+// a run of step 1 and increment 1).
+inline std::size_t Position(int k, bool in_bPacked) {
+  const auto u = std::size_t(k);
+  return in_bPacked ? u + u * (u ? u - 1 : 0) / 2 : u;
+}
+
 }  // namespace velmora::bench
