@@ -103,7 +103,7 @@ bool bHasWild(const T* in_pValues, uint64 in_unCount) {
 // denormal flag.
 template <class T>
 T PassValue(T in_v) {
-  asm volatile("" : "+x"(in_v));
+  in_v = pFormed(in_v);
   if (bIsDenormal(in_v)) RaiseDenormalFlag();
   return in_v;
 }

@@ -60,4 +60,13 @@ bool bHasWildDouble(const double* in_pdValues, uint64 in_unCount);
 float fPassFloat(float in_fValue);
 double dPassDouble(double in_dValue);
 
+// x formed here, in a register: the compiler may not move its operation into a later branch,
+// so its flags are raised even where no use follows. Unlike the passes above it raises nothing
+// of its own.
+template <class P>
+P pFormed(P in_x) {
+  asm volatile("" : "+x"(in_x));
+  return in_x;
+}
+
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "runtime/fp_status.h"
+
 namespace velmora::machine {
 
 template <class P>
@@ -171,13 +173,8 @@ struct SDiv {
   }
 };
 
-// x formed here, in a register: the compiler may not move its operation into a later branch,
-// so its flags are raised even where no use follows.
-template <class P>
-P pFormed(P in_x) {
-  asm volatile("" : "+x"(in_x));
-  return in_x;
-}
+// The status barrier (runtime/fp_status.h), as the element code names it.
+using velmora::pFormed;
 
 // An element at width W: a narrower part widened exactly, and at once (a subnormal or signalling
 // single raises its flag also when the loop never runs or stops before the part is used).

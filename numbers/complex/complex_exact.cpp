@@ -83,7 +83,8 @@ template <class Complex, class Exact>
 ANumber& rMachineSumWithExact(const Complex& in_rThis, const Exact& in_x, EExactRole in_eRole) {
   using M = SComplexMachine<Complex>;
   const bool bSubtr = in_eRole == EExactRole::kMinuend;
-  const double c = M::fRe(in_rThis), d = M::fIm(in_rThis);
+  // d, used only after the read, is widened before it (see rMachineWithReal).
+  const double c = M::fRe(in_rThis), d = pFormed<double>(M::fIm(in_rThis));
   const double im = bSubtr ? -d : d;
   const SQuarkM2 sC(c);
   auto combine = [&](SQuark& w) {

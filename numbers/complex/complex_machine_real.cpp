@@ -59,7 +59,9 @@ constexpr const char* zIntegerName() {
 template <class Complex>
 ANumber& rMachineWithReal(const Complex& in_rThis, const SRealOperand& in_x, EBinaryOp in_eOp) {
   using M = SComplexMachine<Complex>;
-  const double c = M::fRe(in_rThis), d = M::fIm(in_rThis);
+  // A sum copies d, used only after the read: widened here all the same, so that a denormal or
+  // signalling single part is seen by the read as it is by a product's.
+  const double c = M::fRe(in_rThis), d = pFormed<double>(M::fIm(in_rThis));
   const SMachineParts w = sMachineParts(c, d, in_x, in_eOp);
   if (bIsSingleComplex<Complex>() && in_x.bSingle) {
     const float fRe = fPassFloat(static_cast<float>(w.re));

@@ -626,6 +626,30 @@ TEST_F(ComplexArith, ExactOperandsAgainstReplay) {
   }
 }
 
+// A sum copies this number's imaginary part, but widens it before the status read like every
+// other part: a denormal single part raises the denormal flag there and the sum takes the double
+// rung (whatever the optimiser does with a value used only after the read).
+TEST_F(ComplexArith, CopiedDenormalSinglePartTakesTheDoubleRung) {
+  CPoolRef& ref = rCurrentPoolRef();
+  const float fDenormal = 0x1p-140f;
+  CFComplex4 c(1, fDenormal), iOnly(0, fDenormal);
+  CFReal4 two(2);
+  auto& eTie = static_cast<CFIntegerX&>(AFInteger::roMake("18446745173221179391", ref));
+  const std::pair<const char*, std::function<ANumber&()>> cases[] = {
+      {"c + 1", [&]() -> ANumber& { return c + slong{1}; }},
+      {"c - 1u", [&]() -> ANumber& { return c - ulong{1}; }},
+      {"2 + c", [&]() -> ANumber& { return c.roHelpAddAssign(two); }},
+      {"integer + i", [&]() -> ANumber& { return iOnly.roHelpAddAssign(eTie); }},
+  };
+  const std::string want[] = {sComplex8(2, 0x1p-140), sComplex8(0, 0x1p-140), sComplex8(3, 0x1p-140),
+                              sComplex8(std::ldexp(1.0, 64) + std::ldexp(1.0, 40), 0x1p-140)};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ClearFpStatusStub();
+    EXPECT_EQ(sDescribe(cases[i].second()), want[i]) << cases[i].first;
+  }
+  ClearFpStatusStub();
+}
+
 // Exact operands: the work values narrowed to single or double, the last rungs' layouts, the
 // temporary of a multi-precision receiver freed in its own class.
 TEST_F(ComplexArith, ExactOperands) {
