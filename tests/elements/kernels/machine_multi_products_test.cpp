@@ -201,20 +201,6 @@ void CallAssign3(EAssign e, bool bSwapped, AIsotop& a, ulong n, AIsotop& b, AIso
   }
 }
 
-// The reciprocal 1 / z of a complex divisor in D's layout, as the core forms it: z rounded in
-// (imaginary part first), then the core's reversed complex division of the constant 1.
-CQuarkValue Reciprocal(const CQuarkValue& z, ulong E, ulong M, ulong& io_unFlags) {
-  CQuarkValue w(E, M, 2);
-  for (bool bReal : {false, true}) {
-    CQuarkValue p(E, M);
-    ModelAssign(p, GetPart(z, bReal), io_unFlags);
-    SetPart(w, bReal, p);
-  }
-  io_unFlags = unRaisedAgain(io_unFlags);
-  io_unFlags |= unFlagsOf([&] { SQuark(w.View()).roComplexDivRevUpdate(theQuarkOne); });
-  return w;
-}
-
 // A second object of a run's class aimed at its step k, beside the run's own.
 AIsotop& ObjectAt(CRun& in_r, uint64 k) {
   static CIsotopRealX real;

@@ -1,0 +1,162 @@
+#pragma once
+// Single- and double-precision operands of the X·4 and X·8 blocks' three-operand tests: machine
+// runs, real or complex, along their walk; their exact entries from MPFR; edge-biased values;
+// exact values written in MPFR's syntax.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "elements/isotop.h"
+#include "tests/elements/kernels/multi_models.h"
+#include "tests/mpcore/quark_testkit.h"
+
+namespace velmora::test {
+
+template <class P>
+constexpr ulong kEntryWords = std::is_same_v<P, float> ? 1 : 2;
+
+template <class P, bool bComplex>
+using TMachineOf = std::conditional_t<std::is_same_v<P, float>, std::conditional_t<bComplex, CIsotopCompl4, CIsotopReal4>,
+                                      std::conditional_t<bComplex, CIsotopCompl8, CIsotopReal8>>;
+
+// A float or double run along its walk, in elements (a complex element is two parts).
+template <class P, bool bComplex = false>
+struct TMachineRun {
+  static constexpr slong kParts = bComplex ? 2 : 1;
+  TMachineRun(std::vector<P> in_v, slong in_sStride = 1, slong in_sIncrement = 0)
+      : v(std::move(in_v)), sStride(in_sStride), sIncrement(in_sIncrement) {}
+  AIsotop& Object() { return machine.roSetAtom(v.data(), sStride, sIncrement); }
+  const P* p(uint64 k) const {
+    return &v[std::size_t(kParts * (sint64(k) * sStride + sIncrement * sint64(k * (k ? k - 1 : 0) / 2)))];
+  }
+  const P& at(uint64 k) const { return *p(k); }
+  std::vector<P> v;
+  slong sStride, sIncrement;
+  TMachineOf<P, bComplex> machine;
+};
+
+// The exact entry of a float ({1, 1}) or a double ({1, 2}) from MPFR; a NaN, an infinity, a
+// denormal and both zeros give zero.
+template <class P>
+CQuarkValue Entered(P x) {
+  if (!std::isnormal(x)) return CQuarkValue(1, kEntryWords<P>);
+  CMp v(53);
+  mpfr_set_d(v.v, double(x), MPFR_RNDN);
+  return FromExpected(Exact(v.v, 0, 1, kEntryWords<P>), 1, kEntryWords<P>);
+}
+
+// A pair's entry, part by part.
+template <class P>
+CQuarkValue EnteredPair(const P* p) {
+  CQuarkValue v(1, kEntryWords<P>, 2);
+  SetPart(v, true, Entered(p[0]));
+  SetPart(v, false, Entered(p[1]));
+  return v;
+}
+
+// Machine values biased to the edges: wild values, both zeros, the normal range's ends, small
+// integers, random patterns and exponents near 1.
+template <class P>
+P Draw(CQuarkSource& src) {
+  using L = std::numeric_limits<P>;
+  static const P aEdges[] = {P(0), -P(0), P(1), P(-1), L::quiet_NaN(), L::infinity(), -L::infinity(),
+                             L::denorm_min(), -L::denorm_min(), L::max(), L::min(), -L::min(), P(0.1)};
+  constexpr bool bFloat = std::is_same_v<P, float>;
+  switch (src.Below(4)) {
+    case 0: return aEdges[src.Below(std::size(aEdges))];
+    case 1: return P(int(src.Below(4097)) - 2048);
+    case 2:
+      if constexpr (bFloat) return std::bit_cast<float>(src.Word());
+      else return std::bit_cast<double>(std::uint64_t(src.Word()) << 32 | src.Word());
+    default:
+      if constexpr (bFloat)
+        return std::bit_cast<float>((src.Word() & 0x807FFFFFu) | std::uint32_t(117 + src.Below(20)) << 23);
+      else
+        return std::bit_cast<double>(((std::uint64_t(src.Word()) << 32 | src.Word()) & 0x800FFFFFFFFFFFFFull) |
+                                     std::uint64_t(1013 + src.Below(20)) << 52);
+  }
+}
+
+// An exact binary number in MPFR's syntax ("-0x1p200") in the layout {E, M}.
+inline CQuarkValue Value(const std::string& in_s, ulong E, ulong M) {
+  if (in_s == "0") return CQuarkValue(E, M);
+  CMp v(2000);
+  mpfr_set_str(v.v, in_s.c_str(), 0, MPFR_RNDN);
+  return FromExpected(Exact(v.v, 0, E, M), E, M);
+}
+
+// "x, y, z" as its items.
+inline std::vector<std::string> Split(const std::string& in_s) {
+  std::vector<std::string> v;
+  std::size_t p = 0;
+  for (std::size_t q; (q = in_s.find(", ", p)) != std::string::npos; p = q + 2) v.push_back(in_s.substr(p, q - p));
+  v.push_back(in_s.substr(p));
+  return v;
+}
+
+// The groups, with which operand is a run; an accumulating group has no assignment model.
+enum class EThree { Assign, MultAdd, MultSubtr };
+struct SThreeGroup {
+  const char* zName;
+  EThree e;
+  EAssign eAssign;
+  bool bRunA, bRunB, bComplexD;
+};
+inline constexpr SThreeGroup aThreeGroups[] = {
+    {"ComplexAssignNNN", EThree::Assign, EAssign::Parts, false, false, true},
+    {"ComplexAssignAAA", EThree::Assign, EAssign::Parts, true, true, true},
+    {"AddAssignANA", EThree::Assign, EAssign::AddANA, true, false, false},
+    {"SubtrAssignAAN", EThree::Assign, EAssign::SubtrAAN, true, false, false},
+    {"SubtrAssignANA", EThree::Assign, EAssign::SubtrANA, false, true, false},
+    {"SubtrAssignAAA", EThree::Assign, EAssign::SubtrAAA, true, true, false},
+    {"MultAssignANA", EThree::Assign, EAssign::MultANA, true, false, false},
+    {"DivAssignAAN", EThree::Assign, EAssign::DivAAN, true, false, false},
+    {"DivAssignANA", EThree::Assign, EAssign::DivANA, false, true, false},
+    {"DivAssignAAA", EThree::Assign, EAssign::DivAAA, true, true, false},
+    {"MultAddUpdateAAN", EThree::MultAdd, EAssign::Parts, true, false, false},
+    {"MultSubtrUpdateAAN", EThree::MultSubtr, EAssign::Parts, true, false, false},
+};
+
+// The group called on A's object, as a container calls it.
+inline void CallThree(const SThreeGroup& g, AIsotop& a, ulong n, AIsotop& b, AIsotop& d) {
+  const std::string s = g.zName;
+  if (s == "ComplexAssignNNN") return a.ComplexAssignNNN(b, d);
+  if (s == "ComplexAssignAAA") return a.ComplexAssignAAA(n, b, d);
+  if (s == "AddAssignANA") return a.AddAssignANA(n, b, d);
+  if (s == "SubtrAssignAAN") return a.SubtrAssignAAN(n, b, d);
+  if (s == "SubtrAssignANA") return a.SubtrAssignANA(n, b, d);
+  if (s == "SubtrAssignAAA") return a.SubtrAssignAAA(n, b, d);
+  if (s == "MultAssignANA") return a.MultAssignANA(n, b, d);
+  if (s == "DivAssignAAN") return a.DivAssignAAN(n, b, d);
+  if (s == "DivAssignANA") return a.DivAssignANA(n, b, d);
+  if (s == "DivAssignAAA") return a.DivAssignAAA(n, b, d);
+  if (s == "MultAddUpdateAAN") return a.MultAddUpdateAAN(n, b, d);
+  return a.MultSubtrUpdateAAN(n, b, d);
+}
+
+// One step on the models: d := a op b, or d ± a·b.
+inline void ModelThree(const SThreeGroup& g, CQuarkValue& d, const CQuarkValue& a, const CQuarkValue& b, ulong& flags,
+                       const CQuarkValue* in_pReciprocal = nullptr) {
+  if (g.e == EThree::Assign) return ModelAssign3(g.eAssign, d, a, b, in_pReciprocal, flags);
+  ModelTerm(d, a, b, g.e == EThree::MultSubtr, false, flags);
+}
+
+// Where B lies: its own run, D's run itself (B a run), or one element of D's run (B single).
+enum class EShare { Apart, DIsB, BInD };
+
+inline const SRunShape kShapes[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 8}, {1, 20}, {2, 1}, {2, 3}};
+inline constexpr ulong kCounts[] = {0, 1, 17};
+
+inline SRunShape Shape(CQuarkSource& src, bool in_bComplex) {
+  SRunShape s = kShapes[src.Below(std::size(kShapes))];
+  s.bComplex = in_bComplex;
+  s.sStride = src.Below(2) ? 1 : 3;
+  s.sIncrement = src.Below(3) == 0 ? 1 : 0;
+  return s;
+}
+
+}  // namespace velmora::test
