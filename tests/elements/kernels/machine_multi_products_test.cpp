@@ -328,16 +328,6 @@ TEST(MachineMultiProducts, RealProductsAndQuotientsRoundTheExactValueOnce) {
 // few roundings at D's precision p = 32 M - 1 (each part then rounded into D), |q' - q| below
 // 32 · 2^-p · |q|.
 
-void ToMpfr(const CQuarkValue& in_r, mpfr_ptr out) {
-  if (in_r.bIsZero()) return void(mpfr_set_zero(out, 1));
-  GetMantissa(in_r, out);
-  mpfr_mul_2si(out, out, long(sGetExponent(in_r)), MPFR_RNDN);
-}
-void ToMpc(const CQuarkValue& in_r, mpc_ptr out) {
-  ToMpfr(GetPart(in_r, true), mpc_realref(out));
-  ToMpfr(GetPart(in_r, false), mpc_imagref(out));
-}
-
 TEST(MachineMultiProducts, ComplexQuotientsAgreeWithMpc) {
   enum class EKind { Div, DivRevReal, DivRevComplex, ByReciprocal };
   ForEachSeed(3850, 400, [&](CQuarkSource& src) {

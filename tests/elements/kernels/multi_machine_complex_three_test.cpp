@@ -4,8 +4,12 @@
 // steps, bit and flag for flag, also with D sharing B's words; the worked cases. The refusals of
 // the complex assemblies are shown with the real pairs' (multi_machine_three_test.cpp).
 #include <gtest/gtest.h>
+#include <mpc.h>
 
+
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,12 @@
 
 namespace velmora::test {
 namespace {
+
+const SThreeGroup& rGroup(const char* in_z) {
+  for (const SThreeGroup& g : aThreeGroups)
+    if (std::string(g.zName) == in_z) return g;
+  throw std::logic_error(in_z);
+}
 
 bool bComputing(const SThreeGroup& g) { return g.e != EThree::Assign || g.eAssign != EAssign::Parts; }
 
@@ -110,6 +120,44 @@ TEST(MultiMachineComplexThree, DoubleOperandsReplayTheCoreSteps) {
 #endif
 }
 
+// The complex products and quotients against MPC's, a complex double a with a complex b of D's
+// layout (both then enter exactly): within the normwise bound of a few roundings at D's
+// precision p = 32 M - 1, |q' - q| below 32 · 2^-p · |q|, by the reciprocal too.
+TEST(MultiMachineComplexThree, ComplexProductsAndQuotientsAgreeWithMpc) {
+  const char* const azGroups[] = {"MultAssignANA", "DivAssignAAN", "DivAssignANA", "DivAssignAAA"};
+  ForEachSeed(8480, 400, [&](CQuarkSource& src) {
+    const SThreeGroup& g = rGroup(azGroups[src.Below(4)]);
+    SRunShape s = kShapes[1 + src.Below(std::size(kShapes) - 1)];
+    if (s.M < 2) s.M = 2;
+    s.bComplex = true;
+    CRun B(s, 1), D(s, 1);
+    B.SetElement(0, Draw(src, s, s128(src.Below(40)) - 20, true));
+    const CQuarkValue b = B.Element(0);
+    if (GetPart(b, true).bIsZero() && GetPart(b, false).bIsZero()) return;
+    std::vector<double> v(2);
+    for (double& x : v) x = std::ldexp(double(int(src.Word() % 2000001) - 1000000) + 0.5, -int(src.Below(40)));
+    TMachineRun<double, true> A(v);
+    unFlagsOf([&] {
+      CIsotopCopy ob(B.rObject(0)), od(D.rObject(0));
+      CallThree(g, A.Object(), 1, *ob, *od);
+    });
+    const mpfr_prec_t p = mpfr_prec_t(32 * s.M - 1), w = 4 * p + 200;
+    mpc_t x, y, q, r;
+    for (mpc_ptr z : {x, y, q, r}) mpc_init2(z, w);
+    mpc_set_d_d(x, v[0], v[1], MPC_RNDNN);
+    ToMpc(b, y);
+    if (g.eAssign == EAssign::MultANA) mpc_mul(q, x, y, MPC_RNDNN); else mpc_div(q, x, y, MPC_RNDNN);
+    ToMpc(D.Element(0), r);
+    mpc_sub(r, r, q, MPC_RNDNN);
+    CMp err(w), bound(w);
+    mpc_abs(err.v, r, MPFR_RNDU);
+    mpc_abs(bound.v, q, MPFR_RNDD);
+    mpfr_mul_2si(bound.v, bound.v, 5 - long(p), MPFR_RNDD);
+    EXPECT_LE(mpfr_cmp(err.v, bound.v), 0) << g.zName << " M " << s.M;
+    for (mpc_ptr z : {x, y, q, r}) mpc_clear(z);
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Worked cases. A's values are parts (a complex element two); B's and D's values are exact
 // binary numbers in MPFR's syntax, "x, y" a run or the parts of complex elements.
@@ -174,12 +222,6 @@ const SCase aCases[] = {
     {"MultAddUpdateAAN", {1, 0, 1, 0}, true, "1, 1", true, 2, 2, EShare::BInD, "1, 1, 0, 0", "2, 2, 2, 2", 0},
     {"AddAssignANA", {1, 1}, false, "1, 2", true, 2, 2, EShare::BInD, "1, 2, 0, 0", "2, 2, 3, 2", 0},
 };
-
-const SThreeGroup& rGroup(const char* in_z) {
-  for (const SThreeGroup& g : aThreeGroups)
-    if (std::string(g.zName) == in_z) return g;
-  throw std::logic_error(in_z);
-}
 
 template <class P, bool bComplexA>
 ulong unCallCase(const SCase& c, const SThreeGroup& g, ulong n, AIsotop& b, AIsotop& d) {
