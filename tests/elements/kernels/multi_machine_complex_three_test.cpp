@@ -30,78 +30,16 @@ const SThreeGroup& rGroup(const char* in_z) {
 
 bool bComputing(const SThreeGroup& g) { return g.e != EThree::Assign || g.eAssign != EAssign::Parts; }
 
-template <class P, bool bComplexA>
-CQuarkValue EnteredAt(const TMachineRun<P, bComplexA>& A, uint64 k) {
-  if constexpr (bComplexA) return EnteredPair(A.p(k));
-  else return Entered(A.at(k));
-}
-
-// One call of group g on random operands, against the models step by step.
-template <class P, bool bComplexA>
-void ReplayOne(const SThreeGroup& g, bool bComplexB, CQuarkSource& src) {
-  const uint64 n = kCounts[src.Below(3)];
-  EShare eShare = EShare::Apart;
-  if (bComplexB && n > 0 && src.Below(3) == 0) eShare = g.bRunB ? EShare::DIsB : EShare::BInD;
-  const SRunShape sb = Shape(src, bComplexB);
-  SRunShape sd = eShare == EShare::Apart ? Shape(src, true) : sb;
-  CRun B(sb, g.bRunB || eShare != EShare::Apart ? n : 1), Dapart(sd, n);
-  CRun& D = eShare == EShare::Apart ? Dapart : B;
-  const uint64 j = eShare == EShare::BInD ? src.Below(n) : 0;
-  const slong sStride = src.Below(2) ? 1 : 3, sIncrement = src.Below(3) ? 0 : 1;
-  const uint64 m = std::max<uint64>(n, 1);
-  std::vector<P> v(std::size_t(2 * m * (uint64(sStride) + uint64(sIncrement) * m)) + 2);
-  for (P& x : v) x = Draw<P>(src);
-  TMachineRun<P, bComplexA> A(v, sStride, sIncrement);
-  const auto near = [&](uint64 k) {
-    const CQuarkValue e = Entered(A.p(g.bRunA ? k : 0)[0]);
-    return e.bIsZero() ? s128(0) : sGetExponent(e);
-  };
-  for (uint64 k = 0; k < m; ++k) {
-    if (eShare != EShare::DIsB) D.SetElement(k, Draw(src, sd, near(k), src.Below(3) != 0));
-    if (eShare != EShare::BInD && (g.bRunB || k == 0)) B.SetElement(k, Draw(src, sb, near(k), src.Below(4) != 0));
-  }
-  // The model, each step reading B where it lies at that moment.
-  std::vector<CQuarkValue> vD;
-  for (uint64 k = 0; k < n; ++k) vD.push_back(D.Element(k));
-  std::vector<CQuarkValue> vB0;
-  for (uint64 k = 0; k < (g.bRunB ? n : 1); ++k) vB0.push_back(B.Element(eShare == EShare::BInD ? j : k));
-  ulong unFlags = 0;
-  CQuarkValue w(sd.E, sd.M, 2);
-  if (g.eAssign == EAssign::DivAAN && bComplexB) w = Reciprocal(vB0[0], sd.E, sd.M, unFlags);
-  for (uint64 k = 0; k < n; ++k) {
-    const CQuarkValue b = eShare == EShare::BInD ? vD[j] : eShare == EShare::DIsB ? vD[k] : vB0[g.bRunB ? k : 0];
-    ModelThree(g, vD[k], EnteredAt(A, g.bRunA ? k : 0), b, unFlags, &w);
-  }
-  const std::vector<ulong> vBWords = B.vWords;
-  const ulong unGot = unFlagsOf([&] {
-    CIsotopCopy ob(B.rObject(j)), od(D.rObject(0));
-    CallThree(g, A.Object(), ulong(n), *ob, *od);
-  });
-  for (uint64 k = 0; k < n; ++k)
-    ASSERT_EQ(Words(D.Element(k)), Words(vD[k])) << "step " << k << " complex A " << bComplexA << " B " << bComplexB
-                                                  << " layouts B {" << sb.E << ", " << sb.M << "} D {" << sd.E << ", "
-                                                  << sd.M << "}";
-  EXPECT_EQ(unGot, unFlags);
-  EXPECT_EQ(std::memcmp(A.v.data(), v.data(), sizeof(P) * v.size()), 0);
-  if (eShare == EShare::Apart) {
-    EXPECT_EQ(B.vWords, vBWords);
-  }
-}
-
 template <class P>
 void ReplayGroups(std::uint64_t in_unSeed, int in_nCases) {
-  for (std::size_t gi = 0; gi < std::size(aThreeGroups); ++gi) {
-    const SThreeGroup& g = aThreeGroups[gi];
-    if (!bComputing(g)) continue;
-    SCOPED_TRACE(g.zName);
-    ForEachSeed(in_unSeed + gi, in_nCases, [&](CQuarkSource& src) {
-      switch (src.Below(3)) {
-        case 0: return ReplayOne<P, true>(g, false, src);
-        case 1: return ReplayOne<P, false>(g, true, src);
-        default: return ReplayOne<P, true>(g, true, src);
-      }
-    });
-  }
+  ReplayThreeGroups<P>(in_unSeed, in_nCases, [](const SThreeGroup& g, CQuarkSource& src) {
+    if (!bComputing(g)) return;
+    switch (src.Below(3)) {
+      case 0: return ReplayThreeCall<P, true>(g, false, src);
+      case 1: return ReplayThreeCall<P, false>(g, true, src);
+      default: return ReplayThreeCall<P, true>(g, true, src);
+    }
+  });
 }
 
 TEST(MultiMachineComplexThree, SingleOperandsReplayTheCoreSteps) {

@@ -3,7 +3,9 @@
 // runs, real or complex, along their walk; their exact entries from MPFR; edge-biased values;
 // exact values written in MPFR's syntax.
 #include <bit>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -157,6 +159,85 @@ inline SRunShape Shape(CQuarkSource& src, bool in_bComplex) {
   s.sStride = src.Below(2) ? 1 : 3;
   s.sIncrement = src.Below(3) == 0 ? 1 : 0;
   return s;
+}
+
+template <class P, bool bComplexA>
+CQuarkValue EnteredAt(const TMachineRun<P, bComplexA>& A, uint64 k) {
+  if constexpr (bComplexA) return EnteredPair(A.p(k));
+  else return Entered(A.at(k));
+}
+
+// One call of group g on random operands (B complex or real, D complex when any operand is or
+// the group assembles one), against the models step by step: D's words and the flags exact, A
+// and a B apart untouched. D may be B's run or hold a single B, when their kinds agree.
+template <class P, bool bComplexA>
+void ReplayThreeCall(const SThreeGroup& g, bool bComplexB, CQuarkSource& src) {
+  const bool bSingles = !g.bRunA && !g.bRunB, bComplexD = g.bComplexD || bComplexA || bComplexB;
+  const uint64 n = bSingles ? 1 : kCounts[src.Below(3)];
+  EShare eShare = EShare::Apart;
+  if (bComplexB == bComplexD && n > 0 && src.Below(3) == 0) eShare = g.bRunB ? EShare::DIsB : EShare::BInD;
+  SRunShape sb = Shape(src, bComplexB);
+  if (bSingles) sb.sIncrement = 0;
+  SRunShape sd = eShare == EShare::Apart ? Shape(src, bComplexD) : sb;
+  if (eShare == EShare::Apart && src.Below(2)) {  // often one layout: the fast terms
+    sd.E = sb.E;
+    sd.M = sb.M;
+  }
+  if (bSingles) sd.sIncrement = 0;
+  CRun B(sb, g.bRunB || eShare != EShare::Apart ? n : 1), Dapart(sd, n);
+  CRun& D = eShare == EShare::Apart ? Dapart : B;
+  const uint64 j = eShare == EShare::BInD ? src.Below(n) : 0;  // B's element in D's run
+  // A's values along a walk of its own.
+  const slong sStride = src.Below(2) ? 1 : 3, sIncrement = bSingles || src.Below(3) ? 0 : 1;
+  const uint64 m = std::max<uint64>(n, 1);
+  std::vector<P> v(std::size_t(2 * m * (uint64(sStride) + uint64(sIncrement) * m)) + 2);
+  for (P& x : v) x = Draw<P>(src);
+  TMachineRun<P, bComplexA> A(v, sStride, sIncrement);
+  // D and B drawn near A's exponents, so that sums and differences meet.
+  const auto near = [&](uint64 k) {
+    const CQuarkValue e = Entered(A.p(g.bRunA ? k : 0)[0]);
+    return e.bIsZero() ? s128(0) : sGetExponent(e);
+  };
+  for (uint64 k = 0; k < m; ++k) {
+    if (eShare != EShare::DIsB) D.SetElement(k, Draw(src, sd, near(k), src.Below(3) != 0));
+    if (eShare != EShare::BInD && (g.bRunB || k == 0)) B.SetElement(k, Draw(src, sb, near(k), src.Below(4) != 0));
+  }
+  // The model, each step reading B where it lies at that moment; a complex B's reciprocal once.
+  std::vector<CQuarkValue> vD;
+  for (uint64 k = 0; k < n; ++k) vD.push_back(D.Element(k));
+  std::vector<CQuarkValue> vB0;
+  for (uint64 k = 0; k < (g.bRunB ? n : 1); ++k) vB0.push_back(B.Element(eShare == EShare::BInD ? j : k));
+  ulong unFlags = 0;
+  CQuarkValue w(sd.E, sd.M, 2);
+  if (g.eAssign == EAssign::DivAAN && bComplexB) w = Reciprocal(vB0[0], sd.E, sd.M, unFlags);
+  for (uint64 k = 0; k < n; ++k) {
+    const CQuarkValue b = eShare == EShare::BInD ? vD[j] : eShare == EShare::DIsB ? vD[k] : vB0[g.bRunB ? k : 0];
+    ModelThree(g, vD[k], EnteredAt(A, g.bRunA ? k : 0), b, unFlags, &w);
+  }
+  const std::vector<ulong> vBWords = B.vWords;
+  const ulong unGot = unFlagsOf([&] {
+    CIsotopCopy ob(B.rObject(j)), od(D.rObject(0));
+    CallThree(g, A.Object(), ulong(n), *ob, *od);
+  });
+  for (uint64 k = 0; k < n; ++k)
+    ASSERT_EQ(Words(D.Element(k)), Words(vD[k])) << "step " << k << " complex A " << bComplexA << " B " << bComplexB
+                                                  << " layouts B {" << sb.E << ", " << sb.M << "} D {" << sd.E << ", "
+                                                  << sd.M << "}";
+  EXPECT_EQ(unGot, unFlags);
+  EXPECT_EQ(std::memcmp(A.v.data(), v.data(), sizeof(P) * v.size()), 0);
+  if (eShare == EShare::Apart) {
+    EXPECT_EQ(B.vWords, vBWords);
+  }
+}
+
+// in_call(g, src) for every group g of the table, in_nCases seeds each.
+template <class P, class Call>
+void ReplayThreeGroups(std::uint64_t in_unSeed, int in_nCases, Call in_call) {
+  for (std::size_t gi = 0; gi < std::size(aThreeGroups); ++gi) {
+    const SThreeGroup& g = aThreeGroups[gi];
+    SCOPED_TRACE(g.zName);
+    ForEachSeed(in_unSeed + gi, in_nCases, [&](CQuarkSource& src) { in_call(g, src); });
+  }
 }
 
 }  // namespace velmora::test

@@ -28,68 +28,8 @@ namespace {
 
 template <class P>
 void ReplayGroups(std::uint64_t in_unSeed, int in_nCases) {
-  for (std::size_t gi = 0; gi < std::size(aThreeGroups); ++gi) {
-    const SThreeGroup& g = aThreeGroups[gi];
-    SCOPED_TRACE(g.zName);
-    ForEachSeed(in_unSeed + gi, in_nCases, [&](CQuarkSource& src) {
-      const bool bSingles = !g.bRunA && !g.bRunB;
-      const uint64 n = bSingles ? 1 : kCounts[src.Below(3)];
-      EShare eShare = EShare::Apart;
-      if (!g.bComplexD && n > 0 && src.Below(3) == 0) eShare = g.bRunB ? EShare::DIsB : EShare::BInD;
-      SRunShape sb = Shape(src, false);
-      if (bSingles) sb.sIncrement = 0;
-      SRunShape sd = eShare == EShare::Apart ? Shape(src, g.bComplexD) : sb;
-      if (eShare == EShare::Apart && src.Below(2)) {  // often one layout: the fast terms
-        sd.E = sb.E;
-        sd.M = sb.M;
-      }
-      if (bSingles) sd.sIncrement = 0;
-      CRun B(sb, g.bRunB || eShare != EShare::Apart ? n : 1), Dapart(sd, n);
-      CRun& D = eShare == EShare::Apart ? Dapart : B;
-      const uint64 j = eShare == EShare::BInD ? src.Below(n) : 0;  // B's element in D's run
-      // A's values along a walk of its own.
-      const slong sStride = src.Below(2) ? 1 : 3, sIncrement = bSingles || src.Below(3) ? 0 : 1;
-      std::vector<P> v(std::size_t(std::max<uint64>(n, 1) * (sStride + sIncrement * n)) + 1);
-      for (P& x : v) x = Draw<P>(src);
-      TMachineRun<P> A(v, sStride, sIncrement);
-      // D and B drawn near A's exponents, so that sums and differences meet.
-      const auto near = [&](uint64 k) {
-        const CQuarkValue e = Entered(A.at(g.bRunA ? k : 0));
-        return e.bIsZero() ? s128(0) : sGetExponent(e);
-      };
-      for (uint64 k = 0; k < std::max<uint64>(n, 1); ++k) {
-        if (eShare != EShare::DIsB) D.SetElement(k, Draw(src, sd, near(k), src.Below(3) != 0));
-        if (eShare != EShare::BInD && (g.bRunB || k == 0)) B.SetElement(k, Draw(src, sb, near(k), src.Below(4) != 0));
-      }
-      // The model, each step reading B where it lies at that moment.
-      std::vector<CQuarkValue> vD;
-      for (uint64 k = 0; k < n; ++k) vD.push_back(D.Element(k));
-      const std::vector<CQuarkValue> vB0 = [&] {
-        std::vector<CQuarkValue> r;
-        for (uint64 k = 0; k < (g.bRunB ? n : 1); ++k) r.push_back(B.Element(k));
-        return r;
-      }();
-      ulong unFlags = 0;
-      for (uint64 k = 0; k < n; ++k) {
-        const CQuarkValue a = Entered(A.at(g.bRunA ? k : 0));
-        const CQuarkValue b = eShare == EShare::BInD ? vD[j] : eShare == EShare::DIsB ? vD[k] : vB0[g.bRunB ? k : 0];
-        ModelThree(g, vD[k], a, b, unFlags);
-      }
-      const std::vector<ulong> vBWords = B.vWords;
-      const ulong unGot = unFlagsOf([&] {
-        CIsotopCopy ob(B.rObject(j)), od(D.rObject(0));
-        CallThree(g, A.Object(), ulong(n), *ob, *od);
-      });
-      for (uint64 k = 0; k < n; ++k)
-        ASSERT_EQ(Words(D.Element(k)), Words(vD[k])) << "step " << k << " layouts B {" << sb.E << ", " << sb.M
-                                                      << "} D {" << sd.E << ", " << sd.M << "}";
-      EXPECT_EQ(unGot, unFlags);
-      EXPECT_EQ(std::memcmp(A.v.data(), v.data(), sizeof(P) * v.size()), 0);
-      if (eShare == EShare::Apart) {
-        EXPECT_EQ(B.vWords, vBWords);
-      }
-    });
-  }
+  ReplayThreeGroups<P>(in_unSeed, in_nCases,
+                       [](const SThreeGroup& g, CQuarkSource& src) { ReplayThreeCall<P, false>(g, false, src); });
 }
 
 TEST(MultiMachineThree, SingleOperandsReplayTheCoreSteps) {
