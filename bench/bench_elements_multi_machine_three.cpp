@@ -101,17 +101,18 @@ struct TMultAccumulateRun {
 
 constexpr int kCount = 1000;
 
-// in_bOurs: velmora's loop, with the paired ratio against MPFR's; else MPFR's alone.
-template <class Part>
-void Measure(benchmark::State& state, bool in_bOurs) {
-  TMultAccumulateRun<Part> run(Word(state.range(0)), kCount);
+// in_bOurs: velmora's loop, with the paired ratio against the peer's (in_iOps calls a block);
+// else the peer's alone.
+template <class Run>
+void Measure(benchmark::State& state, bool in_bOurs, const char* in_zRatio, int in_iOps) {
+  Run run(Word(state.range(0)), kCount);
   int i = 0;
   for (auto _ : state) in_bOurs ? run.Ours(i++) : run.Peer(i++);
   state.counters["ns_per_element"] = benchmark::Counter(double(state.iterations()) * kCount * 1e-9,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   if (in_bOurs)
-    state.counters["mpfr_ratio"] =
-        bench::dPairedRatio([&](int j) { run.Ours(j); }, [&](int j) { run.Peer(j); }, 31, 50);
+    state.counters[in_zRatio] =
+        bench::dPairedRatio([&](int j) { run.Ours(j); }, [&](int j) { run.Peer(j); }, 31, in_iOps);
   benchmark::DoNotOptimize(uiClearFpStatus());
 }
 
@@ -166,25 +167,16 @@ struct SComplexQuotients {
   mpc_t x;
 };
 
-void MeasureQuotients(benchmark::State& state, bool in_bOurs) {
-  SComplexQuotients run(Word(state.range(0)), kCount);
-  int i = 0;
-  for (auto _ : state) in_bOurs ? run.Ours(i++) : run.Peer(i++);
-  state.counters["ns_per_element"] = benchmark::Counter(double(state.iterations()) * kCount * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  if (in_bOurs)
-    state.counters["mpc_ratio"] =
-        bench::dPairedRatio([&](int j) { run.Ours(j); }, [&](int j) { run.Peer(j); }, 31, 10);
-  benchmark::DoNotOptimize(uiClearFpStatus());
-}
+void BM_DivAssignAAA_CX_C8(benchmark::State& s) { Measure<SComplexQuotients>(s, true, "mpc_ratio", 10); }
+void BM_DivAssignAAA_Mpc_set_d_d_div(benchmark::State& s) { Measure<SComplexQuotients>(s, false, "mpc_ratio", 10); }
 
-void BM_DivAssignAAA_CX_C8(benchmark::State& s) { MeasureQuotients(s, true); }
-void BM_DivAssignAAA_Mpc_set_d_d_div(benchmark::State& s) { MeasureQuotients(s, false); }
+using TFloatTerms = TMultAccumulateRun<float>;
+using TDoubleTerms = TMultAccumulateRun<double>;
 
-void BM_MultSubtrUpdateAAN_RX_R4(benchmark::State& s) { Measure<float>(s, true); }
-void BM_MultSubtrUpdateAAN_Mpfr_mul_sub(benchmark::State& s) { Measure<float>(s, false); }
-void BM_MultSubtrUpdateAAN_RX_R8(benchmark::State& s) { Measure<double>(s, true); }
-void BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub(benchmark::State& s) { Measure<double>(s, false); }
+void BM_MultSubtrUpdateAAN_RX_R4(benchmark::State& s) { Measure<TFloatTerms>(s, true, "mpfr_ratio", 50); }
+void BM_MultSubtrUpdateAAN_Mpfr_mul_sub(benchmark::State& s) { Measure<TFloatTerms>(s, false, "mpfr_ratio", 50); }
+void BM_MultSubtrUpdateAAN_RX_R8(benchmark::State& s) { Measure<TDoubleTerms>(s, true, "mpfr_ratio", 50); }
+void BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub(benchmark::State& s) { Measure<TDoubleTerms>(s, false, "mpfr_ratio", 50); }
 
 BENCHMARK(BM_MultSubtrUpdateAAN_RX_R4)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_mul_sub)->Arg(2)->Arg(4)->Arg(8);
