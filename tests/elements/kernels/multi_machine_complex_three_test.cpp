@@ -61,38 +61,49 @@ TEST(MultiMachineComplexThree, DoubleOperandsReplayTheCoreSteps) {
 // The complex products and quotients against MPC's, a complex double a with a complex b of D's
 // layout (both then enter exactly): within the normwise bound of a few roundings at D's
 // precision p = 32 M - 1, |q' - q| below 32 · 2^-p · |q|, by the reciprocal too.
+void ExpectNearMpc(const SThreeGroup& g, const SRunShape& s, const CQuarkValue& b, const std::vector<double>& v) {
+  CRun B(s, 1), D(s, 1);
+  B.SetElement(0, b);
+  TMachineRun<double, true> A(v);
+  unFlagsOf([&] {
+    CIsotopCopy ob(B.rObject(0)), od(D.rObject(0));
+    CallThree(g, A.Object(), 1, *ob, *od);
+  });
+  const mpfr_prec_t p = mpfr_prec_t(32 * s.M - 1), w = 4 * p + 200;
+  mpc_t x, y, q, r;
+  for (mpc_ptr z : {x, y, q, r}) mpc_init2(z, w);
+  mpc_set_d_d(x, v[0], v[1], MPC_RNDNN);
+  ToMpc(b, y);
+  if (g.eAssign == EAssign::MultANA) mpc_mul(q, x, y, MPC_RNDNN); else mpc_div(q, x, y, MPC_RNDNN);
+  ToMpc(D.Element(0), r);
+  mpc_sub(r, r, q, MPC_RNDNN);
+  CMp err(w), bound(w);
+  mpc_abs(err.v, r, MPFR_RNDU);
+  mpc_abs(bound.v, q, MPFR_RNDD);
+  mpfr_mul_2si(bound.v, bound.v, 5 - long(p), MPFR_RNDD);
+  EXPECT_LE(mpfr_cmp(err.v, bound.v), 0) << g.zName << " M " << s.M;
+  for (mpc_ptr z : {x, y, q, r}) mpc_clear(z);
+}
+
 TEST(MultiMachineComplexThree, ComplexProductsAndQuotientsAgreeWithMpc) {
   const char* const azGroups[] = {"MultAssignANA", "DivAssignAAN", "DivAssignANA", "DivAssignAAA"};
+  // (1 + 2i) / (3 + 4i) = 0.44 + 0.08i directly and by the reciprocal, and at random.
+  for (const char* z : azGroups) {
+    CQuarkValue b(1, 4, 2);
+    SetPart(b, true, Value("3", 1, 4));
+    SetPart(b, false, Value("4", 1, 4));
+    ExpectNearMpc(rGroup(z), SRunShape{1, 4, true}, b, {1, 2});
+  }
   ForEachSeed(8480, 400, [&](CQuarkSource& src) {
-    const SThreeGroup& g = rGroup(azGroups[src.Below(4)]);
-    SRunShape s = kShapes[1 + src.Below(std::size(kShapes) - 1)];
-    if (s.M < 2) s.M = 2;
+    SRunShape s = kShapes[src.Below(std::size(kShapes))];
+    s.M = std::max<ulong>(s.M, 2);
     s.bComplex = true;
-    CRun B(s, 1), D(s, 1);
-    B.SetElement(0, Draw(src, s, s128(src.Below(40)) - 20, true));
-    const CQuarkValue b = B.Element(0);
+    const SThreeGroup& g = rGroup(azGroups[src.Below(4)]);
+    const CQuarkValue b = Draw(src, s, s128(src.Below(40)) - 20, true);
     if (GetPart(b, true).bIsZero() && GetPart(b, false).bIsZero()) return;
     std::vector<double> v(2);
     for (double& x : v) x = std::ldexp(double(int(src.Word() % 2000001) - 1000000) + 0.5, -int(src.Below(40)));
-    TMachineRun<double, true> A(v);
-    unFlagsOf([&] {
-      CIsotopCopy ob(B.rObject(0)), od(D.rObject(0));
-      CallThree(g, A.Object(), 1, *ob, *od);
-    });
-    const mpfr_prec_t p = mpfr_prec_t(32 * s.M - 1), w = 4 * p + 200;
-    mpc_t x, y, q, r;
-    for (mpc_ptr z : {x, y, q, r}) mpc_init2(z, w);
-    mpc_set_d_d(x, v[0], v[1], MPC_RNDNN);
-    ToMpc(b, y);
-    if (g.eAssign == EAssign::MultANA) mpc_mul(q, x, y, MPC_RNDNN); else mpc_div(q, x, y, MPC_RNDNN);
-    ToMpc(D.Element(0), r);
-    mpc_sub(r, r, q, MPC_RNDNN);
-    CMp err(w), bound(w);
-    mpc_abs(err.v, r, MPFR_RNDU);
-    mpc_abs(bound.v, q, MPFR_RNDD);
-    mpfr_mul_2si(bound.v, bound.v, 5 - long(p), MPFR_RNDD);
-    EXPECT_LE(mpfr_cmp(err.v, bound.v), 0) << g.zName << " M " << s.M;
-    for (mpc_ptr z : {x, y, q, r}) mpc_clear(z);
+    ExpectNearMpc(g, s, b, v);
   });
 }
 
