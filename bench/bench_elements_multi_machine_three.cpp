@@ -5,9 +5,14 @@
 //   mpfr_sub on the floats held in MPFR beforehand;
 // - CIsotopRealX::HelpMultSubtrUpdateAAN(CIsotopReal8&) against mpfr_set_d, mpfr_mul and mpfr_sub.
 // Calls alternate with MultAddUpdateAAN (mpfr_add), so that the run keeps its magnitudes.
+// - CIsotopComplX::HelpDivAssignAAA(CIsotopCompl8&) (d[k] := a[k] / b[k], a complex doubles, b and
+//   d complex of {1, M}) against mpc_set_d_d and mpc_div.
 // Counters: ns_per_element, and mpfr_ratio = MPFR time / velmora time as the median over
 // alternating blocks.
 #include <benchmark/benchmark.h>
+#include <mpc.h>
+
+#include <algorithm>
 
 #include <random>
 #include <type_traits>
@@ -96,29 +101,89 @@ struct TMultAccumulateRun {
 
 constexpr int kCount = 1000;
 
-// in_bOurs: velmora's loop, with the paired ratio against MPFR's; else MPFR's alone.
-template <class Part>
-void Measure(benchmark::State& state, bool in_bOurs) {
-  TMultAccumulateRun<Part> run(Word(state.range(0)), kCount);
+// in_bOurs: velmora's loop, with the paired ratio against the peer's (in_iOps calls a block);
+// else the peer's alone.
+template <class Run>
+void Measure(benchmark::State& state, bool in_bOurs, const char* in_zRatio, int in_iOps) {
+  Run run(Word(state.range(0)), kCount);
   int i = 0;
   for (auto _ : state) in_bOurs ? run.Ours(i++) : run.Peer(i++);
   state.counters["ns_per_element"] = benchmark::Counter(double(state.iterations()) * kCount * 1e-9,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   if (in_bOurs)
-    state.counters["mpfr_ratio"] =
-        bench::dPairedRatio([&](int j) { run.Ours(j); }, [&](int j) { run.Peer(j); }, 31, 50);
+    state.counters[in_zRatio] =
+        bench::dPairedRatio([&](int j) { run.Ours(j); }, [&](int j) { run.Peer(j); }, 31, in_iOps);
   benchmark::DoNotOptimize(uiClearFpStatus());
 }
 
-void BM_MultSubtrUpdateAAN_RX_R4(benchmark::State& s) { Measure<float>(s, true); }
-void BM_MultSubtrUpdateAAN_Mpfr_mul_sub(benchmark::State& s) { Measure<float>(s, false); }
-void BM_MultSubtrUpdateAAN_RX_R8(benchmark::State& s) { Measure<double>(s, true); }
-void BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub(benchmark::State& s) { Measure<double>(s, false); }
+// d[k] := a[k] / b[k]: complex doubles a, complex b and d of {1, M}.
+struct SComplexQuotients {
+  SComplexQuotients(Word M, int in_iCount)
+      : unM(M), iCount(in_iCount), re(M, in_iCount, 51, 8, false), im(M, in_iCount, 52, 8, false),
+        vB(std::size_t(in_iCount) * 2 * (1 + M)), vD(vB.size()), vA(2 * std::size_t(in_iCount)),
+        vMpcB(std::size_t(in_iCount)), vMpcD(std::size_t(in_iCount)) {
+    const std::size_t w = 1 + M;
+    std::mt19937_64 rng(53);
+    std::uniform_real_distribution<double> draw(-4.0, 4.0);
+    for (double& x : vA) x = draw(rng);
+    for (int k = 0; k < in_iCount; ++k) {
+      std::copy_n(&re.vWords[std::size_t(k) * w], w, &vB[std::size_t(k) * 2 * w]);
+      std::copy_n(&im.vWords[std::size_t(k) * w], w, &vB[std::size_t(k) * 2 * w + w]);
+      mpc_init2(&vMpcB[std::size_t(k)], mpfr_prec_t(32 * M - 1));
+      mpc_set_fr_fr(&vMpcB[std::size_t(k)], re.Mpfr(k), im.Mpfr(k), MPC_RNDNN);
+      mpc_init2(&vMpcD[std::size_t(k)], mpfr_prec_t(32 * M - 1));
+    }
+    mpc_init2(x, 53);
+  }
+  ~SComplexQuotients() {
+    for (auto& v : vMpcB) mpc_clear(&v);
+    for (auto& v : vMpcD) mpc_clear(&v);
+    mpc_clear(x);
+  }
+
+  void Ours(int) {
+    CIsotopComplX rb, rd;
+    rb.SetLayout(1, unM);
+    rd.SetLayout(1, unM);
+    rb.roSetAtom(vB.data(), 1, 0);
+    rd.roSetAtom(vD.data(), 1, 0);
+    theIsotopCompl8.roSetAtom(vA.data(), 1, 0).DivAssignAAA(ulong(iCount), rb, rd);
+    benchmark::DoNotOptimize(vD.data());
+  }
+  void Peer(int) {
+    for (int k = 0; k < iCount; ++k) {
+      mpc_set_d_d(x, vA[2 * std::size_t(k)], vA[2 * std::size_t(k) + 1], MPC_RNDNN);
+      mpc_div(&vMpcD[std::size_t(k)], x, &vMpcB[std::size_t(k)], MPC_RNDNN);
+    }
+    benchmark::DoNotOptimize(vMpcD.data());
+  }
+
+  Word unM;
+  int iCount;
+  SQuarkValues re, im;
+  std::vector<Word> vB, vD;
+  std::vector<double> vA;
+  std::vector<__mpc_struct> vMpcB, vMpcD;
+  mpc_t x;
+};
+
+void BM_DivAssignAAA_CX_C8(benchmark::State& s) { Measure<SComplexQuotients>(s, true, "mpc_ratio", 10); }
+void BM_DivAssignAAA_Mpc_set_d_d_div(benchmark::State& s) { Measure<SComplexQuotients>(s, false, "mpc_ratio", 10); }
+
+using TFloatTerms = TMultAccumulateRun<float>;
+using TDoubleTerms = TMultAccumulateRun<double>;
+
+void BM_MultSubtrUpdateAAN_RX_R4(benchmark::State& s) { Measure<TFloatTerms>(s, true, "mpfr_ratio", 50); }
+void BM_MultSubtrUpdateAAN_Mpfr_mul_sub(benchmark::State& s) { Measure<TFloatTerms>(s, false, "mpfr_ratio", 50); }
+void BM_MultSubtrUpdateAAN_RX_R8(benchmark::State& s) { Measure<TDoubleTerms>(s, true, "mpfr_ratio", 50); }
+void BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub(benchmark::State& s) { Measure<TDoubleTerms>(s, false, "mpfr_ratio", 50); }
 
 BENCHMARK(BM_MultSubtrUpdateAAN_RX_R4)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_mul_sub)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_MultSubtrUpdateAAN_RX_R8)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_DivAssignAAA_CX_C8)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_DivAssignAAA_Mpc_set_d_d_div)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // Multi-precision receiver B with a single-precision operand A: the X·4 block. Refused, forwarded
 // and swapped pairs never reach these kernels (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
+#include "elements/kernels/multi_machine_complex_three.h"
 #include "elements/kernels/multi_machine_loops.h"
 #include "elements/kernels/multi_machine_three.h"
 
@@ -24,6 +25,16 @@ VELMORA_MULTI_MACHINE_UPDATES(VELMORA_X4_UPDATE)
 VELMORA_MULTI_MACHINE_THREE(VELMORA_X4_THREE)
 
 #undef VELMORA_X4_THREE
+
+// The three-operand groups of the pairs with a complex member.
+#define VELMORA_X4_COMPLEX_THREE(group, ...)                                                       \
+  template <class B, class A>                                                                      \
+    requires multi_machine::CComplexThreePair<B, A, float>                                           \
+  struct TIsotopKernel<EIsotopGroup::group, B, A> : multi_machine::__VA_ARGS__ {};
+
+VELMORA_MULTI_MACHINE_COMPLEX_THREE(VELMORA_X4_COMPLEX_THREE)
+
+#undef VELMORA_X4_COMPLEX_THREE
 
 }  // namespace velmora
 

@@ -38,12 +38,13 @@ class TSharedRead {
 };
 
 // D[k] := Assign(a, b, D[k]) with the X·X block's assignments, a the entered machine element (a
-// single A entered once before the walk), b B's element; bRunA / bRunB: which operands are runs.
+// single A entered once before the walk; a complex pair part by part), b B's element; bRunA /
+// bRunB: which operands are runs.
 template <auto Assign, bool bRunA, bool bRunB>
 struct TAssignThree : SIsotopBuilt {
   template <class B, class A, class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
-    TEntered<TPart<A>, false> x;
+    machine_multi::TEnteredOf<A> x;
     const SElement a = x.sElement();
     TSharedRead<B> b(in_rB);
     const ulong w = io_rD.unWordsPerElement;

@@ -882,13 +882,6 @@ double dUnitsOff(const CQuarkValue& x, mpc_srcptr z, mpfr_srcptr in_scale) {
   return mpfr_get_d(dr.v, MPFR_RNDU);
 }
 
-void ToMpc(const CQuarkValue& in_v, mpc_t out_z) {
-  CMp re, im;
-  ValueOf(GetPart(in_v, true), re);
-  ValueOf(GetPart(in_v, false), im);
-  mpc_set_fr_fr(out_z, re.v, im.v, MPC_RNDNN);
-}
-
 // |re| + |im| of a complex value, exactly.
 void Size(mpc_srcptr z, mpfr_t out) {
   mpfr_set_prec(out, 1024);

@@ -149,20 +149,6 @@ void CallAssign3(EAssign e, bool bSwapped, AIsotop& a, ulong n, AIsotop& b, AIso
   }
 }
 
-// The reciprocal 1 / z of a complex divisor in D's layout, as the core forms it: z rounded in
-// (imaginary part first), then the core's reversed complex division of the constant 1.
-CQuarkValue Reciprocal(const CQuarkValue& z, ulong E, ulong M, ulong& io_unFlags) {
-  CQuarkValue w(E, M, 2);
-  for (bool bReal : {false, true}) {
-    CQuarkValue p(E, M);
-    ModelAssign(p, GetPart(z, bReal), io_unFlags);
-    SetPart(w, bReal, p);
-  }
-  io_unFlags = unRaisedAgain(io_unFlags);
-  io_unFlags |= unFlagsOf([&] { SQuark(w.View()).roComplexDivRevUpdate(theQuarkOne); });
-  return w;
-}
-
 // A second object of a run's class aimed at its step k, beside the run's own.
 AIsotop& ObjectAt(CRun& in_r, uint64 k) {
   static CIsotopRealX real;
@@ -289,16 +275,6 @@ TEST(MachineMultiProducts, RealProductsAndQuotientsRoundTheExactValueOnce) {
 // The complex quotients against MPC's, within the normwise bound of the core's Smith division: a
 // few roundings at D's precision p = 32 M - 1 (each part then rounded into D), |q' - q| below
 // 32 · 2^-p · |q|.
-
-void ToMpfr(const CQuarkValue& in_r, mpfr_ptr out) {
-  if (in_r.bIsZero()) return void(mpfr_set_zero(out, 1));
-  GetMantissa(in_r, out);
-  mpfr_mul_2si(out, out, long(sGetExponent(in_r)), MPFR_RNDN);
-}
-void ToMpc(const CQuarkValue& in_r, mpc_ptr out) {
-  ToMpfr(GetPart(in_r, true), mpc_realref(out));
-  ToMpfr(GetPart(in_r, false), mpc_imagref(out));
-}
 
 TEST(MachineMultiProducts, ComplexQuotientsAgreeWithMpc) {
   enum class EKind { Div, DivRevReal, DivRevComplex, ByReciprocal };

@@ -274,13 +274,6 @@ TEST(MachineMultiSums, WorkedCases) {
   for (const uint64 k : {0u, 1u, 2u}) EXPECT_EQ(Words(run.Element(k)), Words(Q(1, 2, k == 0 ? 9 : 8))) << k;
 }
 
-// The value of a part, exactly, in io_r (its precision set to hold it).
-void ToMpfr(const CQuarkValue& in_x, mpfr_t io_r) {
-  if (in_x.bIsZero()) return mpfr_set_zero(io_r, 1), void();
-  GetMantissa(in_x, io_r);
-  mpfr_mul_2si(io_r, io_r, long(sGetExponent(in_x)), MPFR_RNDN);
-}
-
 // The complex product of a single pair and a multi-precision element (P4) against MPC's exact
 // product: each part within the bound of its roundings at 32 M - 1 bits (the two partial products
 // and their sum or difference).

@@ -2,6 +2,7 @@
 // Multi-precision runs in their own words and replays of the core's steps on the test kit's
 // models, shared by the tests of the blocks with multi-precision receivers (X·X, 8·X).
 #include <gtest/gtest.h>
+#include <mpc.h>
 
 #include <cstring>
 #include <functional>
@@ -339,6 +340,31 @@ inline void ModelAssign3(EAssign e, CQuarkValue& d, const CQuarkValue& l, const 
       AssignFrom(l);
       return Core([&](SQuark v) { CQuarkValue x = r; v.roComplexDivUpdate(x.View()); });
   }
+}
+
+// The reciprocal 1 / z of a complex divisor in D's layout, as the core forms it: z rounded in
+// (imaginary part first), then the core's reversed complex division of the constant 1.
+inline CQuarkValue Reciprocal(const CQuarkValue& z, ulong E, ulong M, ulong& io_unFlags) {
+  CQuarkValue w(E, M, 2);
+  for (bool bReal : {false, true}) {
+    CQuarkValue p(E, M);
+    ModelAssign(p, GetPart(z, bReal), io_unFlags);
+    SetPart(w, bReal, p);
+  }
+  io_unFlags = unRaisedAgain(io_unFlags);
+  io_unFlags |= unFlagsOf([&] { SQuark(w.View()).roComplexDivRevUpdate(theQuarkOne); });
+  return w;
+}
+
+// A value, or a complex value's parts, exactly in MPFR or MPC (precisions set to hold them).
+inline void ToMpfr(const CQuarkValue& in_r, mpfr_ptr out) {
+  if (in_r.bIsZero()) return void(mpfr_set_zero(out, 1));
+  GetMantissa(in_r, out);
+  mpfr_mul_2si(out, out, long(sGetExponent(in_r)), MPFR_RNDN);
+}
+inline void ToMpc(const CQuarkValue& in_r, mpc_ptr out) {
+  ToMpfr(GetPart(in_r, true), mpc_realref(out));
+  ToMpfr(GetPart(in_r, false), mpc_imagref(out));
 }
 
 }  // namespace velmora::test
