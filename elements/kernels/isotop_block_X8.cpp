@@ -1,6 +1,7 @@
 // Multi-precision receiver B with a double-precision operand A: the X·8 block. Refused, forwarded
 // and swapped pairs never reach these kernels (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
+#include "elements/kernels/multi_machine_conj.h"
 #include "elements/kernels/multi_machine_loops.h"
 #include "elements/kernels/multi_machine_three.h"
 
@@ -24,6 +25,16 @@ VELMORA_MULTI_MACHINE_UPDATES(VELMORA_X8_UPDATE)
 VELMORA_MULTI_MACHINE_THREE(VELMORA_X8_THREE)
 
 #undef VELMORA_X8_THREE
+
+// The conjugated products of either B with a complex A.
+#define VELMORA_X8_CONJ(group, ...) \
+  template <class B> \
+    requires kIsMultiPrecision<B> \
+  struct TIsotopKernel<EIsotopGroup::group, B, CIsotopCompl8> : multi_machine::__VA_ARGS__ {};
+
+VELMORA_MULTI_MACHINE_CONJ(VELMORA_X8_CONJ)
+
+#undef VELMORA_X8_CONJ
 
 }  // namespace velmora
 

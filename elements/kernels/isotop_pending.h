@@ -52,14 +52,6 @@ inline constexpr SIsotopPair aIsotopPending[] = {
     VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpMultSubtrUpdateAAN, CIsotopCompl4)
     VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpMultSubtrUpdateAAN, CIsotopReal4)
     VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpMultSubtrUpdateAAN, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultAddUpdateAAN, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultAddUpdateAAN, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultAddUpdateNAA, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultAddUpdateNAA, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultSubtrUpdateAAN, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultSubtrUpdateAAN, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultSubtrUpdateNAA, CIsotopCompl4)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultSubtrUpdateNAA, CIsotopCompl4)
     // X·8
     VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpAddAssignANA, CIsotopCompl8)
     VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpAddAssignANA, CIsotopReal8)
@@ -91,14 +83,6 @@ inline constexpr SIsotopPair aIsotopPending[] = {
     VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpMultSubtrUpdateAAN, CIsotopCompl8)
     VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpMultSubtrUpdateAAN, CIsotopReal8)
     VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpMultSubtrUpdateAAN, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultAddUpdateAAN, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultAddUpdateAAN, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultAddUpdateNAA, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultAddUpdateNAA, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultSubtrUpdateAAN, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultSubtrUpdateAAN, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopRealX, HelpConjMultSubtrUpdateNAA, CIsotopCompl8)
-    VELMORA_ISOTOP_PENDING(CIsotopComplX, HelpConjMultSubtrUpdateNAA, CIsotopCompl8)
 };
 // clang-format on
 

@@ -349,8 +349,6 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       {"UpdateReNN", 4, 5, 301, "CIsotopComplX::HelpUpdateReNN(CIsotopCompl8&)"},
       // Reached overloads, shown by their placeholders.
       {"ConjMultAddUpdateAAN", 1, 5, 10005, "CIsotopComplX::HelpMultAddUpdateAAN(CIsotopReal8&)"},
-      {"ConjMultAddUpdateNAA", 4, 2, 10005, "CIsotopRealX::HelpConjMultAddUpdateNAA(CIsotopCompl8&)"},
-      {"ConjMultAddUpdateAAN", 4, 5, 10005, "CIsotopComplX::HelpConjMultAddUpdateAAN(CIsotopCompl8&)"},
   };
   for (const Row& row : rows) {
     CGroupCall call(row.zGroup, row.iA, row.iB);
