@@ -232,6 +232,27 @@ TEST(MultiMachineConj, WorkedCases) {
   for (const uint64 k : {0u, 1u, 2u}) EXPECT_EQ(Words(run.Element(k)), Words(Q(1, 2, 2, 2))) << k;
 }
 
+// Pending flags survive every overload; a complex B's product (the core's complex kernel) raises a
+// pending zero-divide again as invalid. Layouts {1, 2} (widened paths) and {2, 3} (general).
+TEST(MultiMachineConj, PendingFlagsSurvive) {
+  for (const ulong unPending : {kFpUnderflow, kFpOverflow, kFpInvalid, kFpZeroDivide}) {
+    for (const SGroup& g : aGroups) {
+      for (const bool bB : {false, true}) {
+        for (const ulong E : {1u, 2u}) {
+          TMachineRun<double> A(true, {1, 2, 3, 4});
+          CRun B(SRunShape{E, E + 1, bB}, 2), D(SRunShape{E, E + 1, true}, 2);
+          for (const uint64 k : {0u, 1u}) B.SetElement(k, bB ? Q(E, E + 1, 1, 2) : Q(E, E + 1, 3));
+          uiClearFpStatus();
+          RaiseFpException(unPending == kFpOverflow ? 1 : unPending == kFpUnderflow ? 0 : unPending == kFpInvalid ? 3 : 2);
+          Call(g, A.Object(), 2, B.rObject(), D.rObject());
+          EXPECT_EQ(uiClearFpStatus(), bB && unPending == kFpZeroDivide ? kFpInvalid : unPending)
+              << g.zName << " complex B " << bB << " E " << E;
+        }
+      }
+    }
+  }
+}
+
 // The value of a part, exactly, in io_r.
 void ToMpfr(const CQuarkValue& in_x, mpfr_t io_r) {
   if (in_x.bIsZero()) return mpfr_set_zero(io_r, 1), void();
