@@ -14,29 +14,13 @@
 
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
+#include "tests/elements/kernels/machine_draws.h"
 #include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 
 namespace velmora::test {
 namespace {
-
-// Parts biased to the edges: wild values, both zeros, small integers, the range's ends, random
-// patterns and values near 1.
-template <class Part>
-Part xDraw(CQuarkSource& src) {
-  using L = std::numeric_limits<Part>;
-  static const Part aEdges[] = {Part(0),       -Part(0),       Part(1),         Part(-1), L::quiet_NaN(), L::infinity(),
-                                -L::infinity(), L::denorm_min(), L::max(),        L::min(), Part(0.1),      Part(-2.5)};
-  switch (src.Below(4)) {
-    case 0: return aEdges[src.Below(std::size(aEdges))];
-    case 1: return Part(int(src.Below(4097)) - 2048);
-    case 2:
-      if constexpr (std::is_same_v<Part, float>) return std::bit_cast<float>(src.Word());
-      else return std::bit_cast<double>((std::uint64_t(src.Word()) << 32) | src.Word());
-    default: return Part(std::ldexp(double(src.Word()) / 4294967296.0 + 0.5, int(src.Below(40)) - 20));
-  }
-}
 
 struct SGroup {
   const char* zName;
@@ -130,20 +114,6 @@ void ReplayEveryOverload(std::uint64_t in_unSeed) {
 
 TEST(MultiMachineConj, SingleOverloadsReplayTheCoreSteps) { ReplayEveryOverload<float>(42000); }
 TEST(MultiMachineConj, DoubleOverloadsReplayTheCoreSteps) { ReplayEveryOverload<double>(40000); }
-
-// A value of layout {E, M} from a double (exact), or a complex one from two.
-CQuarkValue Q(ulong E, ulong M, double re) {
-  if (re == 0) return CQuarkValue(E, M);
-  CMp v(53);
-  mpfr_set_d(v.v, re, MPFR_RNDN);
-  return FromExpected(Exact(v.v, 0, E, M), E, M);
-}
-CQuarkValue Q(ulong E, ulong M, double re, double im) {
-  CQuarkValue c(E, M, 2);
-  SetPart(c, true, Q(E, M, re));
-  SetPart(c, false, Q(E, M, im));
-  return c;
-}
 
 // One hand-worked case: A's parts (walked with its stride and increment, in elements), B's
 // elements, D's elements before and expected after.
@@ -253,13 +223,6 @@ TEST(MultiMachineConj, PendingFlagsSurvive) {
   }
 }
 
-// The value of a part, exactly, in io_r.
-void ToMpfr(const CQuarkValue& in_x, mpfr_t io_r) {
-  if (in_x.bIsZero()) return mpfr_set_zero(io_r, 1), void();
-  GetMantissa(in_x, io_r);
-  mpfr_mul_2si(io_r, io_r, long(sGetExponent(in_x)), MPFR_RNDN);
-}
-
 // One term conj(a)·b of a double pair and a complex B (D of B's layout {1, M}) against MPC's exact
 // product: each part within the bound of its roundings at 32 M - 1 bits.
 TEST(MultiMachineConj, ComplexProductsAgreeWithMpc) {
@@ -271,34 +234,8 @@ TEST(MultiMachineConj, ComplexProductsAgreeWithMpc) {
     const double ad[2] = {xDraw<double>(src), xDraw<double>(src)};
     TMachineRun<double> A(true, {ad[0], ad[1]});
     unFlagsOf([&] { A.Object().ConjMultAddUpdateAAN(1, B.rObject(), D.rObject()); });
-    const mpfr_prec_t p = mpfr_prec_t(32 * M + 64);
-    mpc_t x, q, r;
-    mpc_init2(x, p);
-    mpc_init2(q, p);
-    mpc_init2(r, 2 * p + 5000);
     const CQuarkValue b = B.Element(0), a = Entered(ad, true);
-    ToMpfr(GetPart(a, true), mpc_realref(x));
-    ToMpfr(GetPart(a, false), mpc_imagref(x));
-    ToMpfr(GetPart(b, true), mpc_realref(q));
-    ToMpfr(GetPart(b, false), mpc_imagref(q));
-    mpc_conj(x, x, MPC_RNDNN);
-    ASSERT_EQ(mpc_mul(r, x, q, MPC_RNDNN), 0);  // exact
-    for (const bool bReal : {true, false}) {
-      CMp got(p), bound(2 * p + 5000), t(2 * p + 5000);
-      ToMpfr(GetPart(D.Element(0), bReal), got.v);
-      mpfr_mul(t.v, mpc_realref(x), bReal ? mpc_realref(q) : mpc_imagref(q), MPFR_RNDN);
-      mpfr_abs(bound.v, t.v, MPFR_RNDN);
-      mpfr_mul(t.v, mpc_imagref(x), bReal ? mpc_imagref(q) : mpc_realref(q), MPFR_RNDN);
-      mpfr_abs(t.v, t.v, MPFR_RNDN);
-      mpfr_add(bound.v, bound.v, t.v, MPFR_RNDN);
-      mpfr_mul_2si(bound.v, bound.v, -long(32 * M - 3), MPFR_RNDN);
-      mpfr_sub(t.v, got.v, bReal ? mpc_realref(r) : mpc_imagref(r), MPFR_RNDN);
-      mpfr_abs(t.v, t.v, MPFR_RNDN);
-      EXPECT_LE(mpfr_cmp(t.v, bound.v), 0) << "M " << M << (bReal ? " re" : " im");
-    }
-    mpc_clear(x);
-    mpc_clear(q);
-    mpc_clear(r);
+    ExpectProductWithinBound(a, b, true, D.Element(0), M);
   });
 }
 
