@@ -19,8 +19,8 @@ namespace velmora::multi_machine {
 // Where D's layout {1, M} holds the entry exactly and fits the stack, the pair is widened into it
 // once per term, so that T := pair is a copy of words; a real b of D's layout then takes the core's
 // multiply-add term of that layout for each part (the imaginary one with the opposite sign, which
-// gives the words of negating it first: every rounding is symmetric), T left unused. The same
-// words as the steps above, since the product alone rounds in both.
+// gives the words of negating it first: every rounding is symmetric), T left unused, where B and
+// D share no words. The same words as the steps above, since the product alone rounds in both.
 template <bool bSubtr, bool bDot>
 struct TConjMultAccumulate : SIsotopBuilt {
   template <class B, class A, class D>
@@ -43,7 +43,12 @@ struct TConjMultAccumulate : SIsotopBuilt {
       machine_multi::TWidened<Part, true, true> x(h);
       const multi::SElement a = x.sElement();
       if constexpr (!multi::kComplex<B>) {
-        if (multi::bSameLayout(in_rB.head, h)) {
+        // b is read again after D's imaginary part is written, so B and D must not share words.
+        const bool bApart = bDot ? multi::bOutsideRun(multi::puCurrent(io_rD), io_rD.unWordsPerElement, in_rB.sRun(),
+                                                       in_unCount, in_rB.unWordsPerElement)
+                                 : multi::bOutsideRun(multi::puCurrent(in_rB), in_rB.unWordsPerElement, io_rD.sRun(),
+                                                       in_unCount, io_rD.unWordsPerElement);
+        if (bApart && multi::bSameLayout(in_rB.head, h)) {
           ulong aunProduct[machine_multi::kWidenedPartWords];
           SQuark p(h, aunProduct);
           const quark::FMultAccumulateTerm fIm = quark::pfMultAccumulateTerm(h, !bSubtr);

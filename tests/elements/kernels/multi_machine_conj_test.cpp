@@ -200,6 +200,22 @@ TEST(MultiMachineConj, WorkedCases) {
   run.SetElement(0, Q(1, 2, 1, 1));
   ones.Object().ConjMultAddUpdateAAN(3, run.rObject(0), run.rObject());
   for (const uint64 k : {0u, 1u, 2u}) EXPECT_EQ(Words(run.Element(k)), Words(Q(1, 2, 2, 2))) << k;
+
+  // A real b that is D's own imaginary part: the whole term is formed before D is written, so
+  // (1 + 3i) + conj(1 + 2i)·3 = 4 - 3i, in both groups' shapes.
+  for (const bool bDot : {false, true}) {
+    TMachineRun<double> a(true, {1, 2});
+    CRun d(c12, 1);
+    d.SetElement(0, Q(1, 2, 1, 3));
+    CIsotopRealX b;
+    b.SetLayout(1, 2);
+    b.roSetAtom(d.vWords.data() + 3, 1, 0);
+    if (bDot)
+      a.Object().ConjMultAddUpdateNAA(1, b, d.rObject());
+    else
+      a.Object().ConjMultAddUpdateAAN(1, b, d.rObject());
+    EXPECT_EQ(Words(d.Element(0)), Words(Q(1, 2, 4, -3))) << bDot;
+  }
 }
 
 // Pending flags survive every overload; a complex B's product (the core's complex kernel) raises a
