@@ -5,7 +5,7 @@
 //   2. The later class of a symmetric pair calls the earlier class's overload with A and B
 //      exchanged.
 //   3. A refused pair writes its location text and throws 302 or 301, before any element is read.
-//   4. Otherwise the pair's kernel runs, or the placeholder throws zb::CDummyCall.
+//   4. Otherwise the pair's kernel runs.
 // The rules are decided by the two classes at compile time; a call costs the dispatcher's and the
 // overload's indirect calls, and a forward or a swap adds one direct call.
 //
@@ -16,7 +16,6 @@
 #include "elements/isotop.h"
 #include "elements/isotop_groups.h"
 #include "elements/kernels/isotop_kernel.h"
-#include "elements/kernels/isotop_pending.h"
 #include "runtime/exceptions.h"
 
 namespace velmora {
@@ -60,9 +59,8 @@ template <EIsotopGroup G, class B, class A>
 struct TIsotopOverload {
   using Kernel = TIsotopKernel<G, B, A>;
   static constexpr int kRefusal = iIsotopRefusal(G, B::kElementType, A::kElementType);
-  static_assert(bIsotopPending(G, B::kElementType, A::kElementType) ==
-                    (bIsotopWorks(G, B::kElementType, A::kElementType) && !Kernel::bBuilt),
-                "elements/kernels/isotop_pending.h lists exactly the pairs that work without a kernel");
+  static_assert(!bIsotopWorks(G, B::kElementType, A::kElementType) || Kernel::bBuilt,
+                "every pair that does its own work has a kernel in its block");
 
   template <class... Args>
   static typename TIsotopResult<G>::Type Run(B& io_rB, Args&... io_rArgs) {
@@ -70,10 +68,8 @@ struct TIsotopOverload {
       zb::Throw<zb::CAssignImOfReal>(B::kClassName, rIsotopGroup(G).zHelpPiece, A::kClassName, "&)");
     else if constexpr (kRefusal == 301)
       zb::Throw<zb::CComplexAssign>(B::kClassName, rIsotopGroup(G).zHelpPiece, A::kClassName, "&)");
-    else if constexpr (Kernel::bBuilt)
-      return Kernel::Run(io_rB, rKernelArgument(io_rArgs)...);
     else
-      zb::Throw<zb::CDummyCall>(B::kClassName, rIsotopGroup(G).zHelpPiece, A::kClassName, "&)");
+      return Kernel::Run(io_rB, rKernelArgument(io_rArgs)...);
   }
 
  private:

@@ -2,6 +2,7 @@
 // and swapped pairs never reach these kernels (elements/isotop_dispatch.h).
 #include "elements/kernels/isotop_kernels_nn.h"
 #include "elements/kernels/multi_machine_complex_three.h"
+#include "elements/kernels/multi_machine_conj.h"
 #include "elements/kernels/multi_machine_loops.h"
 #include "elements/kernels/multi_machine_three.h"
 
@@ -35,6 +36,16 @@ VELMORA_MULTI_MACHINE_THREE(VELMORA_X8_THREE)
 VELMORA_MULTI_MACHINE_COMPLEX_THREE(VELMORA_X8_COMPLEX_THREE)
 
 #undef VELMORA_X8_COMPLEX_THREE
+
+// The conjugated products of either B with a complex A.
+#define VELMORA_X8_CONJ(group, ...) \
+  template <class B> \
+    requires kIsMultiPrecision<B> \
+  struct TIsotopKernel<EIsotopGroup::group, B, CIsotopCompl8> : multi_machine::__VA_ARGS__ {};
+
+VELMORA_MULTI_MACHINE_CONJ(VELMORA_X8_CONJ)
+
+#undef VELMORA_X8_CONJ
 
 }  // namespace velmora
 

@@ -1,9 +1,9 @@
 #pragma once
 // The work of one group for one pair of element types: TIsotopKernel<group, class of B, class of
-// A>. The primary template is the placeholder (the overload throws zb::CDummyCall); a precision
-// pair's block (elements/kernels/isotop_block_*.cpp) specialises it for the pairs it builds,
-// usually by deriving from one of the loop shapes over element traits, and deletes the pairs'
-// lines from elements/kernels/isotop_pending.h.
+// A>. The primary template is no kernel; a precision pair's block
+// (elements/kernels/isotop_block_*.cpp) specialises it for its pairs, usually by deriving from one
+// of the loop shapes over element traits. An overload that does its own work does not compile
+// without one.
 //
 // A built kernel derives from SIsotopBuilt and has a static Run whose parameters follow the
 // group's shape, B first: Run2 (B&, ulong n, A&), Elem2 (B&, A&), Run3 (B&, ulong n, A&, D&),

@@ -124,9 +124,6 @@ int iRefusal(const std::string& in_sGroup, const std::string& in_sB, const std::
 std::string sHelpName(const std::string& in_sGroup) {
   return in_sGroup[0] == 'b' ? "bHelp" + in_sGroup.substr(1) : "Help" + in_sGroup;
 }
-std::string sText(const SReached& in_r) {
-  return in_r.sB + "::" + sHelpName(in_r.sGroup) + "(" + in_r.sA + "&)";
-}
 
 // One run per object: storage for kN elements of any class, filled with a class's values.
 struct SRunStore {
@@ -297,12 +294,7 @@ TEST(IsotopGroups, EveryPairReachesItsOverload) {
           EXPECT_TRUE(got.a == a0 && got.b == b0 && got.d == d0) << sWhere;
           continue;
         }
-        if (got.iCode == zb::CDummyCall::kCode) {
-          EXPECT_EQ(got.sText, sText(reached)) << sWhere;
-          EXPECT_TRUE(got.a == a0 && got.b == b0 && got.d == d0) << sWhere;
-        } else {
-          EXPECT_EQ(got.iCode, 0) << sWhere << " " << got.sText;
-        }
+        EXPECT_EQ(got.iCode, 0) << sWhere << " " << got.sText;
         // The same outcome as the reached overload called directly, on the same fresh runs.
         CGroupCall direct(row.zName, iA, iB);
         const SGroupCalls& reachedCalls = rCalls(reached.sGroup);
@@ -347,9 +339,6 @@ TEST(IsotopGroups, RefusalTextsNameTheRefusingOverload) {
       {"UpdateAA", 0, 3, 301, "CIsotopCompl4::HelpUpdateAA(CIsotopReal4&)"},
       {"ComplexAssignNNN", 2, 4, 301, "CIsotopCompl8::HelpComplexAssignNNN(CIsotopRealX&)"},
       {"UpdateReNN", 4, 5, 301, "CIsotopComplX::HelpUpdateReNN(CIsotopCompl8&)"},
-      // Reached overloads, shown by their placeholders.
-      {"ConjMultAddUpdateNAA", 4, 2, 10005, "CIsotopRealX::HelpConjMultAddUpdateNAA(CIsotopCompl8&)"},
-      {"ConjMultAddUpdateAAN", 4, 5, 10005, "CIsotopComplX::HelpConjMultAddUpdateAAN(CIsotopCompl8&)"},
   };
   for (const Row& row : rows) {
     CGroupCall call(row.zGroup, row.iA, row.iB);

@@ -20,6 +20,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
+#include "tests/elements/kernels/machine_draws.h"
 #include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
@@ -27,24 +28,6 @@
 
 namespace velmora::test {
 namespace {
-
-// Parts biased to the edges: wild values, both zeros, small integers, the range's ends, values
-// near 1 and random patterns.
-template <class Part>
-Part xDraw(CQuarkSource& src) {
-  using L = std::numeric_limits<Part>;
-  static const Part aEdges[] = {Part(0),        -Part(0),   Part(1),       Part(-1),  L::quiet_NaN(),
-                                L::infinity(),  -L::infinity(), L::denorm_min(), L::max(), L::min(),
-                                Part(0.1),      Part(-2.5)};
-  switch (src.Below(4)) {
-    case 0: return aEdges[src.Below(std::size(aEdges))];
-    case 1: return Part(int(src.Below(4097)) - 2048);
-    case 2:
-      if constexpr (std::is_same_v<Part, float>) return std::bit_cast<float>(src.Word());
-      else return std::bit_cast<double>((std::uint64_t(src.Word()) << 32) | src.Word());
-    default: return Part(std::ldexp(double(src.Word()) / 4294967296.0 + 0.5, int(src.Below(40)) - 20));
-  }
-}
 
 template <class Part>
 TMachineRun<Part> DrawMachine(CQuarkSource& src, bool in_bComplex, uint64 n) {
@@ -182,20 +165,6 @@ void ReplayEveryGroup(std::uint64_t in_unSeed) {
 TEST(MachineMultiSums, SingleGroupsReplayTheCoreSteps) { ReplayEveryGroup<float>(35000); }
 TEST(MachineMultiSums, DoubleGroupsReplayTheCoreSteps) { ReplayEveryGroup<double>(38000); }
 
-// A value of layout {E, M} from a double (exact), or a complex one from two.
-CQuarkValue Q(ulong E, ulong M, double re) {
-  if (re == 0) return CQuarkValue(E, M);
-  CMp v(53);
-  mpfr_set_d(v.v, re, MPFR_RNDN);
-  return FromExpected(Exact(v.v, 0, E, M), E, M);
-}
-CQuarkValue Q(ulong E, ulong M, double re, double im) {
-  CQuarkValue c(E, M, 2);
-  SetPart(c, true, Q(E, M, re));
-  SetPart(c, false, Q(E, M, im));
-  return c;
-}
-
 // One hand-worked case: A's elements, B's parts, D's elements before and expected after.
 struct SCase {
   const char* zName;
@@ -286,34 +255,8 @@ TEST(MachineMultiSums, ComplexProductsAgreeWithMpc) {
     const float af[2] = {xDraw<float>(src), xDraw<float>(src)};
     TMachineRun<float> B(true, {af[0], af[1]});
     unFlagsOf([&] { A.rObject().MultAddUpdateAAN(1, B.Object(), D.rObject()); });
-    const mpfr_prec_t p = mpfr_prec_t(32 * M + 64);
-    mpc_t x, q, r;
-    mpc_init2(x, p);
-    mpc_init2(q, p);
-    mpc_init2(r, 2 * p + 1000);  // the parts' gap may be wide
     const CQuarkValue a = A.Element(0), b = Entered(af, true);
-    ToMpfr(GetPart(a, true), mpc_realref(x));
-    ToMpfr(GetPart(a, false), mpc_imagref(x));
-    ToMpfr(GetPart(b, true), mpc_realref(q));
-    ToMpfr(GetPart(b, false), mpc_imagref(q));
-    ASSERT_EQ(mpc_mul(r, x, q, MPC_RNDNN), 0);  // exact
-    for (const bool bReal : {true, false}) {
-      CMp got(p), bound(2 * p + 1000), t(2 * p + 1000);
-      ToMpfr(GetPart(D.Element(0), bReal), got.v);
-      // |xr qr| + |xi qi| for the real part, |xr qi| + |xi qr| for the imaginary one.
-      mpfr_mul(t.v, mpc_realref(x), bReal ? mpc_realref(q) : mpc_imagref(q), MPFR_RNDN);
-      mpfr_abs(bound.v, t.v, MPFR_RNDN);
-      mpfr_mul(t.v, mpc_imagref(x), bReal ? mpc_imagref(q) : mpc_realref(q), MPFR_RNDN);
-      mpfr_abs(t.v, t.v, MPFR_RNDN);
-      mpfr_add(bound.v, bound.v, t.v, MPFR_RNDN);
-      mpfr_mul_2si(bound.v, bound.v, -long(32 * M - 3), MPFR_RNDN);
-      mpfr_sub(t.v, got.v, bReal ? mpc_realref(r) : mpc_imagref(r), MPFR_RNDN);
-      mpfr_abs(t.v, t.v, MPFR_RNDN);
-      EXPECT_LE(mpfr_cmp(t.v, bound.v), 0) << "M " << M << (bReal ? " re" : " im");
-    }
-    mpc_clear(x);
-    mpc_clear(q);
-    mpc_clear(r);
+    ExpectProductWithinBound(a, b, false, D.Element(0), M);
   });
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// Draws of single and double parts biased to the edges, exact multi-precision values from
+// doubles, and the bound of a complex product against MPC's exact one, shared by the tests of
+// the blocks where machine runs meet multi-precision runs (4·X, 8·X, X·4, X·8).
+#include <gtest/gtest.h>
+#include <mpc.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "tests/elements/kernels/multi_models.h"
+#include "tests/mpcore/quark_testkit.h"
+
+namespace velmora::test {
+
+// Parts biased to the edges: wild values, both zeros, small integers, the range's ends, values
+// near 1 and random patterns.
+template <class Part>
+Part xDraw(CQuarkSource& src) {
+  using L = std::numeric_limits<Part>;
+  static const Part aEdges[] = {Part(0),        -Part(0),   Part(1),       Part(-1),  L::quiet_NaN(),
+                                L::infinity(),  -L::infinity(), L::denorm_min(), L::max(), L::min(),
+                                Part(0.1),      Part(-2.5)};
+  switch (src.Below(4)) {
+    case 0: return aEdges[src.Below(std::size(aEdges))];
+    case 1: return Part(int(src.Below(4097)) - 2048);
+    case 2:
+      if constexpr (std::is_same_v<Part, float>) return std::bit_cast<float>(src.Word());
+      else return std::bit_cast<double>((std::uint64_t(src.Word()) << 32) | src.Word());
+    default: return Part(std::ldexp(double(src.Word()) / 4294967296.0 + 0.5, int(src.Below(40)) - 20));
+  }
+}
+
+// A value of layout {E, M} from a double (exact), or a complex one from two.
+inline CQuarkValue Q(ulong E, ulong M, double re) {
+  if (re == 0) return CQuarkValue(E, M);
+  CMp v(53);
+  mpfr_set_d(v.v, re, MPFR_RNDN);
+  return FromExpected(Exact(v.v, 0, E, M), E, M);
+}
+inline CQuarkValue Q(ulong E, ulong M, double re, double im) {
+  CQuarkValue c(E, M, 2);
+  SetPart(c, true, Q(E, M, re));
+  SetPart(c, false, Q(E, M, im));
+  return c;
+}
+
+// A complex product a·b (conj(a)·b with in_bConj) rounded into {1, M} (in_rGot) against MPC's
+// exact product: each part within the bound of its roundings at 32 M - 1 bits (the two partial
+// products and their sum or difference). The parts' exponent gap may be wide.
+inline void ExpectProductWithinBound(const CQuarkValue& in_rA, const CQuarkValue& in_rB, bool in_bConj,
+                                     const CQuarkValue& in_rGot, ulong M) {
+  const mpfr_prec_t p = mpfr_prec_t(32 * M + 64), w = 2 * p + 5000;
+  mpc_t x, q, r;
+  mpc_init2(x, p);
+  mpc_init2(q, p);
+  mpc_init2(r, w);
+  ToMpc(in_rA, x);
+  ToMpc(in_rB, q);
+  if (in_bConj) mpc_conj(x, x, MPC_RNDNN);
+  EXPECT_EQ(mpc_mul(r, x, q, MPC_RNDNN), 0);  // exact
+  for (const bool bReal : {true, false}) {
+    CMp got(p), bound(w), t(w);
+    ToMpfr(GetPart(in_rGot, bReal), got.v);
+    // |xr qr| + |xi qi| for the real part, |xr qi| + |xi qr| for the imaginary one.
+    mpfr_mul(t.v, mpc_realref(x), bReal ? mpc_realref(q) : mpc_imagref(q), MPFR_RNDN);
+    mpfr_abs(bound.v, t.v, MPFR_RNDN);
+    mpfr_mul(t.v, mpc_imagref(x), bReal ? mpc_imagref(q) : mpc_realref(q), MPFR_RNDN);
+    mpfr_abs(t.v, t.v, MPFR_RNDN);
+    mpfr_add(bound.v, bound.v, t.v, MPFR_RNDN);
+    mpfr_mul_2si(bound.v, bound.v, -long(32 * M - 3), MPFR_RNDN);
+    mpfr_sub(t.v, got.v, bReal ? mpc_realref(r) : mpc_imagref(r), MPFR_RNDN);
+    mpfr_abs(t.v, t.v, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(t.v, bound.v), 0) << "M " << M << (bReal ? " re" : " im");
+  }
+  mpc_clear(x);
+  mpc_clear(q);
+  mpc_clear(r);
+}
+
+}  // namespace velmora::test
