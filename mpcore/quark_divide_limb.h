@@ -20,10 +20,10 @@ inline uint64 unLimbReciprocal(uint64 in_unD) {
   uint64 q1 = uint64(t >> 64) + 1;
   const uint64 q0 = uint64(t);
   uint64 r = u0 - q1 * d;
-  if (r > q0) {
-    --q1;
-    r += d;
-  }
+  // Taken about as often as not: a mask, not a branch.
+  const uint64 unMask = uint64(0) - uint64(r > q0);
+  q1 += unMask;
+  r += unMask & d;
   if (r >= d) [[unlikely]] {
     ++q1;
     r -= d;
