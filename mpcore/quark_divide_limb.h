@@ -16,14 +16,15 @@ inline uint64 unLimbReciprocal(uint64 in_unD) {
 // remainder into out_unRem.
 [[gnu::always_inline]] inline uint64 unDivideByReciprocal(uint64 u1, uint64 u0, uint64 d,
                                                           uint64 inv, uint64& out_unRem) {
-  const u128 t = u128(inv) * u1 + ((u128(u1) << 64) | u0);
-  uint64 q1 = uint64(t >> 64) + 1;
-  const uint64 q0 = uint64(t);
+  // inv u1 + (u1, u0) in two halves: a 128-bit sum here went through memory.
+  const u128 t = u128(inv) * u1;
+  const uint64 q0 = uint64(t) + u0;
+  uint64 q1 = uint64(t >> 64) + u1 + (q0 < u0) + 1;
   uint64 r = u0 - q1 * d;
-  if (r > q0) {
-    --q1;
-    r += d;
-  }
+  // Taken about as often as not: a mask, not a branch.
+  const uint64 unMask = uint64(0) - uint64(r > q0);
+  q1 += unMask;
+  r += unMask & d;
   if (r >= d) [[unlikely]] {
     ++q1;
     r -= d;

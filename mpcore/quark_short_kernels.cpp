@@ -55,10 +55,13 @@ template <ulong kM, bool bQuotient>
     // integer part, 0 or 1. A quotient of 1 or more has its leading one at the units bit.
     const uint64 d = b << 1, inv = unLimbReciprocal(d);
     uint64 r = 0;
-    Unrolled<kM ? (kM + 1) / 2 + 2 : 0>(nA + 2, [&](ulong j) {
-      const uint64 u = j < nA ? (A[j] << 1) | (j + 1 < nA ? A[j + 1] >> 63 : 0) : 0;
-      R[j] = unDivideByReciprocal(r, u, d, inv, r);
-    });
+    // A plain loop, not a per-digit call: the running remainder stays in a register along the
+    // chain of digits.
+    for (ulong j = 0; j + 1 < nA; ++j)
+      R[j] = unDivideByReciprocal(r, (A[j] << 1) | (A[j + 1] >> 63), d, inv, r);
+    R[nA - 1] = unDivideByReciprocal(r, A[nA - 1] << 1, d, inv, r);
+    R[nA] = unDivideByReciprocal(r, 0, d, inv, r);
+    R[nA + 1] = unDivideByReciprocal(r, 0, d, inv, r);
     const bool bTop = R[0] != 0;
     if (!bTop) ++R;
     p = bTop ? 63 : 0;
