@@ -119,11 +119,19 @@ struct TFixedComplexProduct {
     const bool bQuiet = bCentral(a) && bCentral(b) && bCentral(c) && bCentral(d);
     Words re, im, t;
     Product(re, a, c);
-    Product(t, b, d);
-    Combine(re, t, !kConj);
     Product(im, a, d);
-    Product(t, b, c);
-    Combine(im, t, kConj);
+    if (c.unMantissaWords() == M) {
+      // One layout: the second products go from registers into the sums (the same words, and a
+      // flag whenever the two steps would raise one).
+      SQuark sre(kHead, re), sim(kHead, im), st(kHead, t);
+      quark::pfMultAccumulateTerm(kHead, !kConj)(sre, b, d, st);
+      quark::pfMultAccumulateTerm(kHead, kConj)(sim, b, c, st);
+    } else {
+      Product(t, b, d);
+      Combine(re, t, !kConj);
+      Product(t, b, c);
+      Combine(im, t, kConj);
+    }
     if (bQuiet)
       RaisePendingFpStatus(in_unSaved);
     else if (!bFirstPassClean(in_unSaved))
@@ -158,18 +166,18 @@ SQuark& roComplexProduct(SQuark& io_rThis, const SQuark& in_rOther) {
       io_rThis, in_rOther, 1,
       [&](SQuark& re, SQuark& im, const UQuarkHead& h, ulong* pu) {
         SQuark t = sTemp(h, pu, 0);
-        re.roAssign(a).roMultUpdate(c);
-        t.roAssign(b).roMultUpdate(d);
-        if constexpr (kConj)
-          re.roAddUpdate(t);
-        else
-          re.roSubtrUpdate(t);
-        im.roAssign(a).roMultUpdate(d);
-        t.roAssign(b).roMultUpdate(c);
-        if constexpr (kConj)
-          im.roSubtrUpdate(t);
-        else
-          im.roAddUpdate(t);
+        // out := x·y ± u·v
+        const auto Form = [&t](SQuark& out, const SQuark& x, const SQuark& y, const SQuark& u,
+                               const SQuark& v, bool in_bSubtr) {
+          out.roAssign(x).roMultUpdate(y);
+          t.roAssign(u).roMultUpdate(v);
+          if (in_bSubtr)
+            out.roSubtrUpdate(t);
+          else
+            out.roAddUpdate(t);
+        };
+        Form(re, a, c, b, d, !kConj);
+        Form(im, a, d, b, c, kConj);
       },
       First);
 }
