@@ -1,6 +1,10 @@
 #include "mpcore/quark_complex.h"
 
+#include <cstring>
+
+#include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_kernels.h"
 #include "runtime/fp_status.h"
 
 namespace velmora {
@@ -13,26 +17,41 @@ namespace {
 // parts are computed at the larger layout of both operands, and when a step overflowed,
 // underflowed or divided by zero the computation is done once more with one more exponent word.
 // in_Compute(re, im, temporaries) writes the two results; the caller's parts are read through the
-// part views, which the scratch words never overlap.
-template <class Compute>
+// part views, which the scratch words never overlap. in_First(saved status) may run the first
+// pass itself on a fixed layout: kFirstNotRun, kFirstDone (clean, parts written) or kFirstFlagged.
+enum EFirstPass { kFirstNotRun, kFirstDone, kFirstFlagged };
+
+// Ends the first pass: the status it raised is read and cleared (which leaves no flag up), the
+// flags pending on entry are raised again; true when the pass raised none.
+bool bFirstPassClean(ulong in_unSaved) {
+  const ulong unStatus = uiClearFpStatus();
+  RaisePendingFpStatus(in_unSaved);
+  return unStatus == 0;
+}
+
+template <class Compute, class First>
 SQuark& roComplexKernel(SQuark& io_rThis, const SQuark& in_rOther, ulong in_unTemps,
-                        Compute in_Compute) {
+                        Compute in_Compute, First in_First) {
   ReadFpStatus();
   const ulong unSaved = unLastFpStatus;
   UQuarkHead head(*io_rThis.pHead, *in_rOther.pHead);
-  for (int iPass = 0;; ++iPass) {
+  int iPass = 0;
+  switch (in_First(unSaved)) {
+    case kFirstDone: return io_rThis;
+    case kFirstFlagged:
+      iPass = 1;
+      ++head.unExponentWords;
+      break;
+    case kFirstNotRun: break;
+  }
+  for (;; ++iPass) {
     const ulong unWords = head.unGetWords();
     ulong* pu = theQuarkComplexScratch.puGetWords(ulong((2 + in_unTemps) * uint64(unWords)));
     SQuark re(head, pu), im(head, pu + unWords);
     in_Compute(re, im, head, pu + 2 * unWords);
-    if (iPass == 0) {
-      const ulong unStatus = uiClearFpStatus();
-      ClearFpStatusStub();
-      RaisePendingFpStatus(unSaved);
-      if (unStatus != 0) {
-        ++head.unExponentWords;
-        continue;
-      }
+    if (iPass == 0 && !bFirstPassClean(unSaved)) {
+      ++head.unExponentWords;
+      continue;
     }
     SQuark part;
     part.roSetPartView(io_rThis, true).roAssign(re);
@@ -41,41 +60,136 @@ SQuark& roComplexKernel(SQuark& io_rThis, const SQuark& in_rOther, ulong in_unTe
   }
 }
 
+template <class Compute>
+SQuark& roComplexKernel(SQuark& io_rThis, const SQuark& in_rOther, ulong in_unTemps,
+                        Compute in_Compute) {
+  return roComplexKernel(io_rThis, in_rOther, in_unTemps, in_Compute,
+                         [](ulong) { return kFirstNotRun; });
+}
+
 // The n-th temporary of the scratch run that follows the two results.
 SQuark sTemp(const UQuarkHead& in_rHead, ulong* in_pu, ulong in_unIndex) {
   return SQuark(in_rHead, in_pu + in_unIndex * in_rHead.unGetWords());
 }
 
-// (a + ib)(c + id), or with in_bConj the left factor conjugated: (a − ib)(c + id).
-SQuark& roComplexProduct(SQuark& io_rThis, const SQuark& in_rOther, bool in_bConj) {
+// The first pass of the complex product when this has a layout {1, M}, M <= 4, and other one
+// exponent word and at most M mantissa words (this layout is then the working one): the kernels
+// that the general steps choose, on words of the stack, with the signed rules of the general sums
+// around them; a zero result writes its first mantissa word only, as the general assignment does.
+template <unsigned M>
+struct TFixedComplexProduct {
+  static constexpr UQuarkHead kHead{1, M};
+  using Words = ulong[1 + M];
+
+  static void Product(Words& out, const SQuark& x, const SQuark& y) {
+    SQuark p(kHead, out);
+    if (x.bIsZero() || y.bIsZero()) return p.SetZero();
+    if (y.unMantissaWords() == M)
+      quark::MultFixed<M>(p, x, y);
+    else
+      quark::MultiplyInto(p, x, y);
+  }
+  // x := x + y, or x − y: a zero x takes ±y, a zero y leaves x.
+  static void Combine(Words& x, Words& y, bool in_bSubtr) {
+    if (y[1] == 0) return;
+    if (x[1] == 0) {
+      std::memcpy(x, y, sizeof(Words));
+      if (in_bSubtr) x[1] ^= kQuarkSignBit;
+      return;
+    }
+    SQuark sx(kHead, x);
+    const SQuark sy(kHead, y);
+    quark::AddSubFixed<M>(sx, sx, sy, (((x[1] ^ y[1]) & kQuarkSignBit) != 0) != in_bSubtr);
+  }
+  static void Store(ulong* out_pu, const Words& in_v) {
+    if (in_v[1] == 0)
+      out_pu[1] = 0;
+    else
+      std::memcpy(out_pu, in_v, sizeof(Words));
+  }
+  // A zero, or an exponent within the middle half of its range: the products and sums of such
+  // values stay far inside the range (a cancellation lowers an exponent by some 160 at most).
+  static bool bCentral(const SQuark& x) {
+    return x.puWords[1] == 0 || x.puWords[0] - 0x60000000u < 0x40000000u;
+  }
+  template <bool kConj>
+  static EFirstPass ePass(const SQuark& a, const SQuark& b, const SQuark& c, const SQuark& d,
+                          ulong in_unSaved) {
+    // Then no step raises a flag: the status, cleared on entry, needs no second read.
+    const bool bQuiet = bCentral(a) && bCentral(b) && bCentral(c) && bCentral(d);
+    Words re, im, t;
+    Product(re, a, c);
+    Product(im, a, d);
+    if (c.unMantissaWords() == M) {
+      // One layout: the second products go from registers into the sums (the same words, and a
+      // flag whenever the two steps would raise one).
+      SQuark sre(kHead, re), sim(kHead, im), st(kHead, t);
+      quark::pfMultAccumulateTerm(kHead, !kConj)(sre, b, d, st);
+      quark::pfMultAccumulateTerm(kHead, kConj)(sim, b, c, st);
+    } else {
+      Product(t, b, d);
+      Combine(re, t, !kConj);
+      Product(t, b, c);
+      Combine(im, t, kConj);
+    }
+    if (bQuiet)
+      RaisePendingFpStatus(in_unSaved);
+    else if (!bFirstPassClean(in_unSaved))
+      return kFirstFlagged;
+    Store(a.puWords, re);
+    Store(b.puWords, im);
+    return kFirstDone;
+  }
+};
+
+// (a + ib)(c + id), or with kConj the left factor conjugated: (a − ib)(c + id).
+template <bool kConj>
+SQuark& roComplexProduct(SQuark& io_rThis, const SQuark& in_rOther) {
   SQuark a, b, c, d;
   a.roSetPartView(io_rThis, true);
   b.roSetPartView(io_rThis, false);
   c.roSetPartView(in_rOther, true);
   d.roSetPartView(in_rOther, false);
-  using POperation = SQuark& (SQuark::*)(const SQuark&);
-  const POperation pReal = in_bConj ? &SQuark::roAddUpdate : &SQuark::roSubtrUpdate;
-  const POperation pImag = in_bConj ? &SQuark::roSubtrUpdate : &SQuark::roAddUpdate;
-  return roComplexKernel(io_rThis, in_rOther, 1,
-                         [&](SQuark& re, SQuark& im, const UQuarkHead& h, ulong* pu) {
-                           SQuark t = sTemp(h, pu, 0);
-                           re.roAssign(a).roMultUpdate(c);
-                           t.roAssign(b).roMultUpdate(d);
-                           (re.*pReal)(t);
-                           im.roAssign(a).roMultUpdate(d);
-                           t.roAssign(b).roMultUpdate(c);
-                           (im.*pImag)(t);
-                         });
+  const auto First = [&](ulong in_unSaved) {
+    const ulong unM = io_rThis.unMantissaWords();
+    if (io_rThis.unExponentWords() != 1 || unM > 4 || in_rOther.unExponentWords() != 1 ||
+        in_rOther.unMantissaWords() > unM)
+      return kFirstNotRun;
+    switch (unM) {
+      case 1: return TFixedComplexProduct<1>::template ePass<kConj>(a, b, c, d, in_unSaved);
+      case 2: return TFixedComplexProduct<2>::template ePass<kConj>(a, b, c, d, in_unSaved);
+      case 3: return TFixedComplexProduct<3>::template ePass<kConj>(a, b, c, d, in_unSaved);
+      default: return TFixedComplexProduct<4>::template ePass<kConj>(a, b, c, d, in_unSaved);
+    }
+  };
+  return roComplexKernel(
+      io_rThis, in_rOther, 1,
+      [&](SQuark& re, SQuark& im, const UQuarkHead& h, ulong* pu) {
+        SQuark t = sTemp(h, pu, 0);
+        // out := x·y ± u·v
+        const auto Form = [&t](SQuark& out, const SQuark& x, const SQuark& y, const SQuark& u,
+                               const SQuark& v, bool in_bSubtr) {
+          out.roAssign(x).roMultUpdate(y);
+          t.roAssign(u).roMultUpdate(v);
+          if (in_bSubtr)
+            out.roSubtrUpdate(t);
+          else
+            out.roAddUpdate(t);
+        };
+        Form(re, a, c, b, d, !kConj);
+        Form(im, a, d, b, c, kConj);
+      },
+      First);
 }
 
 }  // namespace
 
 SQuark& SQuark::roComplexMultUpdate(const SQuark& in_rOther) {
-  return roComplexProduct(*this, in_rOther, false);
+  return roComplexProduct<false>(*this, in_rOther);
 }
 
 SQuark& SQuark::roComplexConjMultUpdate(const SQuark& in_rOther) {
-  return roComplexProduct(*this, in_rOther, true);
+  return roComplexProduct<true>(*this, in_rOther);
 }
 
 SQuark& SQuark::roComplexDivUpdate(const SQuark& in_rOther) {

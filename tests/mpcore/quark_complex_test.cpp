@@ -167,17 +167,22 @@ TEST(QuarkConverged, Windows) {
   EXPECT_FALSE(q.bIsConverged(1));
 }
 
-// The Part's formulas replayed with the real kernels at the working layout; the kernels must give
-// the same words. Operands at different layouts, so that the working layout is their larger one.
+// The formulas replayed with the real kernels at the working layout; the kernels must give the
+// same words, and leave the flags pending on entry as the only ones. Operands at different
+// layouts, so that the working layout is their larger one, or this at {1, M <= 4} and other at
+// {1, <= M} (the products' own path there); exponents small or near a quarter of the range.
 TEST(QuarkComplex, SameWordsAsTheFormulas) {
   std::mt19937_64 rng(99);
-  for (int i = 0; i < 400; ++i) {
-    const ulong e1 = 1 + rng() % 2, m1 = 1 + rng() % 6, e2 = 1 + rng() % 2, m2 = 1 + rng() % 6;
+  for (int i = 0; i < 800; ++i) {
+    const bool bFixed = i % 2 == 0;
+    const ulong e1 = bFixed ? 1 : 1 + rng() % 2, m1 = 1 + rng() % (bFixed ? 4 : 6);
+    const ulong e2 = bFixed ? 1 : 1 + rng() % 2, m2 = 1 + rng() % (bFixed ? m1 : 6);
     CValue x(e1, m1, 2), y(e2, m2, 2);
+    const sint64 sCentre = rng() % 3 == 0 ? (rng() & 1 ? 1 : -1) * (sint64(1) << 29) : 0;
     for (bool bRe : {true, false}) {
       SQuark p = x.Part(bRe), q = y.Part(bRe);
-      Randomise(rng, p, -300, 300);
-      Randomise(rng, q, -300, 300);
+      Randomise(rng, p, sCentre - 300, sCentre + 300);
+      Randomise(rng, q, sCentre - 300, sCentre + 300);
       if (rng() & 1) p.roNegateUpdate();
       if (rng() & 1) q.roNegateUpdate();
       if (rng() % 8 == 0) p.SetZero();
@@ -186,20 +191,34 @@ TEST(QuarkComplex, SameWordsAsTheFormulas) {
     CValue a(head.unExponentWords, head.unMantissaWords), b = a, c = a, d = a, r = a, den = a,
            t = a, re = a, im = a;
     SQuark A = a.View(), B = b.View(), C = c.View(), D = d.View();
-    // Product.
-    {
+    // Product and conjugated product.
+    for (bool bConj : {false, true}) {
       CValue z = x;
-      z.View().roComplexMultUpdate(y.View());
+      const ulong unPending = i % 3 == 0 ? kFpUnderflow : 0;
+      ClearFpStatusStub();
+      if (unPending != 0) RaiseFpException(0);
+      if (bConj)
+        z.View().roComplexConjMultUpdate(y.View());
+      else
+        z.View().roComplexMultUpdate(y.View());
+      EXPECT_EQ(unLastFpStatus, unPending) << i;
+      EXPECT_EQ(uiClearFpStatus(), unPending) << i;
       re.View().roAssign(x.Part(true)).roMultUpdate(y.Part(true));
       t.View().roAssign(x.Part(false)).roMultUpdate(y.Part(false));
-      re.View().roSubtrUpdate(t.View());
+      if (bConj)
+        re.View().roAddUpdate(t.View());
+      else
+        re.View().roSubtrUpdate(t.View());
       im.View().roAssign(x.Part(true)).roMultUpdate(y.Part(false));
       t.View().roAssign(x.Part(false)).roMultUpdate(y.Part(true));
-      im.View().roAddUpdate(t.View());
+      if (bConj)
+        im.View().roSubtrUpdate(t.View());
+      else
+        im.View().roAddUpdate(t.View());
       CValue want = x;
       want.Part(true).roAssign(re.View());
       want.Part(false).roAssign(im.View());
-      ASSERT_EQ(z.vWords, want.vWords) << "product " << i;
+      ASSERT_EQ(z.vWords, want.vWords) << (bConj ? "conjugated " : "") << "product " << i;
     }
     // Quotient, Smith's method.
     if (!y.Part(true).bIsZero()) {
