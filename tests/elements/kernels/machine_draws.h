@@ -11,6 +11,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 
@@ -79,6 +80,27 @@ inline void ExpectProductWithinBound(const CQuarkValue& in_rA, const CQuarkValue
   mpc_clear(x);
   mpc_clear(q);
   mpc_clear(r);
+}
+
+// One term of a complex machine pair and a complex multi-precision element x of {1, M}, M = 1 … 8,
+// made by in_call(x's object, the pair's object, D's object) into D of x's layout, against MPC's
+// exact product: x·pair, or conj(pair)·x with bConj.
+template <class Part, bool bConj, class Call>
+void ExpectTermsWithinBound(std::uint64_t in_unSeed, Call in_call) {
+  ForEachSeed(in_unSeed, 300, [&](CQuarkSource& src) {
+    const ulong M = 1 + ulong(src.Below(8));
+    const SRunShape s{1, M, true};
+    CRun X(s, 1), D(s, 1);
+    X.SetElement(0, Draw(src, s, 0, true));
+    const Part aPair[2] = {xDraw<Part>(src), xDraw<Part>(src)};
+    TMachineRun<Part> pair(true, {aPair[0], aPair[1]});
+    unFlagsOf([&] { in_call(X.rObject(), pair.Object(), D.rObject()); });
+    const CQuarkValue x = X.Element(0), q = Entered(aPair, true);
+    if constexpr (bConj)
+      ExpectProductWithinBound(q, x, true, D.Element(0), M);
+    else
+      ExpectProductWithinBound(x, q, false, D.Element(0), M);
+  });
 }
 
 }  // namespace velmora::test

@@ -247,16 +247,8 @@ TEST(MachineMultiSums, WorkedCases) {
 // product: each part within the bound of its roundings at 32 M - 1 bits (the two partial products
 // and their sum or difference).
 TEST(MachineMultiSums, ComplexProductsAgreeWithMpc) {
-  ForEachSeed(35950, 300, [&](CQuarkSource& src) {
-    const ulong M = 1 + ulong(src.Below(8));
-    const SRunShape s{1, M, true};
-    CRun A(s, 1), D(s, 1);
-    A.SetElement(0, Draw(src, s, 0, true));
-    const float af[2] = {xDraw<float>(src), xDraw<float>(src)};
-    TMachineRun<float> B(true, {af[0], af[1]});
-    unFlagsOf([&] { A.rObject().MultAddUpdateAAN(1, B.Object(), D.rObject()); });
-    const CQuarkValue a = A.Element(0), b = Entered(af, true);
-    ExpectProductWithinBound(a, b, false, D.Element(0), M);
+  ExpectTermsWithinBound<float, false>(35950, [](AIsotop& a, AIsotop& b, AIsotop& d) {
+    a.MultAddUpdateAAN(1, b, d);
   });
 }
 

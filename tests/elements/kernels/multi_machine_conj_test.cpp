@@ -242,16 +242,8 @@ TEST(MultiMachineConj, PendingFlagsSurvive) {
 // One term conj(a)·b of a double pair and a complex B (D of B's layout {1, M}) against MPC's exact
 // product: each part within the bound of its roundings at 32 M - 1 bits.
 TEST(MultiMachineConj, ComplexProductsAgreeWithMpc) {
-  ForEachSeed(40950, 300, [&](CQuarkSource& src) {
-    const ulong M = 1 + ulong(src.Below(8));
-    const SRunShape s{1, M, true};
-    CRun B(s, 1), D(s, 1);
-    B.SetElement(0, Draw(src, s, 0, true));
-    const double ad[2] = {xDraw<double>(src), xDraw<double>(src)};
-    TMachineRun<double> A(true, {ad[0], ad[1]});
-    unFlagsOf([&] { A.Object().ConjMultAddUpdateAAN(1, B.rObject(), D.rObject()); });
-    const CQuarkValue b = B.Element(0), a = Entered(ad, true);
-    ExpectProductWithinBound(a, b, true, D.Element(0), M);
+  ExpectTermsWithinBound<double, true>(40950, [](AIsotop& b, AIsotop& a, AIsotop& d) {
+    a.ConjMultAddUpdateAAN(1, b, d);
   });
 }
 
