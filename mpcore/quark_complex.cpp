@@ -79,7 +79,8 @@ SQuark sTemp(const UQuarkHead& in_rHead, ulong* in_pu, ulong in_unIndex) {
 template <unsigned M>
 struct TFixedComplexProduct {
   static constexpr UQuarkHead kHead{1, M};
-  using Words = ulong[1 + M];
+  static constexpr ulong kWords = 1 + M;
+  using Words = ulong[kWords];
 
   static void Product(Words& out, const SQuark& x, const SQuark& y) {
     SQuark p(kHead, out);
@@ -89,8 +90,8 @@ struct TFixedComplexProduct {
     else
       quark::MultiplyInto(p, x, y);
   }
-  // x := x + y, or x − y: a zero x takes ±y, a zero y leaves x.
-  static void Combine(Words& x, Words& y, bool in_bSubtr) {
+  // x := x + y, or x − y, as roAddUpdate and roSubtrUpdate: a zero x takes ±y, a zero y leaves x.
+  static void Combine(ulong* x, const ulong* y, bool in_bSubtr) {
     if (y[1] == 0) return;
     if (x[1] == 0) {
       std::memcpy(x, y, sizeof(Words));
@@ -98,7 +99,7 @@ struct TFixedComplexProduct {
       return;
     }
     SQuark sx(kHead, x);
-    const SQuark sy(kHead, y);
+    const SQuark sy(kHead, const_cast<ulong*>(y));
     quark::AddSubFixed<M>(sx, sx, sy, (((x[1] ^ y[1]) & kQuarkSignBit) != 0) != in_bSubtr);
   }
   static void Store(ulong* out_pu, const Words& in_v) {
@@ -109,24 +110,36 @@ struct TFixedComplexProduct {
   }
   // A zero, or an exponent within the middle half of its range: the products and sums of such
   // values stay far inside the range (a cancellation lowers an exponent by some 160 at most).
-  static bool bCentral(const SQuark& x) {
-    return x.puWords[1] == 0 || x.puWords[0] - 0x60000000u < 0x40000000u;
+  static bool bCentral(const ulong* in_pu) {
+    return in_pu[1] == 0 || in_pu[0] - 0x60000000u < 0x40000000u;
+  }
+  static bool bCentral(const SQuark& x) { return bCentral(x.puWords); }
+  // re, im := (a ± ib)(c + id) with c and d of this layout: the first products, then the second
+  // ones from registers into the sums through the given terms (the same words, and a flag
+  // whenever the two steps would raise one).
+  static void FormOneLayout(Words& re, Words& im, const SQuark& a, const SQuark& b, const SQuark& c,
+                            const SQuark& d, quark::FMultAccumulateTerm in_pfRe,
+                            quark::FMultAccumulateTerm in_pfIm) {
+    Words t;
+    Product(re, a, c);
+    Product(im, a, d);
+    SQuark sre(kHead, re), sim(kHead, im), st(kHead, t);
+    in_pfRe(sre, b, d, st);
+    in_pfIm(sim, b, c, st);
   }
   template <bool kConj>
   static EFirstPass ePass(const SQuark& a, const SQuark& b, const SQuark& c, const SQuark& d,
                           ulong in_unSaved) {
     // Then no step raises a flag: the status, cleared on entry, needs no second read.
     const bool bQuiet = bCentral(a) && bCentral(b) && bCentral(c) && bCentral(d);
-    Words re, im, t;
-    Product(re, a, c);
-    Product(im, a, d);
+    Words re, im;
     if (c.unMantissaWords() == M) {
-      // One layout: the second products go from registers into the sums (the same words, and a
-      // flag whenever the two steps would raise one).
-      SQuark sre(kHead, re), sim(kHead, im), st(kHead, t);
-      quark::pfMultAccumulateTerm(kHead, !kConj)(sre, b, d, st);
-      quark::pfMultAccumulateTerm(kHead, kConj)(sim, b, c, st);
+      FormOneLayout(re, im, a, b, c, d, quark::pfMultAccumulateTerm(kHead, !kConj),
+                    quark::pfMultAccumulateTerm(kHead, kConj));
     } else {
+      Words t;
+      Product(re, a, c);
+      Product(im, a, d);
       Product(t, b, d);
       Combine(re, t, !kConj);
       Product(t, b, c);
@@ -139,6 +152,31 @@ struct TFixedComplexProduct {
     Store(a.puWords, re);
     Store(b.puWords, im);
     return kFirstDone;
+  }
+  // One term of SComplexTermRun: its values checked, the protocol while it settles, the product
+  // on the stack, then the sums into c, imaginary part first. Every operand word is read before c
+  // is written.
+  template <bool bSubtr>
+  static bool bTerm(quark::SComplexTermRun& io_rRun, ulong* io_puC, const ulong* in_puA,
+                    const ulong* in_puB) {
+    if (!(bCentral(in_puA) && bCentral(in_puA + kWords) && bCentral(in_puB) &&
+          bCentral(in_puB + kWords) && bCentral(io_puC) && bCentral(io_puC + kWords))) {
+      io_rRun.iSettled = 0;
+      return false;
+    }
+    if (io_rRun.iSettled < 2) {
+      ReadFpStatus();
+      RaisePendingFpStatus(unLastFpStatus);
+      ++io_rRun.iSettled;
+    }
+    ulong* pa = const_cast<ulong*>(in_puA);
+    ulong* pb = const_cast<ulong*>(in_puB);
+    Words re, im;
+    FormOneLayout(re, im, SQuark(kHead, pa), SQuark(kHead, pa + kWords), SQuark(kHead, pb),
+                  SQuark(kHead, pb + kWords), io_rRun.pfRe, io_rRun.pfIm);
+    Combine(io_puC + kWords, im, bSubtr);
+    Combine(io_puC, re, bSubtr);
+    return true;
   }
 };
 
@@ -190,6 +228,26 @@ SQuark& SQuark::roComplexMultUpdate(const SQuark& in_rOther) {
 
 SQuark& SQuark::roComplexConjMultUpdate(const SQuark& in_rOther) {
   return roComplexProduct<true>(*this, in_rOther);
+}
+
+quark::SComplexTermRun::SComplexTermRun(const UQuarkHead& in_rHead, bool in_bConj,
+                                        bool in_bSubtract) {
+  if (in_rHead.unExponentWords != 1 || in_rHead.unMantissaWords < 1 ||
+      in_rHead.unMantissaWords > 4)
+    return;
+  // re := a·c ∓ b·d, im := a·d ± b·c (the lower signs for conj(a)).
+  pfRe = pfMultAccumulateTerm(in_rHead, !in_bConj);
+  pfIm = pfMultAccumulateTerm(in_rHead, in_bConj);
+  const auto Of = [&]<unsigned M>() -> FTerm {
+    return in_bSubtract ? &TFixedComplexProduct<M>::template bTerm<true>
+                        : &TFixedComplexProduct<M>::template bTerm<false>;
+  };
+  switch (in_rHead.unMantissaWords) {
+    case 1: pfTerm = Of.template operator()<1>(); break;
+    case 2: pfTerm = Of.template operator()<2>(); break;
+    case 3: pfTerm = Of.template operator()<3>(); break;
+    default: pfTerm = Of.template operator()<4>(); break;
+  }
 }
 
 SQuark& SQuark::roComplexDivUpdate(const SQuark& in_rOther) {
