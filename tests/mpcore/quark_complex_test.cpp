@@ -435,7 +435,8 @@ TEST(QuarkComplex, RetryWithAWiderExponentAndPendingFlags) {
 // c's words after every term, and the raw status and unLastFpStatus after the sequence, with raw
 // flags pending on entry (inexact or denormal alone too). Exponents central, at the bound where the
 // run stops taking a term (2^29), or near the range's ends (products that overflow or underflow in
-// one part only); zero parts with stale words; sums that cancel exactly; b in c's words.
+// one part only); zero parts with stale words; sums that cancel exactly; b in c's words; a short b
+// widened into the layout against the steps on the short value.
 TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
   std::mt19937_64 rng(7117);
   const sint64 kBound = sint64(1) << 29, kTop = (sint64(1) << 31) - 1;
@@ -474,14 +475,25 @@ TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
       DrawComplex(&vb[k * 2 * w]);
     }
     for (std::size_t o = 0; o < vc.size(); o += 2 * w) DrawComplex(&vc[o]);
+    // A short b (a machine pair widened into {1, M}): its mantissa words past the first one or two
+    // zero, and the steps take it at that short layout, as the loops' general steps do.
+    const ulong unShort = M >= 2 && rng() % 3 == 0 ? 1 + ulong(rng() % std::min<ulong>(M - 1, 2)) : 0;
+    const UQuarkHead shortHead(1, unShort);
+    for (std::size_t k = 0; unShort != 0 && k < nTerms; ++k)
+      for (const ulong o : {ulong(0), w}) std::fill_n(&vb[k * 2 * w + o + 1 + unShort], M - unShort, 0u);
     // b taken from c's own words at these terms.
     std::vector<bool> vShared(nTerms);
     for (std::size_t k = 0; k < nTerms; ++k) vShared[k] = rng() % 8 == 0;
-    std::vector<ulong> t(2 * w);
+    std::vector<ulong> t(2 * w), vShortB(2 * (1 + unShort));
     const auto Steps = [&](ulong* pc, const ulong* pa, const ulong* pb) {
       std::copy_n(pa, 2 * w, t.data());
       SQuark tt(head, t.data());
-      const SQuark b(head, const_cast<ulong*>(pb));
+      SQuark b(head, const_cast<ulong*>(pb));
+      if (unShort != 0 && pb != pc) {
+        std::copy_n(pb, 1 + unShort, vShortB.data());
+        std::copy_n(pb + w, 1 + unShort, vShortB.data() + 1 + unShort);
+        b = SQuark(shortHead, vShortB.data());
+      }
       if (bConj)
         tt.roComplexConjMultUpdate(b);
       else
