@@ -98,9 +98,17 @@ struct TFixedComplexProduct {
       if (in_bSubtr) x[1] ^= kQuarkSignBit;
       return;
     }
+    using F = quark::SFixedLayout<1, M>;
     SQuark sx(kHead, x);
-    const SQuark sy(kHead, const_cast<ulong*>(y));
-    quark::AddSubFixed<M>(sx, sx, sy, (((x[1] ^ y[1]) & kQuarkSignBit) != 0) != in_bSubtr);
+    const bool bSubtract = (((x[1] ^ y[1]) & kQuarkSignBit) != 0) != in_bSubtr;
+    const ulong unSign = x[1] & kQuarkSignBit;
+    // The larger exponent passed first, so that the kernel chooses no operand: the same words (its
+    // rules are symmetric but for the sign, which a difference then takes from y).
+    if (y[0] > x[0])
+      quark::AddSubFixedValues<M>(sx, y[0], F::Load(y + 1), bSubtract ? unSign ^ kQuarkSignBit : unSign,
+                                  x[0], F::Load(x + 1), bSubtract);
+    else
+      quark::AddSubFixedValues<M>(sx, x[0], F::Load(x + 1), unSign, y[0], F::Load(y + 1), bSubtract);
   }
   static void Store(ulong* out_pu, const Words& in_v) {
     if (in_v[1] == 0)
