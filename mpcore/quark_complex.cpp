@@ -82,7 +82,7 @@ struct TFixedComplexProduct {
   static constexpr ulong kWords = 1 + M;
   using Words = ulong[kWords];
 
-  static void Product(Words& out, const SQuark& x, const SQuark& y) {
+  [[gnu::always_inline]] static void Product(Words& out, const SQuark& x, const SQuark& y) {
     SQuark p(kHead, out);
     if (x.bIsZero() || y.bIsZero()) return p.SetZero();
     if (y.unMantissaWords() == M)
@@ -91,7 +91,7 @@ struct TFixedComplexProduct {
       quark::MultiplyInto(p, x, y);
   }
   // x := x + y, or x − y, as roAddUpdate and roSubtrUpdate: a zero x takes ±y, a zero y leaves x.
-  static void Combine(ulong* x, const ulong* y, bool in_bSubtr) {
+  [[gnu::always_inline]] static void Combine(ulong* x, const ulong* y, bool in_bSubtr) {
     if (y[1] == 0) return;
     if (x[1] == 0) {
       std::memcpy(x, y, sizeof(Words));
