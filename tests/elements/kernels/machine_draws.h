@@ -124,7 +124,10 @@ void ReplayTermsAtTheBound(std::uint64_t in_unSeed, bool in_bAlsoAAN, Call in_ca
     const auto DrawX = [&] {
       CQuarkValue v(1, M, 2);
       for (const bool bReal : {true, false}) {
-        const s128 x = src.Below(3) == 0 ? 0 : src.Below(4) == 0 ? (src.Below(2) ? sTop : -sTop - 1) : src.Below(2) ? sBound : -sBound;
+        const bool bUp = src.Below(2);
+        const s128 x = src.Below(3) == 0   ? 0
+                       : src.Below(4) == 0 ? (bUp ? sTop : -sTop - 1)
+                                           : (bUp ? sBound : -sBound);
         CQuarkValue p = src.DrawNear(1, M, x);
         if (src.Below(10) == 0) p.vWords[1] = 0;
         SetPart(v, bReal, p);
@@ -158,7 +161,8 @@ void ReplayTermsAtTheBound(std::uint64_t in_unSeed, bool in_bAlsoAAN, Call in_ca
     if (iPending >= 0) RaiseFpException(iPending);
     in_call(pair.Object(), X.rObject(), ulong(n), D.rObject(), bSubtr, bDot);
     const ulong unGot = uiClearFpStatus();
-    const std::string sWhere = std::string("M ") + std::to_string(M) + (bSubtr ? " subtr" : " add") + (bDot ? " NAA" : " AAN");
+    const std::string sWhere =
+        "M " + std::to_string(M) + (bSubtr ? " subtr" : " add") + (bDot ? " NAA" : " AAN");
     if (bDot) {
       EXPECT_EQ(Words(D.Element(0)), Words(sum)) << sWhere;
     } else {
