@@ -12,11 +12,13 @@ extern constinit CWordBuffer theQuarkComplexScratch;
 
 namespace quark {
 
-// Complex terms c := c ± a·b, or c ± conj(a)·b, of values of one layout {1, M}, M <= 4, given by
-// their words (real part, then imaginary part), for the loops that take many in a row: the words,
-// the flags and unLastFpStatus of t := a, t.roComplexMultUpdate(b) (roComplexConjMultUpdate), then
-// c's imaginary part, then its real part, ± t's by roAddUpdate or roSubtrUpdate, with t a
-// temporary of that layout. c may share words with a or b.
+// Complex terms c := c ± a·b, or c ± conj(a)·b, with a and c of one layout {1, M}, M <= 32, and b
+// of that layout or of {1, Mb}, Mb < M, given by their words (real part, then imaginary part),
+// for the loops that take many in a row: the words, the flags and unLastFpStatus of t := a,
+// t.roComplexMultUpdate(b) (roComplexConjMultUpdate), then c's imaginary part, then its real
+// part, ± t's by roAddUpdate or roSubtrUpdate, with t a temporary of a's layout. c may share words
+// with a or b. {1, M <= 4} with b of the same layout take the fixed kernels on the stack, any other
+// the product's general steps on the stack.
 //
 // A term whose parts (of a, b and c) are each zero or have an exponent within the middle half of
 // the range raises nothing in any step, so that the product's status protocol (the status read
@@ -27,15 +29,20 @@ namespace quark {
 struct SComplexTermRun {
   using FTerm = bool (*)(SComplexTermRun&, ulong*, const ulong*, const ulong*);
 
-  // A run for the layout in_rHead; bTerm serves only when bServes().
-  SComplexTermRun(const UQuarkHead& in_rHead, bool in_bConj, bool in_bSubtract);
+  // A run for a and c of layout in_rHead and b of *in_pHeadB (null: the same); bTerm serves only
+  // when bServes().
+  SComplexTermRun(const UQuarkHead& in_rHead, bool in_bConj, bool in_bSubtract,
+                  const UQuarkHead* in_pHeadB = nullptr);
   bool bServes() const { return pfTerm != nullptr; }
   bool bTerm(ulong* io_puC, const ulong* in_puA, const ulong* in_puB) {
     return pfTerm(*this, io_puC, in_puA, in_puB);
   }
 
+  static constexpr ulong kMaxMantissaWords = 32;
+
+  UQuarkHead head, headB;
   FTerm pfTerm = nullptr;
-  // The product's second terms, chosen once.
+  // The product's second terms of the fixed layouts {1, M <= 4}, chosen once.
   FMultAccumulateTerm pfRe = nullptr, pfIm = nullptr;
   // Protocols run since the last term the run did not take (2: settled).
   int iSettled = 0;

@@ -431,19 +431,20 @@ TEST(QuarkComplex, RetryWithAWiderExponentAndPendingFlags) {
 }
 
 // The run of complex terms against the steps it stands for (t := a, t := t·b or conj(t)·b by the
-// core's complex kernel, c ± t imaginary part first), on sequences of terms of {1, M}, M <= 4:
-// c's words after every term, and the raw status and unLastFpStatus after the sequence, with raw
+// core's complex kernel, c ± t imaginary part first), on sequences of terms of {1, M},
+// M = 1 … 5, 8, 20: c's words after every term, and the raw status and unLastFpStatus after the sequence, with raw
 // flags pending on entry (inexact or denormal alone too). Exponents central, at the bound where the
 // run stops taking a term (2^29), or near the range's ends (products that overflow or underflow in
-// one part only); zero parts with stale words; sums that cancel exactly; b in c's words; a short b
-// widened into the layout against the steps on the short value.
+// one part only); zero parts with stale words; sums that cancel exactly; b in c's words; a short b,
+// widened into the layout or at its own, against the steps on the short value.
 TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
   std::mt19937_64 rng(7117);
   const sint64 kBound = sint64(1) << 29, kTop = (sint64(1) << 31) - 1;
   int nTaken = 0, nLeft = 0;
   for (int iSeq = 0; iSeq < 6000; ++iSeq) {
-    const ulong M = 1 + ulong(iSeq % 4), w = 1 + M;
-    const bool bConj = (iSeq / 4) % 2 != 0, bSubtr = (iSeq / 8) % 2 != 0, bDot = (iSeq / 16) % 2 != 0;
+    const ulong aunM[] = {1, 2, 3, 4, 5, 8, 20};
+    const ulong M = aunM[iSeq % 7], w = 1 + M;
+    const bool bConj = (iSeq / 7) % 2 != 0, bSubtr = (iSeq / 14) % 2 != 0, bDot = (iSeq / 28) % 2 != 0;
     const UQuarkHead head(1, M);
     const int aCounts[] = {1, 2, 3, 4, 7, 24};
     const std::size_t nTerms = std::size_t(aCounts[rng() % 6]);
@@ -481,9 +482,15 @@ TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
     const UQuarkHead shortHead(1, unShort);
     for (std::size_t k = 0; unShort != 0 && k < nTerms; ++k)
       for (const ulong o : {ulong(0), w}) std::fill_n(&vb[k * 2 * w + o + 1 + unShort], M - unShort, 0u);
+    // The run given the short b itself, at its layout, half the time.
+    const bool bCompact = unShort != 0 && rng() % 2 == 0;
+    std::vector<ulong> vbCompact(nTerms * 2 * (1 + unShort));
+    for (std::size_t k = 0; bCompact && k < nTerms; ++k)
+      for (const ulong o : {ulong(0), w})
+        std::copy_n(&vb[k * 2 * w + o], 1 + unShort, &vbCompact[(2 * k + (o ? 1 : 0)) * (1 + unShort)]);
     // b taken from c's own words at these terms.
     std::vector<bool> vShared(nTerms);
-    for (std::size_t k = 0; k < nTerms; ++k) vShared[k] = rng() % 8 == 0;
+    for (std::size_t k = 0; k < nTerms; ++k) vShared[k] = !bCompact && rng() % 8 == 0;
     std::vector<ulong> t(2 * w), vShortB(2 * (1 + unShort));
     const auto Steps = [&](ulong* pc, const ulong* pa, const ulong* pb) {
       std::copy_n(pa, 2 * w, t.data());
@@ -518,7 +525,7 @@ TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
     const unsigned uPending = unsigned(rng() % 64);
     const ulong unLastBefore = ulong(rng() % 0x20);
     const auto Sequence = [&](std::vector<ulong>& c, bool bRun) {
-      quark::SComplexTermRun run(head, bConj, bSubtr);
+      quark::SComplexTermRun run(head, bConj, bSubtr, bCompact ? &shortHead : nullptr);
       _mm_setcsr((_mm_getcsr() & ~0x3Fu) | uPending);
       unLastFpStatus = unLastBefore;
       std::vector<std::vector<ulong>> vAfter;
@@ -528,7 +535,7 @@ TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
         const ulong* pb = vShared[k] ? pc : &vb[k * 2 * w];
         if (!bRun) {
           Steps(pc, pa, pb);
-        } else if (run.bTerm(pc, pa, pb)) {
+        } else if (run.bTerm(pc, pa, bCompact ? &vbCompact[k * 2 * (1 + unShort)] : pb)) {
           ++nTaken;
         } else {
           ++nLeft;
@@ -553,10 +560,16 @@ TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
   EXPECT_GT(nLeft, 5000);
 }
 
-// Layouts the run does not serve: more mantissa words, or two exponent words.
-TEST(QuarkComplex, TermRunServesOneExponentWordAndFourMantissaWordsAtMost) {
-  for (const UQuarkHead h : {UQuarkHead(1, 5), UQuarkHead(2, 1), UQuarkHead(2, 4), UQuarkHead(1, 20)})
+// Layouts the run does not serve: two exponent words, or more mantissa words than its stack holds.
+TEST(QuarkComplex, TermRunServesOneExponentWordAndThirtyTwoMantissaWordsAtMost) {
+  for (const UQuarkHead h : {UQuarkHead(2, 1), UQuarkHead(2, 4), UQuarkHead(1, 33), UQuarkHead(3, 20)})
     EXPECT_FALSE(quark::SComplexTermRun(h, true, false).bServes()) << h.unExponentWords << h.unMantissaWords;
+  for (const UQuarkHead h : {UQuarkHead(1, 1), UQuarkHead(1, 4), UQuarkHead(1, 5), UQuarkHead(1, 32)})
+    EXPECT_TRUE(quark::SComplexTermRun(h, false, true).bServes()) << h.unExponentWords << h.unMantissaWords;
+  // b no longer than a and c.
+  const UQuarkHead h4(1, 4), h5(1, 5), h2(1, 2);
+  EXPECT_FALSE(quark::SComplexTermRun(h4, true, true, &h5).bServes());
+  EXPECT_TRUE(quark::SComplexTermRun(h4, true, true, &h2).bServes());
 }
 
 }  // namespace

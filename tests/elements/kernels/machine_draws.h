@@ -106,7 +106,7 @@ void ExpectTermsWithinBound(std::uint64_t in_unSeed, Call in_call) {
 }
 
 // Terms of a complex machine pair run with a complex multi-precision operand X of D's layout
-// {1, M}, M = 1 … 4 (where the loops take the core's run of complex terms, which leaves the status
+// {1, M}, M = 1 … 4, 8, 20 (where the loops take the core's run of complex terms, which leaves the status
 // protocol out once it has settled), replayed on the kit's models word and flag for flag: each part
 // of X and D central, near the exponent 2^29 where the run stops taking terms, or at the range's
 // ends (a product that overflows or underflows in one part only); flags pending on entry, which the
@@ -117,7 +117,8 @@ template <class Part, bool bPairConj, class Call>
 void ReplayTermsAtTheBound(std::uint64_t in_unSeed, bool in_bAlsoAAN, Call in_call) {
   const s128 sBound = s128(1) << 29, sTop = sDrawLimit(1);
   ForEachSeed(in_unSeed, 400, [&](CQuarkSource& src) {
-    const ulong M = 1 + ulong(src.Below(4));
+    const ulong aunM[] = {1, 2, 3, 4, 8, 20};
+    const ulong M = aunM[src.Below(std::size(aunM))];
     const bool bSubtr = src.Below(2), bDot = !in_bAlsoAAN || src.Below(2);
     const uint64 n = 17;
     const SRunShape s{1, M, true};

@@ -268,7 +268,7 @@ TEST(MachineMultiSums, AProductLostToRangeLeavesTheDestination) {
   EXPECT_EQ(unGot, kFpOverflow);
 }
 
-// The conjugated dot products where A, D and the entered pair share a layout {1, M <= 4}, at the
+// The conjugated dot products where A, D and the entered pair share a layout {1, M}, at the
 // exponents where the core's run of complex terms stops taking them, with pending flags.
 TEST(MachineMultiSums, ConjugatedDotsAtTheBoundReplayTheCoreSteps) {
   const auto Call3 = [](AIsotop& b, AIsotop& a, ulong n, AIsotop& d, bool bSubtr, bool) {

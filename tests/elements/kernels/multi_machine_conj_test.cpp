@@ -239,7 +239,7 @@ TEST(MultiMachineConj, PendingFlagsSurvive) {
   }
 }
 
-// The terms where D, B and the entered pair share a layout {1, M <= 4}, at the exponents where the
+// The terms where D, B and the entered pair share a layout {1, M}, at the exponents where the
 // core's run of complex terms stops taking them, with pending flags.
 TEST(MultiMachineConj, TermsAtTheBoundReplayTheCoreSteps) {
   const auto Call3 = [](AIsotop& a, AIsotop& b, ulong n, AIsotop& d, bool bSubtr, bool bDot) {
