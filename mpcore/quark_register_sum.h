@@ -1,10 +1,11 @@
 #pragma once
 // The magnitude sum of two values of one layout {1, M} with a mantissa length M of its own kernel,
-// held in 64-bit limbs that the compiler keeps in registers: the operands aligned by one
-// word-and-bit shift pass, the frame of M + 1 words (the mantissa and the guard word) added or
-// subtracted with one carry chain, and the frame normalised and rounded in one pass: a branch for
-// each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as
-// the general limb loop.
+// held in 64-bit limbs: both operands loaded and the smaller one aligned by one word-and-bit shift
+// pass, the frame of M + 1 words (the mantissa and the guard word) added or subtracted with one
+// carry chain, and the frame normalised and rounded in one pass: a branch for each of the common
+// cases (no shift, a carry out, cancelled bits). The same words and flags as the general limb loop.
+#include <cstring>
+
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
@@ -17,6 +18,32 @@ template <ulong kM>
   Unrolled<kM / 2>(kM / 2, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
   if constexpr (kM & 1) out_pu[kM / 2] = uint64(in_pu[kM - 1]) << 32;
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
+}
+
+// out[j] := (in[j - 1] : in[j]) >> r for j < kN, in[-1] read as 0 and in[j] for j >= kIn as 0:
+// plain shifts, which issue faster than the double-width shift instructions.
+template <ulong kN, ulong kIn>
+[[gnu::always_inline]] inline void ShiftLimbsRight(const uint64* in_pu, unsigned r,
+                                                   uint64* out_pu) {
+  const unsigned rl = (64 - r) & 63;
+  const uint64 unHighMask = r ? ~uint64(0) : 0;  // for r = 0 nothing comes from the limb above
+  Unrolled<kN>(kN, [&](ulong j) {
+    const uint64 lo = j < kIn ? in_pu[j] >> r : 0;
+    const uint64 hi = j >= 1 && j - 1 < kIn ? (in_pu[j - 1] << rl) & unHighMask : 0;
+    out_pu[j] = lo | hi;
+  });
+}
+
+// The words of a value of layout {1, kM}, copied (in may be out).
+template <ulong kM>
+[[gnu::always_inline]] inline void CopyQuarkWords(const ulong* in_pu, ulong* out_pu) {
+  if (in_pu == out_pu) return;
+  Unrolled<(kM + 1) / 2>((kM + 1) / 2, [&](ulong j) {
+    uint64 v;
+    std::memcpy(&v, in_pu + 2 * j, sizeof v);
+    std::memcpy(out_pu + 2 * j, &v, sizeof v);
+  });
+  if constexpr (!(kM & 1)) out_pu[kM] = in_pu[kM];
 }
 
 // dst := x ± y by magnitudes (x plays "this"), all three of layout {1, kM}, both operands non-zero;
@@ -34,36 +61,41 @@ template <ulong kM>
   const bool bOtherLarger = py[0] > px[0];
   const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
   if (a >= 32 * kM) [[unlikely]] {
-    if (!bOtherLarger) {
-      if (dst.puWords != px) std::memmove(dst.puWords, px, (kM + 1) * sizeof(ulong));
-      return;
-    }
+    if (!bOtherLarger) return CopyQuarkWords<kM>(px, dst.puWords);
     const ulong unFirst =
         (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
-    if (dst.puWords != py) std::memmove(dst.puWords + 2, py + 2, (kM - 1) * sizeof(ulong));
-    dst.puWords[0] = py[0];
+    CopyQuarkWords<kM>(py, dst.puWords);
     dst.puWords[1] = unFirst;
     return;
   }
   const ulong* pL = bOtherLarger ? py : px;
   const ulong* pS = bOtherLarger ? px : py;
-  uint64 L[kF];
+  // Both operands as limbs before the chain: loading a limb rotates its words, and a rotation (as
+  // any shift) would clobber the carry flag inside the chain.
+  uint64 L[kF], Sh[kF];
   LoadLimbsOf<kM>(pL + 1, L);
   if constexpr (!kOdd) L[kF - 1] = 0;
-  // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
-  uint64 Sp[kL + kF];
-  Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-  LoadLimbsOf<kM>(pS + 1, Sp + kL);
-  if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
-  const uint64* Sq = Sp + kL - (a >> 6);
   const unsigned r = a & 63;
+  if (a < 64) [[likely]] {
+    uint64 S[kL];
+    LoadLimbsOf<kM>(pS + 1, S);
+    ShiftLimbsRight<kF, kL>(S, r, Sh);
+  } else {
+    // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+    uint64 Sp[kL + kF];
+    Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+    LoadLimbsOf<kM>(pS + 1, Sp + kL);
+    if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
+    // The limb above the first one read is one of the zero limbs.
+    ShiftLimbsRight<kF, kF>(Sp + kL - (a >> 6), r, Sh);
+  }
+  // Nothing below the guard word (the last limb's low half for even kM). A difference is the sum
+  // with the complement plus one, so that the choice costs no branch.
+  if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
-  uint64 Sh[kF];
-  Unrolled<kF>(kF, [&](ulong j) {
-    // Nothing below the guard word (the last limb's low half for even kM).
-    const uint64 unMask = !kOdd && j == kF - 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
-    Sh[j] = (unFunnelRight(Sq[sint64(j) - 1], Sq[j], r) & unMask) ^ unInvert;
-  });
+  Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+  // Kept in memory, so that the chain below is add-with-carry and stores only.
+  __asm__("" : "+m"(L), "+m"(Sh));
   uint64 R[kF];
   unsigned char c = in_bSubtract;
   Unrolled<kF>(kF, [&](ulong i) {
@@ -79,16 +111,18 @@ template <ulong kM>
   }
   sint64 e = sint64(pL[0]);
   constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
-  uint64 O[kL];
+  // The mantissa normalised in R's first kL limbs, and its rounding bit.
   uint64 unRound;
   if (R[0] >> 62 == 1) [[likely]] {
     // The guard word's top bit rounds.
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = R[j]; });
     unRound = (kOdd ? R[kF - 1] >> 31 : R[kF - 1] >> 63) & 1;
   } else if (R[0] >> 63) {
     // A carry out of the leading bit: one bit right, the mantissa's last bit rounds.
     unRound = (R[kL - 1] & kWordLsb) != 0;
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0); });
+    Unrolled<kL>(kL, [&](ulong i) {
+      const ulong j = kL - 1 - i;
+      R[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0);
+    });
     ++e;
   } else {
     // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
@@ -105,18 +139,18 @@ template <ulong kM>
     const ulong T = 64 * q + ulong(__builtin_clzll(Rp[q])) - 1;
     const uint64* Rq = Rp + (T >> 6);
     const unsigned sh = T & 63;
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
-    unRound = kOdd ? (O[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
+    Unrolled<kL>(kL, [&](ulong j) { R[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
+    unRound = kOdd ? (R[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
     e -= sint64(T);
     if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
   }
-  if constexpr (kOdd) O[kL - 1] &= 0xFFFFFFFF00000000ull;
+  if constexpr (kOdd) R[kL - 1] &= 0xFFFFFFFF00000000ull;
   // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
-  if (ucAddCarry(O[kL - 1], unRound * kWordLsb, 0, O[kL - 1])) [[unlikely]] {
+  if (ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, R[kL - 1])) [[unlikely]] {
     unsigned char cr = 1;
-    for (ulong j = kL - 1; j-- > 0 && cr;) cr = ucAddCarry(O[j], 0, cr, O[j]);
-    if (O[0] >> 63) {
-      O[0] = uint64(kQuarkLeadBit) << 32;
+    for (ulong j = kL - 1; j-- > 0 && cr;) cr = ucAddCarry(R[j], 0, cr, R[j]);
+    if (R[0] >> 63) {
+      R[0] = uint64(kQuarkLeadBit) << 32;
       ++e;
     }
   }
@@ -124,9 +158,9 @@ template <ulong kM>
   const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
   ulong* pd = dst.puWords;
   pd[0] = ulong(e);
-  O[0] |= (uint64(unSign) << 32) ^ unFlip;
-  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, O[j]); });
-  if constexpr (kOdd) pd[kM] = ulong(O[kL - 1] >> 32);
+  R[0] |= (uint64(unSign) << 32) ^ unFlip;
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
+  if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
 }
 
 }  // namespace velmora::quark
