@@ -5,6 +5,9 @@
 // carry chain, and the frame normalised and rounded in one pass: a branch for each of the common
 // cases (no shift, a carry out, cancelled bits). The same words and flags as the general limb loop.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_limbs.h"
@@ -33,6 +36,37 @@ template <ulong kN, ulong kIn>
     out_pu[j] = lo | hi;
   });
 }
+
+#if defined(__SSE2__)
+// Limbs 2k and 2k + 1 of a magnitude of kM words, zero beyond it, the sign bit cleared: a word
+// pair's swap is one shuffle of two limbs at a time, and no load reaches past the words.
+template <ulong kM>
+[[gnu::always_inline]] inline __m128i LoadLimbPair(const ulong* in_pu, ulong k) {
+  const ulong w = 4 * k;
+  __m128i v;
+  if (w + 4 <= kM) {
+    v = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+  } else if (w + 3 == kM) {
+    const __m128i lo =
+        _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+    v = _mm_unpacklo_epi64(lo, _mm_slli_epi64(_mm_cvtsi32_si128(int(in_pu[w + 2])), 32));
+  } else if (w + 2 == kM) {
+    v = _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+  } else if (w + 1 == kM) {
+    v = _mm_slli_epi64(_mm_cvtsi32_si128(int(in_pu[w])), 32);
+  } else {
+    v = _mm_setzero_si128();
+  }
+  if (k == 0) v = _mm_and_si128(v, _mm_set_epi64x(-1, 0x7FFFFFFFFFFFFFFFll));
+  return v;
+}
+
+// Two limbs stored as two halves, so that each is read back whole from its own store.
+[[gnu::always_inline]] inline void StoreLimbPair(uint64* out_pu, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out_pu), v);
+  _mm_storeh_pd(reinterpret_cast<double*>(out_pu + 1), _mm_castsi128_pd(v));
+}
+#endif
 
 // The words of a value of layout {1, kM}, copied (in may be out).
 template <ulong kM>
@@ -72,28 +106,52 @@ template <ulong kM>
   const ulong* pS = bOtherLarger ? px : py;
   // Both operands as limbs before the chain: loading a limb rotates its words, and a rotation (as
   // any shift) would clobber the carry flag inside the chain.
-  uint64 L[kF], Sh[kF];
-  LoadLimbsOf<kM>(pL + 1, L);
-  if constexpr (!kOdd) L[kF - 1] = 0;
+  uint64 L[kF + 1], Sh[kF + 1];
   const unsigned r = a & 63;
-  if (a < 64) [[likely]] {
-    uint64 S[kL];
-    LoadLimbsOf<kM>(pS + 1, S);
-    ShiftLimbsRight<kF, kL>(S, r, Sh);
-  } else {
-    // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
-    uint64 Sp[kL + kF];
-    Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-    LoadLimbsOf<kM>(pS + 1, Sp + kL);
-    if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
-    // The limb above the first one read is one of the zero limbs.
-    ShiftLimbsRight<kF, kF>(Sp + kL - (a >> 6), r, Sh);
-  }
-  // Nothing below the guard word (the last limb's low half for even kM). A difference is the sum
-  // with the complement plus one, so that the choice costs no branch.
-  if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
-  Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+#if defined(__SSE2__)
+  if (a < 64) [[likely]] {
+    // Pairs of limbs: Sh = (S above S) >> r, the pair above read from the limbs just loaded.
+    constexpr ulong kP = (kF + 1) / 2;
+    const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
+    const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
+    __m128i vPrev = _mm_setzero_si128();
+    Unrolled<kP>(kP, [&](ulong k) {
+      const __m128i v = LoadLimbPair<kM>(pS + 1, k);
+      __m128i t = _mm_or_si128(_mm_srl_epi64(v, vR),
+                               _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(
+                                                 _mm_castsi128_pd(vPrev), _mm_castsi128_pd(v), 1)),
+                                             vRl));
+      if (!kOdd && 2 * k + 1 >= kF - 1)
+        t = _mm_and_si128(t, 2 * k == kF - 1 ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
+                                             : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
+      StoreLimbPair(Sh + 2 * k, _mm_xor_si128(t, vInvert));
+      StoreLimbPair(L + 2 * k, LoadLimbPair<kM>(pL + 1, k));
+      vPrev = v;
+    });
+  } else
+#endif
+  {
+    LoadLimbsOf<kM>(pL + 1, L);
+    if constexpr (!kOdd) L[kF - 1] = 0;
+    if (a < 64) {
+      uint64 S[kL];
+      LoadLimbsOf<kM>(pS + 1, S);
+      ShiftLimbsRight<kF, kL>(S, r, Sh);
+    } else {
+      // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+      uint64 Sp[kL + kF];
+      Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+      LoadLimbsOf<kM>(pS + 1, Sp + kL);
+      if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
+      // The limb above the first one read is one of the zero limbs.
+      ShiftLimbsRight<kF, kF>(Sp + kL - (a >> 6), r, Sh);
+    }
+    // Nothing below the guard word (the last limb's low half for even kM). A difference is the
+    // sum with the complement plus one, so that the choice costs no branch.
+    if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
+    Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+  }
   // Kept in memory, so that the chain below is add-with-carry and stores only.
   __asm__("" : "+m"(L), "+m"(Sh));
   uint64 R[kF];
