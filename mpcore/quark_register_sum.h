@@ -23,17 +23,15 @@ template <ulong kM>
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
 
-// out[j] := (in[j - 1] : in[j]) >> r for j < kN, in[-1] read as 0 and in[j] for j >= kIn as 0:
-// plain shifts, which issue faster than the double-width shift instructions.
-template <ulong kN, ulong kIn>
+// out[j] := (in[j - 1] : in[j]) >> r for j < kN, in[-1] read as 0: plain shifts, which issue
+// faster than the double-width shift instructions.
+template <ulong kN>
 [[gnu::always_inline]] inline void ShiftLimbsRight(const uint64* in_pu, unsigned r,
                                                    uint64* out_pu) {
   const unsigned rl = (64 - r) & 63;
   const uint64 unHighMask = r ? ~uint64(0) : 0;  // for r = 0 nothing comes from the limb above
   Unrolled<kN>(kN, [&](ulong j) {
-    const uint64 lo = j < kIn ? in_pu[j] >> r : 0;
-    const uint64 hi = j >= 1 && j - 1 < kIn ? (in_pu[j - 1] << rl) & unHighMask : 0;
-    out_pu[j] = lo | hi;
+    out_pu[j] = (in_pu[j] >> r) | (j ? (in_pu[j - 1] << rl) & unHighMask : 0);
   });
 }
 
@@ -61,11 +59,6 @@ template <ulong kM>
   return v;
 }
 
-// Two limbs stored as two halves, so that each is read back whole from its own store.
-[[gnu::always_inline]] inline void StoreLimbPair(uint64* out_pu, __m128i v) {
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out_pu), v);
-  _mm_storeh_pd(reinterpret_cast<double*>(out_pu + 1), _mm_castsi128_pd(v));
-}
 #endif
 
 // The words of a value of layout {1, kM}, copied (in may be out).
@@ -104,62 +97,69 @@ template <ulong kM>
   }
   const ulong* pL = bOtherLarger ? py : px;
   const ulong* pS = bOtherLarger ? px : py;
-  // Both operands as limbs before the chain: loading a limb rotates its words, and a rotation (as
-  // any shift) would clobber the carry flag inside the chain.
-  uint64 L[kF + 1], Sh[kF + 1];
   const unsigned r = a & 63;
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
+  // R := L + (Sh ^ unInvert) + in_bSubtract from the last limb up, c the carry out. Both operands
+  // are formed before: loading a limb rotates its words, and a rotation (as any shift) would
+  // clobber the carry flag inside the chain.
+  uint64 R[kF];
+  unsigned char c = in_bSubtract;
+  const auto Chain = [&](auto in_fL, auto in_fSh) __attribute__((always_inline)) {
+    Unrolled<kF>(kF, [&](ulong i) {
+      const ulong j = kF - 1 - i;
+      uint64 t;  // not R[j] itself, so that short frames stay in registers
+      c = ucAddCarry(in_fL(j), in_fSh(j), c, t);
+      R[j] = t;
+    });
+  };
 #if defined(__SSE2__)
   if (a < 64) [[likely]] {
-    // Pairs of limbs: Sh = (S above S) >> r, the pair above read from the limbs just loaded.
+    // Pairs of limbs: Sh = (S above S) >> r, the pair above read from the limbs just loaded. The
+    // chain takes its limbs out of the vector registers: no flag is touched on the way.
     constexpr ulong kP = (kF + 1) / 2;
     const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
     const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
     __m128i vPrev = _mm_setzero_si128();
+    __m128i vL[kP], vSh[kP];
     Unrolled<kP>(kP, [&](ulong k) {
       const __m128i v = LoadLimbPair<kM>(pS + 1, k);
       __m128i t = _mm_or_si128(_mm_srl_epi64(v, vR),
                                _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(
                                                  _mm_castsi128_pd(vPrev), _mm_castsi128_pd(v), 1)),
                                              vRl));
+      // Nothing below the guard word (the last limb's low half for even kM). A difference is the
+      // sum with the complement plus one, so that the choice costs no branch.
       if (!kOdd && 2 * k + 1 >= kF - 1)
         t = _mm_and_si128(t, 2 * k == kF - 1 ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
                                              : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
-      StoreLimbPair(Sh + 2 * k, _mm_xor_si128(t, vInvert));
-      StoreLimbPair(L + 2 * k, LoadLimbPair<kM>(pL + 1, k));
+      vSh[k] = _mm_xor_si128(t, vInvert);
+      vL[k] = LoadLimbPair<kM>(pL + 1, k);
       vPrev = v;
     });
+    const auto Lane = [](const __m128i* in_pv, ulong j) __attribute__((always_inline)) {
+      const __m128i v = in_pv[j / 2];
+      return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
+    };
+    Chain([&](ulong j) { return Lane(vL, j); }, [&](ulong j) { return Lane(vSh, j); });
   } else
 #endif
   {
+    uint64 L[kF], Sh[kF];
     LoadLimbsOf<kM>(pL + 1, L);
     if constexpr (!kOdd) L[kF - 1] = 0;
-    if (a < 64) {
-      uint64 S[kL];
-      LoadLimbsOf<kM>(pS + 1, S);
-      ShiftLimbsRight<kF, kL>(S, r, Sh);
-    } else {
-      // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
-      uint64 Sp[kL + kF];
-      Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-      LoadLimbsOf<kM>(pS + 1, Sp + kL);
-      if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
-      // The limb above the first one read is one of the zero limbs.
-      ShiftLimbsRight<kF, kF>(Sp + kL - (a >> 6), r, Sh);
-    }
-    // Nothing below the guard word (the last limb's low half for even kM). A difference is the
-    // sum with the complement plus one, so that the choice costs no branch.
+    // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+    uint64 Sp[kL + kF];
+    Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+    LoadLimbsOf<kM>(pS + 1, Sp + kL);
+    if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
+    // The limb above the first one read is one of the zero limbs.
+    ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
     if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
     Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+    // Kept in memory, so that the chain is add-with-carry and stores only.
+    __asm__("" : "+m"(L), "+m"(Sh));
+    Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
   }
-  // Kept in memory, so that the chain below is add-with-carry and stores only.
-  __asm__("" : "+m"(L), "+m"(Sh));
-  uint64 R[kF];
-  unsigned char c = in_bSubtract;
-  Unrolled<kF>(kF, [&](ulong i) {
-    const ulong j = kF - 1 - i;
-    c = ucAddCarry(L[j], Sh[j], c, R[j]);
-  });
   bool bFlip = bOtherLarger;
   if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
     // Equal exponents and a larger other: the magnitude of the negative difference.
@@ -206,7 +206,11 @@ template <ulong kM>
   // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
   if (ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, R[kL - 1])) [[unlikely]] {
     unsigned char cr = 1;
-    for (ulong j = kL - 1; j-- > 0 && cr;) cr = ucAddCarry(R[j], 0, cr, R[j]);
+    Unrolled<kL - 1>(kL - 1, [&](ulong i) {
+      uint64 t;
+      cr = ucAddCarry(R[kL - 2 - i], 0, cr, t);
+      R[kL - 2 - i] = t;
+    });
     if (R[0] >> 63) {
       R[0] = uint64(kQuarkLeadBit) << 32;
       ++e;
