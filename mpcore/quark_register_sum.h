@@ -1,9 +1,11 @@
 #pragma once
 // The magnitude sum of two values of one layout {1, M} with a mantissa length M of its own kernel,
-// held in 64-bit limbs: both operands loaded and the smaller one aligned by one word-and-bit shift
-// pass, the frame of M + 1 words (the mantissa and the guard word) added or subtracted with one
-// carry chain, and the frame normalised and rounded in one pass: a branch for each of the common
-// cases (no shift, a carry out, cancelled bits). The same words and flags as the general limb loop.
+// held in 64-bit limbs: both operands loaded and the smaller one aligned by one shift pass (two
+// limbs at a time in vector registers when the exponents are less than a limb apart, else through
+// a zero-padded copy), the frame of M + 1 words (the mantissa and the guard word) added or
+// subtracted with one carry chain, and the frame normalised and rounded in one pass: a branch for
+// each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as the
+// general limb loop.
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,7 +60,6 @@ template <ulong kM>
   if (k == 0) v = _mm_and_si128(v, _mm_set_epi64x(-1, 0x7FFFFFFFFFFFFFFFll));
   return v;
 }
-
 #endif
 
 // The words of a value of layout {1, kM}, copied (in may be out).
@@ -114,8 +115,8 @@ template <ulong kM>
   };
 #if defined(__SSE2__)
   if (a < 64) [[likely]] {
-    // Pairs of limbs: Sh = (S above S) >> r, the pair above read from the limbs just loaded. The
-    // chain takes its limbs out of the vector registers: no flag is touched on the way.
+    // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair loaded before.
+    // The chain takes its limbs out of the vector registers: no flag is touched on the way.
     constexpr ulong kP = (kF + 1) / 2;
     const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
     const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
@@ -152,7 +153,6 @@ template <ulong kM>
     Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
     LoadLimbsOf<kM>(pS + 1, Sp + kL);
     if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
-    // The limb above the first one read is one of the zero limbs.
     ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
     if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
     Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
