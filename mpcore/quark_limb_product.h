@@ -1,18 +1,235 @@
 #pragma once
-// The core's truncated product of layouts {1, Ma} by {1, Mb ≤ Ma} formed on 64-bit limbs, for the
-// inverse square root's Newton steps: the same words and flags as quark::MultiplyInto.
-#include "mpcore/quark_head.h"
+// The core's truncated product (quark::MultiplyInto's words) for magnitudes of one length W that
+// stay as 64-bit limbs from one product to the next, as the inverse square root's Newton steps
+// use them. A magnitude of W words is n = (W + 1) / 2 limbs, the first word on top of limb 0, its
+// leading one at bit 62 of limb 0, the low half of the last limb zero for odd W; its exponent is
+// kept apart. The kernels form the product buffer of W + 2 words by columns of limb products in a
+// three-limb accumulator: the diagonals above the buffer's end whole, the word products at its
+// end taken apart as the words demand (the low word of a word product that straddles the end
+// dropped, products below it not formed). The unrolled kernels serve one W each; the
+// length-generic one takes operands with trailing zero limbs and a correction near one (a run of
+// zero or all-ones limbs after its first) at the cost of their other limbs only.
+#include <cstdint>
+#include <utility>
+
+#include "mpcore/quark_limbs.h"
+#include "mpcore/quark_words.h"
 
 namespace velmora::quark {
 
-// dst := x * y; dst has x's layout {1, Ma}, y is {1, Mb} with Mb ≤ Ma, Ma ≤ kLimbProductWords;
-// dst may share words with x or y.
-inline constexpr ulong kLimbProductWords = 64;
-void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y);
-// The same for x and y both of layout {1, Ma}, compiled for that length from 5 to
-// kLimbProductFixedWords words: chosen once for a run of products.
-inline constexpr ulong kLimbProductFixedWords = 24;
-using FMultiplyOnLimbs = void (*)(SQuark& dst, const SQuark& x, const SQuark& y);
-FMultiplyOnLimbs pfMultiplyOnLimbs(ulong in_unMa);
+// The longest W with unrolled kernels, and the longest the limb kernels take.
+inline constexpr ulong kLimbProductFixedWords = 25;
+inline constexpr ulong kLimbProductWords = 128;
+inline constexpr ulong kLimbProductLimbs = kLimbProductWords / 2 + 2;
+
+namespace limb_product {
+
+template <class F, ulong... k>
+[[gnu::always_inline]] inline void ForEach(std::integer_sequence<ulong, k...>, F&& in_f) {
+  (in_f(std::integral_constant<ulong, k>{}), ...);
+}
+
+// The layout of the product buffer for W words: limbs n, boundary diagonal Kb (the limb products
+// that reach the buffer's last word only in part), limbs of the formed buffer n + 1 (the last
+// holds the bits below the result, the rounding bit among them).
+struct SShape {
+  ulong n, m, Kb;
+  bool bOdd;
+  constexpr explicit SShape(ulong in_unW)
+      : n((in_unW + 1) / 2), m(in_unW / 2), Kb(in_unW % 2 ? in_unW / 2 + 1 : in_unW / 2),
+        bOdd(in_unW % 2 != 0) {}
+};
+
+// The part of u * v that the buffer holds when the limb product lies on the boundary diagonal:
+// for even W the high word product whole and the high halves of the two middle ones, for odd W
+// the high half of the high word product (at the top of a limb). Below 2^64.
+[[gnu::always_inline]] inline uint64 unBoundaryPart(uint64 u, uint64 v, bool in_bOdd) {
+  const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
+  return in_bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
+                 : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+}
+
+// (c2:c1:c0) += u * v without the low word of its low word product (the diagonal just above the
+// boundary for odd W).
+[[gnu::always_inline]] inline void MaskedAccumulate(uint64 u, uint64 v, uint64& c0, uint64& c1,
+                                                    uint64& c2) {
+  const u128 p = u128(u) * v;
+  Accumulate(uint64(p) & 0xFFFFFFFF00000000ull, uint64(p >> 64), c0, c1, c2);
+}
+
+// (c2:c1:c0) += 2 (d2:d1:d0).
+[[gnu::always_inline]] inline void AccumulateTwice(uint64 d0, uint64 d1, uint64 d2, uint64& c0,
+                                                   uint64& c1, uint64& c2) {
+  Accumulate(d0, d1, c0, c1, c2);
+  Accumulate(d0, d1, c0, c1, c2);
+  c2 += 2 * d2;
+}
+
+// (c2:c1:c0) -= v, the accumulator as a signed 192-bit number.
+[[gnu::always_inline]] inline void SubtractLimb(uint64 v, uint64& c0, uint64& c1, uint64& c2) {
+  const uint64 b0 = c0 < v;
+  c0 -= v;
+  const uint64 b1 = c1 < b0;
+  c1 -= b0;
+  c2 -= b1;
+}
+
+// The buffer's limbs P[0 .. n] (P[0] leading at bit 61 or 60, as products of two magnitudes lead,
+// or at bit 62 or 61, as the halved difference leads) into R[0 .. n - 1]: shifted left by in_s
+// bits (0 .. 2) so that the leading one is at bit 62, rounded at the last word by the next bit,
+// ties away from zero. True when the rounding carried out of the magnitude: R is then 1/2.
+template <ulong kW>
+[[gnu::always_inline]] inline bool bRoundInto(const uint64* P, unsigned in_s, uint64* R,
+                                              ulong in_unW) {
+  const SShape sh(kW ? kW : in_unW);
+  const ulong n = sh.n;
+  const auto Shifted = [&](ulong j) {
+    return in_s == 0 ? P[j] : (P[j] << in_s) | (P[j + 1] >> (64 - in_s));
+  };
+  uint64 unRound;
+  if constexpr (kW != 0) {
+    ForEach(std::make_integer_sequence<ulong, (kW + 1) / 2>(), [&](auto j) { R[j] = Shifted(j); });
+  } else {
+    for (ulong j = 0; j < n; ++j) R[j] = Shifted(j);
+  }
+  if (sh.bOdd) {
+    unRound = (R[n - 1] >> 31) & 1;
+    R[n - 1] &= 0xFFFFFFFF00000000ull;
+    unRound <<= 32;
+  } else {
+    unRound = (P[n] >> (63 - in_s)) & 1;
+  }
+  unsigned char c = ucAddCarry(R[n - 1], unRound, 0, R[n - 1]);
+  if (c) [[unlikely]] {
+    for (ulong j = n - 1; j-- > 0 && c;) c = ucAddCarry(R[j], 0, c, R[j]);
+  }
+  if (R[0] >> 63) [[unlikely]] {
+    R[0] = 0x4000000000000000ull;  // the rest carried to zero
+    return true;
+  }
+  return false;
+}
+
+// The product buffer of A by B (n limbs each) into P[0 .. n], unrolled for kW; for kSquare B is
+// A and each pair of distinct limbs is formed once and taken twice.
+template <ulong kW, bool kSquare>
+[[gnu::always_inline]] inline void FormProductFixed(const uint64* A, const uint64* B, uint64* P) {
+  constexpr SShape sh(kW);
+  constexpr ulong n = sh.n, Kb = sh.Kb;
+  constexpr bool bOdd = sh.bOdd;
+  uint64 c0 = 0, c1 = 0, c2 = 0;
+  // The boundary diagonal, then each diagonal upward; column K's sum leaves its low limb in
+  // P[K + 1] and carries the rest up.
+  {
+    u128 unBoundary = 0;
+    constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
+    if constexpr (kSquare) {
+      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
+        if constexpr (I >= I0 && 2 * I < Kb) unBoundary += unBoundaryPart(A[I], A[Kb - I], bOdd);
+      });
+      unBoundary <<= 1;
+      if constexpr (Kb % 2 == 0 && Kb / 2 < n)
+        unBoundary += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
+    } else {
+      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
+        if constexpr (I >= I0) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
+      });
+    }
+    c0 = uint64(unBoundary);
+    c1 = uint64(unBoundary >> 64);
+  }
+  ForEach(std::make_integer_sequence<ulong, Kb>(), [&](auto i) {
+    constexpr ulong K = Kb - 1 - i;
+    constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
+    constexpr bool bMasked = bOdd && i == 0;
+    const auto Add = [&](uint64 u, uint64 v, uint64& a0, uint64& a1, uint64& a2) {
+      if constexpr (bMasked) {
+        MaskedAccumulate(u, v, a0, a1, a2);
+      } else {
+        MultAccumulate(u, v, a0, a1, a2);
+      }
+    };
+    if constexpr (kSquare) {
+      uint64 d0 = 0, d1 = 0, d2 = 0;
+      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
+        if constexpr (I >= I0 && 2 * I < K) Add(A[I], A[K - I], d0, d1, d2);
+      });
+      AccumulateTwice(d0, d1, d2, c0, c1, c2);
+      if constexpr (K % 2 == 0 && K / 2 < n) Add(A[K / 2], A[K / 2], c0, c1, c2);
+    } else {
+      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
+        if constexpr (I >= I0) Add(A[I], B[K - I], c0, c1, c2);
+      });
+    }
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  });
+  P[0] = c0;
+}
+
+// The same for any W (kW = 0) or the one given, with A read as its first nA limbs (the rest
+// zero) and B as its first nB; B's limbs 1 .. r all 0 or (bOnes) all ones. Those are not formed:
+// for ones, u (2^64 - 1) = u 2^64 - u, and the u 2^64 of column K + 1 met with the - u of column
+// K leaves column K with A[K] - A[K - r] alone. Only the columns whose products are all whole
+// take that sum; the accumulator is signed between columns.
+template <ulong kW>
+inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong nB, ulong r,
+                              bool bOnes, uint64* P, ulong in_unW) {
+  const SShape sh(kW ? kW : in_unW);
+  const ulong Kb = sh.Kb;
+  const bool bOdd = sh.bOdd;
+  const auto JFirst = [nA](ulong K) { return K + 1 > nA ? K + 1 - nA : 0; };
+  const auto JLast = [nB](ulong K) { return K < nB - 1 ? K : nB - 1; };
+  uint64 c0 = 0, c1 = 0, c2 = 0;
+  {
+    u128 unBoundary = 0;
+    for (ulong J = JFirst(Kb), J1 = JLast(Kb); J <= J1 && J1 != ~0ul; ++J)
+      unBoundary += unBoundaryPart(A[Kb - J], B[J], bOdd);
+    c0 = uint64(unBoundary);
+    c1 = uint64(unBoundary >> 64);
+  }
+  const auto Shift = [&](ulong K) {
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = uint64(sint64(c2) >> 63);
+  };
+  ulong K = Kb;
+  if (bOdd) {
+    --K;
+    for (ulong J = JFirst(K), J1 = JLast(K); J <= J1; ++J) MaskedAccumulate(A[K - J], B[J], c0, c1, c2);
+    Shift(K);
+  }
+  // The columns of whole products, the first of them (the edge) without the sum it would take
+  // from the column below.
+  const ulong J0 = r + 1;
+  bool bEdge = true;
+  while (K-- > 0) {
+    if (K < nA) MultAccumulate(A[K], B[0], c0, c1, c2);
+    if (bOnes) {
+      if (bEdge) {
+        for (ulong J = 1; J <= r && J <= K; ++J)
+          if (K - J < nA) SubtractLimb(A[K - J], c0, c1, c2);
+      } else {
+        if (K < nA) Accumulate(A[K], 0, c0, c1, c2);
+        if (K >= r && K - r < nA) SubtractLimb(A[K - r], c0, c1, c2);
+      }
+    }
+    bEdge = false;
+    const ulong J1 = JLast(K);
+    ulong J = JFirst(K) > J0 ? JFirst(K) : J0;
+    for (; J + 1 <= J1; J += 2) {
+      MultAccumulate(A[K - J], B[J], c0, c1, c2);
+      MultAccumulate(A[K - J - 1], B[J + 1], c0, c1, c2);
+    }
+    if (J == J1) MultAccumulate(A[K - J], B[J], c0, c1, c2);
+    Shift(K);
+  }
+  P[0] = c0;
+}
+
+}  // namespace limb_product
 
 }  // namespace velmora::quark
