@@ -57,14 +57,6 @@ struct SShape {
   Accumulate(uint64(p) & 0xFFFFFFFF00000000ull, uint64(p >> 64), c0, c1, c2);
 }
 
-// (c2:c1:c0) += 2 (d2:d1:d0).
-[[gnu::always_inline]] inline void AccumulateTwice(uint64 d0, uint64 d1, uint64 d2, uint64& c0,
-                                                   uint64& c1, uint64& c2) {
-  Accumulate(d0, d1, c0, c1, c2);
-  Accumulate(d0, d1, c0, c1, c2);
-  c2 += 2 * d2;
-}
-
 // (c2:c1:c0) -= v, the accumulator as a signed 192-bit number.
 [[gnu::always_inline]] inline void SubtractLimb(uint64 v, uint64& c0, uint64& c1, uint64& c2) {
   const uint64 b0 = c0 < v;
@@ -83,12 +75,12 @@ template <ulong kW>
                                               ulong in_unW) {
   const SShape sh(kW ? kW : in_unW);
   const ulong n = sh.n;
-  const auto Shifted = [&](ulong j) {
+  const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
     return in_s == 0 ? P[j] : (P[j] << in_s) | (P[j + 1] >> (64 - in_s));
   };
   uint64 unRound;
   if constexpr (kW != 0) {
-    ForEach(std::make_integer_sequence<ulong, (kW + 1) / 2>(), [&](auto j) { R[j] = Shifted(j); });
+    ForEach(std::make_integer_sequence<ulong, (kW + 1) / 2>(), [&](auto j) __attribute__((always_inline)) { R[j] = Shifted(j); });
   } else {
     for (ulong j = 0; j < n; ++j) R[j] = Shifted(j);
   }
@@ -110,61 +102,125 @@ template <ulong kW>
   return false;
 }
 
-// The product buffer of A by B (n limbs each) into P[0 .. n], unrolled for kW; for kSquare B is
-// A and each pair of distinct limbs is formed once and taken twice.
+// The product buffer of A by B (n limbs each) into P[0 .. n], unrolled for kW. For kSquare B is A
+// and the columns take each pair of distinct limbs once; the buffer is then doubled and the
+// squares of single limbs added (the truncation treats a_i b_j and a_j b_i alike).
 template <ulong kW, bool kSquare>
 [[gnu::always_inline]] inline void FormProductFixed(const uint64* A, const uint64* B, uint64* P) {
   constexpr SShape sh(kW);
   constexpr ulong n = sh.n, Kb = sh.Kb;
   constexpr bool bOdd = sh.bOdd;
   uint64 c0 = 0, c1 = 0, c2 = 0;
-  // The boundary diagonal, then each diagonal upward; column K's sum leaves its low limb in
-  // P[K + 1] and carries the rest up.
+  // The boundary diagonal (its parts lie on the limb of the column above), then each diagonal
+  // upward; column K's sum leaves its low limb in P[K + 1] and carries the rest up.
   {
     u128 unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    if constexpr (kSquare) {
-      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
-        if constexpr (I >= I0 && 2 * I < Kb) unBoundary += unBoundaryPart(A[I], A[Kb - I], bOdd);
-      });
-      unBoundary <<= 1;
-      if constexpr (Kb % 2 == 0 && Kb / 2 < n)
-        unBoundary += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
-    } else {
-      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
-        if constexpr (I >= I0) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
-      });
-    }
+    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0 && (!kSquare || 2 * I < Kb))
+        unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
+    });
     c0 = uint64(unBoundary);
     c1 = uint64(unBoundary >> 64);
   }
-  ForEach(std::make_integer_sequence<ulong, Kb>(), [&](auto i) {
+  ForEach(std::make_integer_sequence<ulong, Kb>(), [&](auto i) __attribute__((always_inline)) {
     constexpr ulong K = Kb - 1 - i;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    constexpr bool bMasked = bOdd && i == 0;
-    const auto Add = [&](uint64 u, uint64 v, uint64& a0, uint64& a1, uint64& a2) {
-      if constexpr (bMasked) {
-        MaskedAccumulate(u, v, a0, a1, a2);
-      } else {
-        MultAccumulate(u, v, a0, a1, a2);
+    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0 && (!kSquare || 2 * I < K)) {
+        if constexpr (bOdd && i == 0) {
+          MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
+        } else {
+          MultAccumulate(A[I], B[K - I], c0, c1, c2);
+        }
       }
-    };
-    if constexpr (kSquare) {
-      uint64 d0 = 0, d1 = 0, d2 = 0;
-      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
-        if constexpr (I >= I0 && 2 * I < K) Add(A[I], A[K - I], d0, d1, d2);
-      });
-      AccumulateTwice(d0, d1, d2, c0, c1, c2);
-      if constexpr (K % 2 == 0 && K / 2 < n) Add(A[K / 2], A[K / 2], c0, c1, c2);
-    } else {
-      ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) {
-        if constexpr (I >= I0) Add(A[I], B[K - I], c0, c1, c2);
-      });
-    }
+    });
     P[K + 1] = c0;
     c0 = c1;
     c1 = c2;
     c2 = 0;
+  });
+  P[0] = c0;
+  if constexpr (kSquare) {
+    // P := 2 P + the squares A[I]^2 of the columns 2I (high limb at P[2I], low at P[2I + 1]).
+    u128 acc = 0;
+    ForEach(std::make_integer_sequence<ulong, n + 1>(), [&](auto i) __attribute__((always_inline)) {
+      constexpr ulong j = n - i;
+      acc += u128(P[j]) << 1;
+      if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < n)
+        acc += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
+      if constexpr (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb) {
+        const u128 q = u128(A[(j - 1) / 2]) * A[(j - 1) / 2];
+        acc += bOdd && j - 1 == Kb - 1 ? uint64(q) & 0xFFFFFFFF00000000ull : uint64(q);
+      }
+      if constexpr (j % 2 == 0 && j < Kb) acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
+      P[j] = uint64(acc);
+      acc >>= 64;
+    });
+  }
+}
+
+// The product of A by B (n limbs each) for a B near one: its limbs 1 .. r all 0 or (bOnes) all
+// ones, taken as FormProductSparse takes them; unrolled for kW, the products of B's other limbs
+// chosen at run time.
+template <ulong kW>
+[[gnu::always_inline]] inline void FormProductNearOne(const uint64* A, const uint64* B, ulong r,
+                                                      bool bOnes, uint64* P) {
+  constexpr SShape sh(kW);
+  constexpr ulong n = sh.n, Kb = sh.Kb;
+  constexpr bool bOdd = sh.bOdd;
+  // The columns formed whole: the boundary, and for odd W the masked one above it.
+  constexpr ulong Ke = bOdd ? Kb - 2 : Kb - 1;
+  const auto bTaken = [&](ulong J) __attribute__((always_inline)) {
+    return J == 0 || J > r || bOnes;
+  };
+  uint64 c0 = 0, c1 = 0, c2 = 0;
+  {
+    u128 unBoundary = 0;
+    constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
+    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0)
+        if (bTaken(Kb - I)) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
+    });
+    c0 = uint64(unBoundary);
+    c1 = uint64(unBoundary >> 64);
+  }
+  if constexpr (bOdd) {
+    constexpr ulong K = Kb - 1;
+    constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
+    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0)
+        if (bTaken(K - I)) MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
+    });
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  }
+  ForEach(std::make_integer_sequence<ulong, Ke + 1>(), [&](auto i) __attribute__((always_inline)) {
+    constexpr ulong K = Ke - i;
+    constexpr ulong I1 = K < n - 1 ? K : n - 1;
+    if constexpr (K < n) MultAccumulate(A[K], B[0], c0, c1, c2);
+    if (bOnes) {
+      if constexpr (i == 0) {
+        ForEach(std::make_integer_sequence<ulong, K + 1>(), [&](auto J) __attribute__((always_inline)) {
+          if constexpr (J >= 1 && K - J < n)
+            if (J <= r) SubtractLimb(A[K - J], c0, c1, c2);
+        });
+      } else {
+        if constexpr (K < n) Accumulate(A[K], 0, c0, c1, c2);
+        if (K >= r) SubtractLimb(A[K - r], c0, c1, c2);
+      }
+    }
+    // B's limbs beyond the run: J = K - I from r + 1 up.
+    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+      if constexpr (K - I >= 1 && K - I < n)
+        if (K - I > r) MultAccumulate(A[I], B[K - I], c0, c1, c2);
+    });
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = uint64(sint64(c2) >> 63);
   });
   P[0] = c0;
 }
@@ -185,7 +241,7 @@ inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong 
   uint64 c0 = 0, c1 = 0, c2 = 0;
   {
     u128 unBoundary = 0;
-    for (ulong J = JFirst(Kb), J1 = JLast(Kb); J <= J1 && J1 != ~0ul; ++J)
+    for (ulong J = JFirst(Kb), J1 = JLast(Kb); J <= J1; ++J)
       unBoundary += unBoundaryPart(A[Kb - J], B[J], bOdd);
     c0 = uint64(unBoundary);
     c1 = uint64(unBoundary >> 64);

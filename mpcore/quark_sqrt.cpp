@@ -63,24 +63,18 @@ template <ulong kW>
   const nl::SShape sh(kW ? kW : in_unW);
   const unsigned a = in_iT == 1 ? 1 : 2;
   uint64 D[quark::kLimbProductLimbs];
-  // Limbs 0 .. n of t >> a; for odd W limb n − 1 holds the guard word and limb n is 0.
-  unsigned char ucBorrow = 0;
-  uint64 unBelow = sh.bOdd ? 0 : T[sh.n - 1] << (64 - a);
-  if (!sh.bOdd) {
-    D[sh.n] = uint64(0) - unBelow;
-    ucBorrow = unBelow != 0;
-  } else {
-    D[sh.n] = 0;
-  }
-  for (ulong j = sh.n - 1; j > 0; --j) {
-    const uint64 s = (T[j] >> a) | (T[j - 1] << (64 - a));
-    unsigned long long d;
-    const bool b1 = __builtin_usubll_overflow(0ull, s, &d);
-    const bool b2 = __builtin_usubll_overflow(d, ucBorrow, &d);
-    D[j] = d;
-    ucBorrow = b1 || b2;
-  }
-  D[0] = 0x6000000000000000ull - (T[0] >> a) - ucBorrow;
+  // Limbs 0 .. n of t >> a (for odd W limb n − 1 holds the guard word and limb n is 0); below
+  // limb 0, 3 − t is the negation ~s + 1 of those limbs, and limb 0 takes the borrow unless they
+  // are all 0.
+  const ulong nLow = sh.bOdd ? sh.n - 1 : sh.n;
+  const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
+    return (j < sh.n ? T[j] >> a : 0) | (T[j - 1] << (64 - a));
+  };
+  if (sh.bOdd) D[sh.n] = 0;
+  for (ulong j = 1; j <= nLow; ++j) D[j] = ~Shifted(j);
+  unsigned char c = 1;
+  for (ulong j = nLow; j >= 1 && c; --j) c = quark::ucAddCarry(D[j], 0, c, D[j]);
+  D[0] = 0x6000000000000000ull - (T[0] >> a) - (c ^ 1);
   const unsigned s = (D[0] >> 62) & 1 ? 0 : 1;
   const bool bCarry = nl::bRoundInto<kW>(D, s, C, in_unW);
   // 3 has exponent 2; the difference's is 2 + 1 − p (+ 1 on a carry), then halved.
@@ -119,7 +113,7 @@ template <ulong kW>
     // t = y·y, then t = t·a; the seed has one limb, so the first step's operands are short.
     const ulong nY = nUsedLimbs(Y, n);
     if (kW != 0 && nY == n) {
-      nl::FormProductFixed<kW, true>(Y, Y, P);
+      nl::FormProductFixed<kW ? kW : 3, true>(Y, Y, P);
     } else {
       nl::FormProductSparse<kW>(Y, nY, Y, nY, 0, false, P, in_unW);
     }
@@ -127,7 +121,7 @@ template <ulong kW>
     int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
     const ulong nT = nUsedLimbs(T, n);
     if (kW != 0 && nT == n) {
-      nl::FormProductFixed<kW, false>(T, A, P);
+      nl::FormProductFixed<kW ? kW : 3, false>(T, A, P);
     } else {
       nl::FormProductSparse<kW>(A, n, T, nT, 0, false, P, in_unW);
     }
@@ -140,7 +134,9 @@ template <ulong kW>
     ulong r = 0;
     while (r + 1 < n && C[r + 1] == unFill) ++r;
     if (kW != 0 && r == 0 && nY == n) {
-      nl::FormProductFixed<kW, false>(Y, C, P);
+      nl::FormProductFixed<kW ? kW : 3, false>(Y, C, P);
+    } else if (kW != 0 && nY == n) {
+      nl::FormProductNearOne<kW ? kW : 3>(Y, C, r, unFill != 0, P);
     } else {
       nl::FormProductSparse<kW>(Y, nY, C, n, r, unFill != 0, P, in_unW);
     }

@@ -24,11 +24,11 @@ constexpr int kScale = 1;
 
 namespace nl = quark::limb_product;
 
-enum EKernel { kFixedProduct, kFixedSquare, kSparse };
+enum EKernel { kFixedProduct, kFixedSquare, kNearOne, kSparse };
 
 // dst := x * y through one limb kernel: limbs in, buffer formed, rounded, words and exponent out.
-// For kSparse the operands are read without their trailing zero limbs and y's limbs 1 .. r are
-// checked to be its fill.
+// kNearOne and kSparse take y's limbs 1 .. r of one fill as a run, kSparse also reads the operands
+// without their trailing zero limbs.
 template <ulong kW>
 void MultiplyThroughLimbs(SQuark& dst, const SQuark& x, const SQuark& y, EKernel in_e) {
   const ulong unW = dst.unMantissaWords(), n = (unW + 1) / 2;
@@ -40,6 +40,11 @@ void MultiplyThroughLimbs(SQuark& dst, const SQuark& x, const SQuark& y, EKernel
     nl::FormProductFixed<kW ? kW : 3, false>(A, B, P);
   } else if (kW != 0 && in_e == kFixedSquare) {
     nl::FormProductFixed<kW ? kW : 3, true>(A, A, P);
+  } else if (kW != 0 && in_e == kNearOne) {
+    const uint64 unFill = B[1] == 0 ? 0 : ~uint64(0);
+    ulong r = 0;
+    while (r + 1 < n && B[r + 1] == unFill) ++r;
+    nl::FormProductNearOne<kW ? kW : 3>(A, B, r, unFill != 0, P);
   } else {
     ulong nA = n, nB = n;
     while (nA > 1 && A[nA - 1] == 0) --nA;
@@ -92,7 +97,7 @@ void CheckLength(ulong in_unW, int in_nCases, std::mt19937_64& io_rng) {
     if (i % 3 == 0) vy.puMantissa()[0] |= 0x80000000u;
     Shape(io_rng, vx, i / 4 % 2 == 0 ? 0 : 3);
     Shape(io_rng, vy, i);
-    for (const EKernel e : {kFixedProduct, kFixedSquare, kSparse}) {
+    for (const EKernel e : {kFixedProduct, kFixedSquare, kNearOne, kSparse}) {
       if (kW == 0 && e != kSparse) continue;
       const SQuark& vz = e == kFixedSquare ? vx : vy;
       ClearFpStatusStub();
