@@ -102,10 +102,11 @@ template <ulong kW>
   return false;
 }
 
-// The product buffer of A by B (n limbs each) into P[0 .. n], unrolled for kW. For kSquare B is A
-// and the columns take each pair of distinct limbs once; the buffer is then doubled and the
-// squares of single limbs added (the truncation treats a_i b_j and a_j b_i alike).
-template <ulong kW, bool kSquare>
+// The product buffer of A by B (n limbs each) into P[0 .. n], unrolled for kW, B read as its first
+// kNB limbs (the rest zero). For kSquare B is A and the columns take each pair of distinct limbs
+// once; the buffer is then doubled and the squares of single limbs added (the truncation treats
+// a_i b_j and a_j b_i alike).
+template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
 [[gnu::always_inline]] inline void FormProductFixed(const uint64* A, const uint64* B, uint64* P) {
   constexpr SShape sh(kW);
   constexpr ulong n = sh.n, Kb = sh.Kb;
@@ -117,7 +118,7 @@ template <ulong kW, bool kSquare>
     u128 unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
     ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
-      if constexpr (I >= I0 && (!kSquare || 2 * I < Kb))
+      if constexpr (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
         unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
     c0 = uint64(unBoundary);
@@ -127,7 +128,7 @@ template <ulong kW, bool kSquare>
     constexpr ulong K = Kb - 1 - i;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
     ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
-      if constexpr (I >= I0 && (!kSquare || 2 * I < K)) {
+      if constexpr (I >= I0 && (!kSquare || 2 * I < K) && K - I < kNB) {
         if constexpr (bOdd && i == 0) {
           MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
         } else {
@@ -147,13 +148,13 @@ template <ulong kW, bool kSquare>
     ForEach(std::make_integer_sequence<ulong, n + 1>(), [&](auto i) __attribute__((always_inline)) {
       constexpr ulong j = n - i;
       acc += u128(P[j]) << 1;
-      if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < n)
+      if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
         acc += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
-      if constexpr (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb) {
+      if constexpr (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb && (j - 1) / 2 < kNB) {
         const u128 q = u128(A[(j - 1) / 2]) * A[(j - 1) / 2];
         acc += bOdd && j - 1 == Kb - 1 ? uint64(q) & 0xFFFFFFFF00000000ull : uint64(q);
       }
-      if constexpr (j % 2 == 0 && j < Kb) acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
+      if constexpr (j % 2 == 0 && j < Kb && j / 2 < kNB) acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
       P[j] = uint64(acc);
       acc >>= 64;
     });

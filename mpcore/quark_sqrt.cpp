@@ -111,9 +111,12 @@ template <ulong kW>
   uint64 T[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs];
   for (int i = 0; i < kMaxNewtonSteps; ++i) {
     // t = y·y, then t = t·a; the seed has one limb, so the first step's operands are short.
+    constexpr ulong kF = kW ? kW : 3;
     const ulong nY = nUsedLimbs(Y, n);
     if (kW != 0 && nY == n) {
-      nl::FormProductFixed<kW ? kW : 3, true>(Y, Y, P);
+      nl::FormProductFixed<kF, true>(Y, Y, P);
+    } else if (kW != 0 && nY == 1) {
+      nl::FormProductFixed<kF, true, 1>(Y, Y, P);
     } else {
       nl::FormProductSparse<kW>(Y, nY, Y, nY, 0, false, P, in_unW);
     }
@@ -121,7 +124,9 @@ template <ulong kW>
     int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
     const ulong nT = nUsedLimbs(T, n);
     if (kW != 0 && nT == n) {
-      nl::FormProductFixed<kW ? kW : 3, false>(T, A, P);
+      nl::FormProductFixed<kF, false>(T, A, P);
+    } else if (kW != 0 && nT <= 2) {
+      nl::FormProductFixed<kF, false, 2>(A, T, P);
     } else {
       nl::FormProductSparse<kW>(A, n, T, nT, 0, false, P, in_unW);
     }
@@ -134,9 +139,11 @@ template <ulong kW>
     ulong r = 0;
     while (r + 1 < n && C[r + 1] == unFill) ++r;
     if (kW != 0 && r == 0 && nY == n) {
-      nl::FormProductFixed<kW ? kW : 3, false>(Y, C, P);
+      nl::FormProductFixed<kF, false>(Y, C, P);
     } else if (kW != 0 && nY == n) {
-      nl::FormProductNearOne<kW ? kW : 3>(Y, C, r, unFill != 0, P);
+      nl::FormProductNearOne<kF>(Y, C, r, unFill != 0, P);
+    } else if (kW != 0 && nY == 1) {
+      nl::FormProductFixed<kF, false, 1>(C, Y, P);
     } else {
       nl::FormProductSparse<kW>(Y, nY, C, n, r, unFill != 0, P, in_unW);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -24,7 +25,7 @@ constexpr int kScale = 1;
 
 namespace nl = quark::limb_product;
 
-enum EKernel { kFixedProduct, kFixedSquare, kNearOne, kSparse };
+enum EKernel { kFixedProduct, kFixedSquare, kFixedShort, kNearOne, kSparse };
 
 // dst := x * y through one limb kernel: limbs in, buffer formed, rounded, words and exponent out.
 // kNearOne and kSparse take y's limbs 1 .. r of one fill as a run, kSparse also reads the operands
@@ -39,7 +40,22 @@ void MultiplyThroughLimbs(SQuark& dst, const SQuark& x, const SQuark& y, EKernel
   if (kW != 0 && in_e == kFixedProduct) {
     nl::FormProductFixed<kW ? kW : 3, false>(A, B, P);
   } else if (kW != 0 && in_e == kFixedSquare) {
-    nl::FormProductFixed<kW ? kW : 3, true>(A, A, P);
+    if (A[1] == 0 && A[n - 1] == 0 && std::count(A + 1, A + n, uint64(0)) == sint64(n - 1)) {
+      nl::FormProductFixed<kW ? kW : 3, true, 1>(A, A, P);  // the seed's one limb
+    } else {
+      nl::FormProductFixed<kW ? kW : 3, true>(A, A, P);
+    }
+  } else if (kW != 0 && in_e == kFixedShort) {
+    // y of one or two limbs, as the first step's operands are.
+    ulong nB = n;
+    while (nB > 1 && B[nB - 1] == 0) --nB;
+    if (nB == 1) {
+      nl::FormProductFixed<kW ? kW : 3, false, 1>(A, B, P);
+    } else if (nB == 2) {
+      nl::FormProductFixed<kW ? kW : 3, false, 2>(A, B, P);
+    } else {
+      nl::FormProductFixed<kW ? kW : 3, false>(A, B, P);
+    }
   } else if (kW != 0 && in_e == kNearOne) {
     const uint64 unFill = B[1] == 0 ? 0 : ~uint64(0);
     ulong r = 0;
@@ -80,6 +96,8 @@ void Shape(std::mt19937_64& io_rng, SQuark& io_r, int in_iKind) {
       break;
     case 3:
       for (ulong k = unM - unRun; k < unM; ++k) pm[k] = 0;
+      if (io_rng() % 3 == 0)  // one or two limbs
+        for (ulong k = 2 + 2 * ulong(io_rng() % 2); k < unM; ++k) pm[k] = 0;
       break;
     default:
       break;
@@ -97,7 +115,7 @@ void CheckLength(ulong in_unW, int in_nCases, std::mt19937_64& io_rng) {
     if (i % 3 == 0) vy.puMantissa()[0] |= 0x80000000u;
     Shape(io_rng, vx, i / 4 % 2 == 0 ? 0 : 3);
     Shape(io_rng, vy, i);
-    for (const EKernel e : {kFixedProduct, kFixedSquare, kNearOne, kSparse}) {
+    for (const EKernel e : {kFixedProduct, kFixedSquare, kFixedShort, kNearOne, kSparse}) {
       if (kW == 0 && e != kSparse) continue;
       const SQuark& vz = e == kFixedSquare ? vx : vy;
       ClearFpStatusStub();
