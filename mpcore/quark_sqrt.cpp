@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -156,12 +157,15 @@ template <ulong kW>
 
 using FNewtonOnLimbs = bool (*)(const uint64*, int, uint64*, int&, ulong);
 
+// By W: the unrolled steps for 3 .. kLimbProductFixedWords, the length-generic ones at 0.
 template <ulong... kW>
-constexpr FNewtonOnLimbs pfNewtonOnLimbs(ulong in_unW, std::integer_sequence<ulong, kW...>) {
-  FNewtonOnLimbs pf = bNewtonOnLimbs<0>;
-  ((pf = in_unW == kW + 3 ? bNewtonOnLimbs<kW + 3> : pf), ...);
-  return pf;
+constexpr auto aTable(std::integer_sequence<ulong, kW...>) {
+  return std::array<FNewtonOnLimbs, quark::kLimbProductFixedWords + 1>{
+      bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<0>,
+      bNewtonOnLimbs<kW + 3>...};
 }
+constexpr auto apfNewtonOnLimbs =
+    aTable(std::make_integer_sequence<ulong, quark::kLimbProductFixedWords - 2>());
 
 // The steps on SQuark views, for W beyond the limb kernels and for a square outside [1/2, 2).
 void NewtonOnWords(SQuark& y, const SQuark& a, SQuark& t, SQuark& c, SQuark& three, ulong in_unM) {
@@ -210,7 +214,26 @@ SQuark& SQuark::roInverseSqrtUpdate() {
   const double dSeed = dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced)));
   const SQuarkM2 seed(dSeed);
 
-  // The reduced argument and the iterate carry one guard word; their exponents are small.
+  if (unM >= 2 && unM + 1 <= quark::kLimbProductWords) {
+    // The steps on limbs; a = this's mantissa and a zero guard word, y = the seed.
+    const ulong unW = unM + 1, n = (unW + 1) / 2;
+    uint64 A[quark::kLimbProductLimbs], Y[quark::kLimbProductLimbs];
+    quark::LoadMagnitude(puWords + unE, unM, A, n);
+    quark::LoadMagnitude(seed.puMantissa(), 2, Y, n);
+    int iY = int(quark::sExponent1(seed.puWords));
+    if (apfNewtonOnLimbs[unW <= quark::kLimbProductFixedWords ? unW : 0](A, bOdd, Y, iY, unW)) {
+      // Rounded into this mantissa length by the guard word's top bit.
+      ulong* pm = puWords + unE;
+      for (ulong j = 0; j < unM / 2; ++j) quark::StorePair(pm + 2 * j, Y[j]);
+      if (unM % 2) pm[unM - 1] = ulong(Y[unM / 2] >> 32);
+      pm[0] |= kQuarkSignBit;
+      const uint64 unGuard = unW % 2 ? Y[n - 1] >> 63 : (Y[n - 1] >> 31) & 1;
+      const bool bCarry = unGuard != 0 && quark::bIncrementMagnitude(pm, unM);
+      SetHalfNegatedExponent(*this, ulong(iY + int(bCarry)));
+      return *this;
+    }
+  }
+  // The steps on views: one layout, one guard word; the exponents stay small.
   const UQuarkHead head(1, unM + 1);
   const ulong unWords = head.unGetWords();
   ulong* pu = theQuarkWideScratch.puGetWords(5 * unWords);
@@ -221,31 +244,10 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     a.puWords[0] = bOdd ? 0x80000001u : 0x80000000u;
     for (ulong k = 0; k < unM; ++k) a.puWords[1 + k] = puWords[unE + k];
     a.puWords[1 + unM] = 0;
-    bool bDone = false;
-    if (unWords - 1 <= quark::kLimbProductWords) {
-      const ulong unW = unM + 1, n = (unW + 1) / 2;
-      uint64 A[quark::kLimbProductLimbs], Y[quark::kLimbProductLimbs];
-      quark::LoadMagnitude(a.puMantissa(), unW, A, n);
-      quark::LoadMagnitude(y.puMantissa(), unW, Y, n);
-      int iY = int(quark::sExponent1(y.puWords));
-      const FNewtonOnLimbs pf = pfNewtonOnLimbs(
-          unW, std::make_integer_sequence<ulong, quark::kLimbProductFixedWords - 2>());
-      if (pf(A, bOdd ? 1 : 0, Y, iY, unW)) {
-        for (ulong j = 0; j < unW / 2; ++j) quark::StorePair(y.puMantissa() + 2 * j, Y[j]);
-        if (unW % 2) y.puMantissa()[unW - 1] = ulong(Y[n - 1] >> 32);
-        y.puMantissa()[0] |= kQuarkSignBit;
-        y.puWords[0] = ulong(0x80000000 + iY);
-        bDone = true;
-      } else {
-        y.roAssign(seed);
-      }
-    }
-    if (!bDone) {
-      std::fill_n(three.puWords, unWords, 0u);
-      three.puWords[0] = 0x80000002u;
-      three.puWords[1] = 0xE0000000u;
-      NewtonOnWords(y, a, t, c, three, unM);
-    }
+    std::fill_n(three.puWords, unWords, 0u);
+    three.puWords[0] = 0x80000002u;
+    three.puWords[1] = 0xE0000000u;
+    NewtonOnWords(y, a, t, c, three, unM);
   }
   // Round into this mantissa length; the exponent stays small.
   const UQuarkHead headOut(1, unM);
