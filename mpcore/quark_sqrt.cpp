@@ -111,25 +111,25 @@ template <ulong kW>
   const ulong n = sh.n;
   uint64 T[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs];
   for (int i = 0; i < kMaxNewtonSteps; ++i) {
-    // t = y·y, then t = t·a; the seed has one limb, so the first step's operands are short.
+    // t = y·y, then t = t·a. The first step's y is the seed, of one limb, and so its square of
+    // two; the length-generic kernel reads every operand without its trailing zero limbs.
     constexpr ulong kF = kW ? kW : 3;
-    const ulong nY = nUsedLimbs(Y, n);
-    if (kW != 0 && nY == n) {
-      nl::FormProductFixed<kF, true>(Y, Y, P);
-    } else if (kW != 0 && nY == 1) {
+    const ulong nY = kW ? (i == 0 ? 1 : n) : nUsedLimbs(Y, n);
+    if (kW != 0 && i == 0) {
       nl::FormProductFixed<kF, true, 1>(Y, Y, P);
+    } else if (kW != 0) {
+      nl::FormProductFixed<kF, true>(Y, Y, P);
     } else {
       nl::FormProductSparse<kW>(Y, nY, Y, nY, 0, false, P, in_unW);
     }
     unsigned p = unLead(P);
     int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
-    const ulong nT = nUsedLimbs(T, n);
-    if (kW != 0 && nT == n) {
-      nl::FormProductFixed<kF, false>(T, A, P);
-    } else if (kW != 0 && nT <= 2) {
+    if (kW != 0 && i == 0) {
       nl::FormProductFixed<kF, false, 2>(A, T, P);
+    } else if (kW != 0) {
+      nl::FormProductFixed<kF, false>(T, A, P);
     } else {
-      nl::FormProductSparse<kW>(A, n, T, nT, 0, false, P, in_unW);
+      nl::FormProductSparse<kW>(A, n, T, nUsedLimbs(T, n), 0, false, P, in_unW);
     }
     p = unLead(P);
     iT += in_iA + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
@@ -139,12 +139,12 @@ template <ulong kW>
     const uint64 unFill = C[1] == 0 ? 0 : ~uint64(0);
     ulong r = 0;
     while (r + 1 < n && C[r + 1] == unFill) ++r;
-    if (kW != 0 && r == 0 && nY == n) {
-      nl::FormProductFixed<kF, false>(Y, C, P);
-    } else if (kW != 0 && nY == n) {
-      nl::FormProductNearOne<kF>(Y, C, r, unFill != 0, P);
-    } else if (kW != 0 && nY == 1) {
+    if (kW != 0 && i == 0) {
       nl::FormProductFixed<kF, false, 1>(C, Y, P);
+    } else if (kW != 0 && r == 0) {
+      nl::FormProductFixed<kF, false>(Y, C, P);
+    } else if (kW != 0) {
+      nl::FormProductNearOne<kF>(Y, C, r, unFill != 0, P);
     } else {
       nl::FormProductSparse<kW>(Y, nY, C, n, r, unFill != 0, P, in_unW);
     }
