@@ -24,9 +24,15 @@ inline constexpr ulong kLimbProductLimbs = kLimbProductWords / 2 + 2;
 
 namespace limb_product {
 
+// in_f(k) for k = 0 .. kN - 1, each a compile-time constant, the calls written out (the lambdas
+// given are marked always_inline: the large kernels are not inlined otherwise).
 template <class F, ulong... k>
-[[gnu::always_inline]] inline void ForEach(std::integer_sequence<ulong, k...>, F&& in_f) {
+[[gnu::always_inline]] inline void ForEachOf(std::integer_sequence<ulong, k...>, F&& in_f) {
   (in_f(std::integral_constant<ulong, k>{}), ...);
+}
+template <ulong kN, class F>
+[[gnu::always_inline]] inline void ForEach(F&& in_f) {
+  ForEachOf(std::make_integer_sequence<ulong, kN>(), in_f);
 }
 
 // The layout of the product buffer for W words: limbs n, boundary diagonal Kb (the limb products
@@ -36,7 +42,9 @@ struct SShape {
   ulong n, m, Kb;
   bool bOdd;
   constexpr explicit SShape(ulong in_unW)
-      : n((in_unW + 1) / 2), m(in_unW / 2), Kb(in_unW % 2 ? in_unW / 2 + 1 : in_unW / 2),
+      : n((in_unW + 1) / 2),
+        m(in_unW / 2),
+        Kb(in_unW % 2 ? in_unW / 2 + 1 : in_unW / 2),
         bOdd(in_unW % 2 != 0) {}
 };
 
@@ -80,7 +88,7 @@ template <ulong kW>
   };
   uint64 unRound;
   if constexpr (kW != 0) {
-    ForEach(std::make_integer_sequence<ulong, (kW + 1) / 2>(), [&](auto j) __attribute__((always_inline)) { R[j] = Shifted(j); });
+    ForEach<(kW + 1) / 2>([&](auto j) __attribute__((always_inline)) { R[j] = Shifted(j); });
   } else {
     for (ulong j = 0; j < n; ++j) R[j] = Shifted(j);
   }
@@ -117,17 +125,17 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
   {
     u128 unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
         unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
     c0 = uint64(unBoundary);
     c1 = uint64(unBoundary >> 64);
   }
-  ForEach(std::make_integer_sequence<ulong, Kb>(), [&](auto i) __attribute__((always_inline)) {
+  ForEach<Kb>([&](auto i) __attribute__((always_inline)) {
     constexpr ulong K = Kb - 1 - i;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (I >= I0 && (!kSquare || 2 * I < K) && K - I < kNB) {
         if constexpr (bOdd && i == 0) {
           MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
@@ -145,7 +153,7 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
   if constexpr (kSquare) {
     // P := 2 P + the squares A[I]^2 of the columns 2I (high limb at P[2I], low at P[2I + 1]).
     u128 acc = 0;
-    ForEach(std::make_integer_sequence<ulong, n + 1>(), [&](auto i) __attribute__((always_inline)) {
+    ForEach<n + 1>([&](auto i) __attribute__((always_inline)) {
       constexpr ulong j = n - i;
       acc += u128(P[j]) << 1;
       if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
@@ -154,7 +162,8 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
         const u128 q = u128(A[(j - 1) / 2]) * A[(j - 1) / 2];
         acc += bOdd && j - 1 == Kb - 1 ? uint64(q) & 0xFFFFFFFF00000000ull : uint64(q);
       }
-      if constexpr (j % 2 == 0 && j < Kb && j / 2 < kNB) acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
+      if constexpr (j % 2 == 0 && j < Kb && j / 2 < kNB)
+        acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
       P[j] = uint64(acc);
       acc >>= 64;
     });
@@ -179,7 +188,7 @@ template <ulong kW>
   {
     u128 unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (I >= I0)
         if (bTaken(Kb - I)) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
@@ -189,7 +198,7 @@ template <ulong kW>
   if constexpr (bOdd) {
     constexpr ulong K = Kb - 1;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (I >= I0)
         if (bTaken(K - I)) MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
     });
@@ -198,23 +207,20 @@ template <ulong kW>
     c1 = c2;
     c2 = 0;
   }
-  ForEach(std::make_integer_sequence<ulong, Ke + 1>(), [&](auto i) __attribute__((always_inline)) {
+  ForEach<Ke + 1>([&](auto i) __attribute__((always_inline)) {
     constexpr ulong K = Ke - i;
     constexpr ulong I1 = K < n - 1 ? K : n - 1;
     if constexpr (K < n) MultAccumulate(A[K], B[0], c0, c1, c2);
     if (bOnes) {
       if constexpr (i == 0) {
-        ForEach(std::make_integer_sequence<ulong, K + 1>(), [&](auto J) __attribute__((always_inline)) {
-          if constexpr (J >= 1 && K - J < n)
-            if (J <= r) SubtractLimb(A[K - J], c0, c1, c2);
-        });
+        for (ulong J = 1; J <= r && J <= K; ++J) SubtractLimb(A[K - J], c0, c1, c2);
       } else {
         if constexpr (K < n) Accumulate(A[K], 0, c0, c1, c2);
         if (K >= r) SubtractLimb(A[K - r], c0, c1, c2);
       }
     }
     // B's limbs beyond the run: J = K - I from r + 1 up.
-    ForEach(std::make_integer_sequence<ulong, I1 + 1>(), [&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (K - I >= 1 && K - I < n)
         if (K - I > r) MultAccumulate(A[I], B[K - I], c0, c1, c2);
     });
@@ -226,15 +232,14 @@ template <ulong kW>
   P[0] = c0;
 }
 
-// The same for any W (kW = 0) or the one given, with A read as its first nA limbs (the rest
-// zero) and B as its first nB; B's limbs 1 .. r all 0 or (bOnes) all ones. Those are not formed:
+// The product buffer for any W, with A read as its first nA limbs (the rest zero) and B as its
+// first nB; B's limbs 1 .. r all 0 or (bOnes) all ones. Those are not formed:
 // for ones, u (2^64 - 1) = u 2^64 - u, and the u 2^64 of column K + 1 met with the - u of column
 // K leaves column K with A[K] - A[K - r] alone. Only the columns whose products are all whole
 // take that sum; the accumulator is signed between columns.
-template <ulong kW>
 inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong nB, ulong r,
                               bool bOnes, uint64* P, ulong in_unW) {
-  const SShape sh(kW ? kW : in_unW);
+  const SShape sh(in_unW);
   const ulong Kb = sh.Kb;
   const bool bOdd = sh.bOdd;
   const auto JFirst = [nA](ulong K) { return K + 1 > nA ? K + 1 - nA : 0; };
@@ -256,11 +261,12 @@ inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong 
   ulong K = Kb;
   if (bOdd) {
     --K;
-    for (ulong J = JFirst(K), J1 = JLast(K); J <= J1; ++J) MaskedAccumulate(A[K - J], B[J], c0, c1, c2);
+    for (ulong J = JFirst(K), J1 = JLast(K); J <= J1; ++J)
+      MaskedAccumulate(A[K - J], B[J], c0, c1, c2);
     Shift(K);
   }
-  // The columns of whole products, the first of them (the edge) without the sum it would take
-  // from the column below.
+  // The columns of whole products, the first of them (the edge) without the part it would take
+  // from column K + 1, which is formed whole.
   const ulong J0 = r + 1;
   bool bEdge = true;
   while (K-- > 0) {

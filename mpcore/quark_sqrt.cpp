@@ -106,7 +106,8 @@ inline ulong nUsedLimbs(const uint64* A, ulong n) {
 // y := the last iterate from the seed y (its limbs and exponent) and the reduced argument a;
 // false when a square left [1/2, 2) (it cannot after a 53-bit seed), y then undefined.
 template <ulong kW>
-[[gnu::flatten]] bool bNewtonOnLimbs(const uint64* A, int in_iA, uint64* Y, int& io_iY, ulong in_unW) {
+[[gnu::flatten]] bool bNewtonOnLimbs(const uint64* A, int in_iA, uint64* Y, int& io_iY,
+                                     ulong in_unW) {
   const nl::SShape sh(kW ? kW : in_unW);
   const ulong n = sh.n;
   uint64 T[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs];
@@ -120,7 +121,7 @@ template <ulong kW>
     } else if (kW != 0) {
       nl::FormProductFixed<kF, true>(Y, Y, P);
     } else {
-      nl::FormProductSparse<kW>(Y, nY, Y, nY, 0, false, P, in_unW);
+      nl::FormProductSparse(Y, nY, Y, nY, 0, false, P, in_unW);
     }
     unsigned p = unLead(P);
     int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
@@ -129,7 +130,7 @@ template <ulong kW>
     } else if (kW != 0) {
       nl::FormProductFixed<kF, false>(T, A, P);
     } else {
-      nl::FormProductSparse<kW>(A, n, T, nUsedLimbs(T, n), 0, false, P, in_unW);
+      nl::FormProductSparse(A, n, T, nUsedLimbs(T, n), 0, false, P, in_unW);
     }
     p = unLead(P);
     iT += in_iA + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
@@ -146,7 +147,7 @@ template <ulong kW>
     } else if (kW != 0) {
       nl::FormProductNearOne<kF>(Y, C, r, unFill != 0, P);
     } else {
-      nl::FormProductSparse<kW>(Y, nY, C, n, r, unFill != 0, P, in_unW);
+      nl::FormProductSparse(Y, nY, C, n, r, unFill != 0, P, in_unW);
     }
     p = unLead(P);
     io_iY += iC + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, Y, in_unW);
@@ -161,8 +162,7 @@ using FNewtonOnLimbs = bool (*)(const uint64*, int, uint64*, int&, ulong);
 template <ulong... kW>
 constexpr auto aTable(std::integer_sequence<ulong, kW...>) {
   return std::array<FNewtonOnLimbs, quark::kLimbProductFixedWords + 1>{
-      bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<0>,
-      bNewtonOnLimbs<kW + 3>...};
+      bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<kW + 3>...};
 }
 constexpr auto apfNewtonOnLimbs =
     aTable(std::make_integer_sequence<ulong, quark::kLimbProductFixedWords - 2>());
@@ -270,9 +270,8 @@ SQuark& SQuark::roComplexSqrtUpdate() {
   const UQuarkHead head(unE, unM + 1);
   const ulong unWords = head.unGetWords();
   ulong* pu = theQuarkComplexScratch.puGetWords(7 * unWords);
-  SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords),
-      z(head, pu + 3 * unWords), s(head, pu + 4 * unWords), w(head, pu + 5 * unWords),
-      bound(*pHead, pu + 6 * unWords);
+  SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords), z(head, pu + 3 * unWords),
+      s(head, pu + 4 * unWords), w(head, pu + 5 * unWords), bound(*pHead, pu + 6 * unWords);
   // The bound: the largest value of this layout scaled by 2^-3.
   for (ulong i = 0; i < unE + unM; ++i) bound.puWords[i] = 0xFFFFFFFFu;
   bound.roScaleUpdate(-3);

@@ -68,7 +68,7 @@ void MultiplyThroughLimbs(SQuark& dst, const SQuark& x, const SQuark& y, EKernel
     const uint64 unFill = n > 1 && B[1] == 0 ? 0 : ~uint64(0);
     ulong r = 0;
     while (r + 1 < nB && B[r + 1] == unFill) ++r;
-    nl::FormProductSparse<kW>(A, nA, B, nB, r, unFill != 0, P, unW);
+    nl::FormProductSparse(A, nA, B, nB, r, unFill != 0, P, unW);
   }
   const unsigned p = unsigned(__builtin_clzll(P[0]));
   const bool bCarry = nl::bRoundInto<kW>(P, p - 1, R, unW);

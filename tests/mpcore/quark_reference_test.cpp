@@ -28,8 +28,8 @@ constexpr int kScale = 1;
 constexpr ulong kMantissaLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20};
 // The inverse square root's: each length with a kernel of its own, the length-generic limb kernel
 // up to its end, and the steps on views beyond it.
-constexpr ulong kRootLengths[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 41, 64, 126, 127, 128};
+constexpr ulong kRootLengths[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15, 16,
+                                  17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 41, 64, 126, 127, 128};
 
 // Random mantissas biased to runs of ones and zeros, and the edges of Newton's iteration: exact
 // squares and powers of two, all ones, the smallest and largest mantissas, near-ties of the guard
