@@ -28,6 +28,11 @@ constexpr int kMaxNewtonSteps = 64;
 void SetHalfNegatedExponent(SQuark& io_r, ulong in_unAdd) {
   const ulong unE = io_r.unExponentWords();
   ulong* pu = io_r.puWords;
+  if (unE == 1) {
+    const sint64 x = quark::sExponent1(pu);
+    pu[0] = ulong(0x80000000LL - (x >> 1) + sint64(in_unAdd));
+    return;
+  }
   pu[unE - 1] ^= kQuarkSignBit;  // two's complement
   // Arithmetic shift right by one, from the top word down.
   ulong unCarry = (pu[unE - 1] & kQuarkSignBit) ? 1u : 0u;
