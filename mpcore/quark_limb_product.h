@@ -84,7 +84,7 @@ template <ulong kW>
   const SShape sh(kW ? kW : in_unW);
   const ulong n = sh.n;
   const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
-    return (P[j] << in_s) | ((P[j + 1] >> 1) >> (63 - in_s));
+    return unFunnelLeft(P[j], P[j + 1], in_s);
   };
   uint64 unRound;
   if constexpr (kW != 0) {
