@@ -6,9 +6,9 @@
 // kept apart. The kernels form the product buffer of W + 2 words by columns of limb products in a
 // three-limb accumulator: the diagonals above the buffer's end whole, the word products at its
 // end taken apart as the words demand (the low word of a word product that straddles the end
-// dropped, products below it not formed). The unrolled kernels serve one W each; the
-// length-generic one takes operands with trailing zero limbs and a correction near one (a run of
-// zero or all-ones limbs after its first) at the cost of their other limbs only.
+// dropped, products below it not formed). The unrolled kernels serve one W each: products,
+// squares, operands of one or two limbs, and corrections near one (a run of zero or all-ones limbs
+// after the first, whose products are not formed one by one); the length-generic one serves any W.
 #include <cstdint>
 #include <utility>
 
@@ -35,17 +35,14 @@ template <ulong kN, class F>
   ForEachOf(std::make_integer_sequence<ulong, kN>(), in_f);
 }
 
-// The layout of the product buffer for W words: limbs n, boundary diagonal Kb (the limb products
-// that reach the buffer's last word only in part), limbs of the formed buffer n + 1 (the last
-// holds the bits below the result, the rounding bit among them).
+// The layout of the product buffer for W words: n limbs per operand, the boundary diagonal Kb
+// (the limb products that reach the buffer's last word only in part); the formed buffer has n + 1
+// limbs, the last holding the bits below the result, the rounding bit among them.
 struct SShape {
-  ulong n, m, Kb;
+  ulong n, Kb;
   bool bOdd;
   constexpr explicit SShape(ulong in_unW)
-      : n((in_unW + 1) / 2),
-        m(in_unW / 2),
-        Kb(in_unW % 2 ? in_unW / 2 + 1 : in_unW / 2),
-        bOdd(in_unW % 2 != 0) {}
+      : n((in_unW + 1) / 2), Kb(in_unW % 2 ? in_unW / 2 + 1 : in_unW / 2), bOdd(in_unW % 2 != 0) {}
 };
 
 // The part of u * v that the buffer holds when the limb product lies on the boundary diagonal:
