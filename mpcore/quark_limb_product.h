@@ -1,18 +1,295 @@
 #pragma once
-// The core's truncated product of layouts {1, Ma} by {1, Mb ≤ Ma} formed on 64-bit limbs, for the
-// inverse square root's Newton steps: the same words and flags as quark::MultiplyInto.
-#include "mpcore/quark_head.h"
+// The core's truncated product (quark::MultiplyInto's words) for magnitudes of one length W that
+// stay as 64-bit limbs from one product to the next, as the inverse square root's Newton steps
+// use them. A magnitude of W words is n = (W + 1) / 2 limbs, the first word on top of limb 0, its
+// leading one at bit 62 of limb 0, the low half of the last limb zero for odd W; its exponent is
+// kept apart. The kernels form the product buffer of W + 2 words by columns of limb products in a
+// three-limb accumulator: the diagonals above the buffer's end whole, the word products at its
+// end taken apart as the words demand (the low word of a word product that straddles the end
+// dropped, products below it not formed). The unrolled kernels serve one W each: products,
+// squares, operands of one or two limbs, and corrections near one (a run of zero or all-ones limbs
+// after the first, whose products are not formed one by one); the length-generic one serves any W.
+#include <cstdint>
+#include <utility>
+
+#include "mpcore/quark_limbs.h"
+#include "mpcore/quark_words.h"
 
 namespace velmora::quark {
 
-// dst := x * y; dst has x's layout {1, Ma}, y is {1, Mb} with Mb ≤ Ma, Ma ≤ kLimbProductWords;
-// dst may share words with x or y.
-inline constexpr ulong kLimbProductWords = 64;
-void MultiplyOnLimbs(SQuark& dst, const SQuark& x, const SQuark& y);
-// The same for x and y both of layout {1, Ma}, compiled for that length from 5 to
-// kLimbProductFixedWords words: chosen once for a run of products.
-inline constexpr ulong kLimbProductFixedWords = 24;
-using FMultiplyOnLimbs = void (*)(SQuark& dst, const SQuark& x, const SQuark& y);
-FMultiplyOnLimbs pfMultiplyOnLimbs(ulong in_unMa);
+// The longest W with unrolled kernels, and the longest the limb kernels take.
+inline constexpr ulong kLimbProductFixedWords = 25;
+inline constexpr ulong kLimbProductWords = 128;
+inline constexpr ulong kLimbProductLimbs = kLimbProductWords / 2 + 2;
+
+namespace limb_product {
+
+// in_f(k) for k = 0 .. kN - 1, each a compile-time constant, the calls written out (the lambdas
+// given are marked always_inline: the large kernels are not inlined otherwise).
+template <class F, ulong... k>
+[[gnu::always_inline]] inline void ForEachOf(std::integer_sequence<ulong, k...>, F&& in_f) {
+  (in_f(std::integral_constant<ulong, k>{}), ...);
+}
+template <ulong kN, class F>
+[[gnu::always_inline]] inline void ForEach(F&& in_f) {
+  ForEachOf(std::make_integer_sequence<ulong, kN>(), in_f);
+}
+
+// The layout of the product buffer for W words: n limbs per operand, the boundary diagonal Kb
+// (the limb products that reach the buffer's last word only in part); the formed buffer has n + 1
+// limbs, the last holding the bits below the result, the rounding bit among them.
+struct SShape {
+  ulong n, Kb;
+  bool bOdd;
+  constexpr explicit SShape(ulong in_unW)
+      : n((in_unW + 1) / 2), Kb(in_unW % 2 ? in_unW / 2 + 1 : in_unW / 2), bOdd(in_unW % 2 != 0) {}
+};
+
+// The part of u * v that the buffer holds when the limb product lies on the boundary diagonal:
+// for even W the high word product whole and the high halves of the two middle ones, for odd W
+// the high half of the high word product (at the top of a limb). Below 2^64.
+[[gnu::always_inline]] inline uint64 unBoundaryPart(uint64 u, uint64 v, bool in_bOdd) {
+  const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
+  return in_bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
+                 : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+}
+
+// (c2:c1:c0) += u * v without the low word of its low word product (the diagonal just above the
+// boundary for odd W).
+[[gnu::always_inline]] inline void MaskedAccumulate(uint64 u, uint64 v, uint64& c0, uint64& c1,
+                                                    uint64& c2) {
+  const u128 p = u128(u) * v;
+  Accumulate(uint64(p) & 0xFFFFFFFF00000000ull, uint64(p >> 64), c0, c1, c2);
+}
+
+// (c2:c1:c0) -= v, the accumulator as a signed 192-bit number.
+[[gnu::always_inline]] inline void SubtractLimb(uint64 v, uint64& c0, uint64& c1, uint64& c2) {
+  const uint64 b0 = c0 < v;
+  c0 -= v;
+  const uint64 b1 = c1 < b0;
+  c1 -= b0;
+  c2 -= b1;
+}
+
+// The buffer's limbs P[0 .. n] (P[0] leading at bit 61 or 60, as products of two magnitudes lead,
+// or at bit 62 or 61, as the halved difference leads) into R[0 .. n - 1]: shifted left by in_s
+// bits (0 .. 2) so that the leading one is at bit 62, rounded at the last word by the next bit,
+// ties away from zero. True when the rounding carried out of the magnitude: R is then 1/2.
+template <ulong kW>
+[[gnu::always_inline]] inline bool bRoundInto(const uint64* P, unsigned in_s, uint64* R,
+                                              ulong in_unW) {
+  const SShape sh(kW ? kW : in_unW);
+  const ulong n = sh.n;
+  const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
+    return unFunnelLeft(P[j], P[j + 1], in_s);
+  };
+  uint64 unRound;
+  if constexpr (kW != 0) {
+    ForEach<(kW + 1) / 2>([&](auto j) __attribute__((always_inline)) { R[j] = Shifted(j); });
+  } else {
+    for (ulong j = 0; j < n; ++j) R[j] = Shifted(j);
+  }
+  if (sh.bOdd) {
+    unRound = (R[n - 1] >> 31) & 1;
+    R[n - 1] &= 0xFFFFFFFF00000000ull;
+    unRound <<= 32;
+  } else {
+    unRound = (P[n] >> (63 - in_s)) & 1;
+  }
+  unsigned char c = ucAddCarry(R[n - 1], unRound, 0, R[n - 1]);
+  if (c) [[unlikely]] {
+    for (ulong j = n - 1; j-- > 0 && c;) c = ucAddCarry(R[j], 0, c, R[j]);
+  }
+  if (R[0] >> 63) [[unlikely]] {
+    R[0] = 0x4000000000000000ull;  // the rest carried to zero
+    return true;
+  }
+  return false;
+}
+
+// The product buffer of A by B (n limbs each) into P[0 .. n], unrolled for kW, B read as its first
+// kNB limbs (the rest zero). For kSquare B is A and the columns take each pair of distinct limbs
+// once; the buffer is then doubled and the squares of single limbs added (the truncation treats
+// a_i b_j and a_j b_i alike).
+template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
+[[gnu::always_inline]] inline void FormProductFixed(const uint64* A, const uint64* B, uint64* P) {
+  constexpr SShape sh(kW);
+  constexpr ulong n = sh.n, Kb = sh.Kb;
+  constexpr bool bOdd = sh.bOdd;
+  uint64 c0 = 0, c1 = 0, c2 = 0;
+  // The boundary diagonal (its parts lie on the limb of the column above), then each diagonal
+  // upward; column K's sum leaves its low limb in P[K + 1] and carries the rest up.
+  {
+    u128 unBoundary = 0;
+    constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
+        unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
+    });
+    c0 = uint64(unBoundary);
+    c1 = uint64(unBoundary >> 64);
+  }
+  ForEach<Kb>([&](auto i) __attribute__((always_inline)) {
+    constexpr ulong K = Kb - 1 - i;
+    constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0 && (!kSquare || 2 * I < K) && K - I < kNB) {
+        if constexpr (bOdd && i == 0) {
+          MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
+        } else {
+          MultAccumulate(A[I], B[K - I], c0, c1, c2);
+        }
+      }
+    });
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  });
+  P[0] = c0;
+  if constexpr (kSquare) {
+    // P := 2 P + the squares A[I]^2 of the columns 2I (high limb at P[2I], low at P[2I + 1]).
+    u128 acc = 0;
+    ForEach<n + 1>([&](auto i) __attribute__((always_inline)) {
+      constexpr ulong j = n - i;
+      acc += u128(P[j]) << 1;
+      if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
+        acc += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
+      if constexpr (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb && (j - 1) / 2 < kNB) {
+        const u128 q = u128(A[(j - 1) / 2]) * A[(j - 1) / 2];
+        acc += bOdd && j - 1 == Kb - 1 ? uint64(q) & 0xFFFFFFFF00000000ull : uint64(q);
+      }
+      if constexpr (j % 2 == 0 && j < Kb && j / 2 < kNB)
+        acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
+      P[j] = uint64(acc);
+      acc >>= 64;
+    });
+  }
+}
+
+// The product of A by B (n limbs each) for a B near one: its limbs 1 .. r all 0 or (bOnes) all
+// ones, taken as FormProductSparse takes them; unrolled for kW, the products of B's other limbs
+// chosen at run time.
+template <ulong kW>
+[[gnu::always_inline]] inline void FormProductNearOne(const uint64* A, const uint64* B, ulong r,
+                                                      bool bOnes, uint64* P) {
+  constexpr SShape sh(kW);
+  constexpr ulong n = sh.n, Kb = sh.Kb;
+  constexpr bool bOdd = sh.bOdd;
+  // The columns formed whole: the boundary, and for odd W the masked one above it.
+  constexpr ulong Ke = bOdd ? Kb - 2 : Kb - 1;
+  const auto bTaken = [&](ulong J) __attribute__((always_inline)) {
+    return J == 0 || J > r || bOnes;
+  };
+  uint64 c0 = 0, c1 = 0, c2 = 0;
+  {
+    u128 unBoundary = 0;
+    constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0)
+        if (bTaken(Kb - I)) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
+    });
+    c0 = uint64(unBoundary);
+    c1 = uint64(unBoundary >> 64);
+  }
+  if constexpr (bOdd) {
+    constexpr ulong K = Kb - 1;
+    constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+      if constexpr (I >= I0)
+        if (bTaken(K - I)) MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
+    });
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  }
+  ForEach<Ke + 1>([&](auto i) __attribute__((always_inline)) {
+    constexpr ulong K = Ke - i;
+    constexpr ulong I1 = K < n - 1 ? K : n - 1;
+    if constexpr (K < n) MultAccumulate(A[K], B[0], c0, c1, c2);
+    if (bOnes) {
+      if constexpr (i == 0) {
+        for (ulong J = 1; J <= r && J <= K; ++J) SubtractLimb(A[K - J], c0, c1, c2);
+      } else {
+        if constexpr (K < n) Accumulate(A[K], 0, c0, c1, c2);
+        if (K >= r) SubtractLimb(A[K - r], c0, c1, c2);
+      }
+    }
+    // B's limbs beyond the run: J = K - I from r + 1 up.
+    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+      if constexpr (K - I >= 1 && K - I < n)
+        if (K - I > r) MultAccumulate(A[I], B[K - I], c0, c1, c2);
+    });
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = uint64(sint64(c2) >> 63);
+  });
+  P[0] = c0;
+}
+
+// The product buffer for any W, with A read as its first nA limbs (the rest zero) and B as its
+// first nB; B's limbs 1 .. r all 0 or (bOnes) all ones. Those are not formed:
+// for ones, u (2^64 - 1) = u 2^64 - u, and the u 2^64 of column K + 1 met with the - u of column
+// K leaves column K with A[K] - A[K - r] alone. Only the columns whose products are all whole
+// take that sum; the accumulator is signed between columns.
+inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong nB, ulong r,
+                              bool bOnes, uint64* P, ulong in_unW) {
+  const SShape sh(in_unW);
+  const ulong Kb = sh.Kb;
+  const bool bOdd = sh.bOdd;
+  const auto JFirst = [nA](ulong K) { return K + 1 > nA ? K + 1 - nA : 0; };
+  const auto JLast = [nB](ulong K) { return K < nB - 1 ? K : nB - 1; };
+  uint64 c0 = 0, c1 = 0, c2 = 0;
+  {
+    u128 unBoundary = 0;
+    for (ulong J = JFirst(Kb), J1 = JLast(Kb); J <= J1; ++J)
+      unBoundary += unBoundaryPart(A[Kb - J], B[J], bOdd);
+    c0 = uint64(unBoundary);
+    c1 = uint64(unBoundary >> 64);
+  }
+  const auto Shift = [&](ulong K) {
+    P[K + 1] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = uint64(sint64(c2) >> 63);
+  };
+  ulong K = Kb;
+  if (bOdd) {
+    --K;
+    for (ulong J = JFirst(K), J1 = JLast(K); J <= J1; ++J)
+      MaskedAccumulate(A[K - J], B[J], c0, c1, c2);
+    Shift(K);
+  }
+  // The columns of whole products, the first of them (the edge) without the part it would take
+  // from column K + 1, which is formed whole.
+  const ulong J0 = r + 1;
+  bool bEdge = true;
+  while (K-- > 0) {
+    if (K < nA) MultAccumulate(A[K], B[0], c0, c1, c2);
+    if (bOnes) {
+      if (bEdge) {
+        for (ulong J = 1; J <= r && J <= K; ++J)
+          if (K - J < nA) SubtractLimb(A[K - J], c0, c1, c2);
+      } else {
+        if (K < nA) Accumulate(A[K], 0, c0, c1, c2);
+        if (K >= r && K - r < nA) SubtractLimb(A[K - r], c0, c1, c2);
+      }
+    }
+    bEdge = false;
+    const ulong J1 = JLast(K);
+    ulong J = JFirst(K) > J0 ? JFirst(K) : J0;
+    for (; J + 1 <= J1; J += 2) {
+      MultAccumulate(A[K - J], B[J], c0, c1, c2);
+      MultAccumulate(A[K - J - 1], B[J + 1], c0, c1, c2);
+    }
+    if (J == J1) MultAccumulate(A[K - J], B[J], c0, c1, c2);
+    Shift(K);
+  }
+  P[0] = c0;
+}
+
+}  // namespace limb_product
 
 }  // namespace velmora::quark

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "mpcore/quark_complex.h"
 #include "mpcore/quark_exponent.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limb_product.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 #include "runtime/fp_status.h"
@@ -25,6 +28,11 @@ constexpr int kMaxNewtonSteps = 64;
 void SetHalfNegatedExponent(SQuark& io_r, ulong in_unAdd) {
   const ulong unE = io_r.unExponentWords();
   ulong* pu = io_r.puWords;
+  if (unE == 1) {
+    const sint64 x = quark::sExponent1(pu);
+    pu[0] = ulong(0x80000000LL - (x >> 1) + sint64(in_unAdd));
+    return;
+  }
   pu[unE - 1] ^= kQuarkSignBit;  // two's complement
   // Arithmetic shift right by one, from the top word down.
   ulong unCarry = (pu[unE - 1] & kQuarkSignBit) ? 1u : 0u;
@@ -43,81 +51,143 @@ void SetHalfNegatedExponent(SQuark& io_r, ulong in_unAdd) {
   pu[unE - 1] ^= kQuarkSignBit;
 }
 
-// bIsConverged(32 M) of a correction c of layout {1, M + 1}, on whole words.
-bool bIsNearOne(const SQuark& in_rC, ulong in_unM) {
-  const ulong* pu = in_rC.puWords;
-  const ulong unFirst = pu[1];
-  if ((unFirst & kQuarkSignBit) == 0) return false;  // zero or negative
-  // Mantissa bits 1 .. 32M − 1 all 0 (exponent 1), or bits 0 .. 32M − 1 all 1 (exponent 0): the
-  // first word's low bits, M − 1 whole words, and bit 31 of word M.
-  ulong unFill, unFirstMask;
-  if (pu[0] == 0x80000001u) {
-    unFill = 0;
-    unFirstMask = 0x3FFFFFFFu;
-  } else if (pu[0] == 0x80000000u) {
-    unFill = 0xFFFFFFFFu;
-    unFirstMask = 0x7FFFFFFFu;
-  } else {
-    return false;
-  }
-  if ((unFirst & unFirstMask) != (unFill & unFirstMask)) return false;
-  for (ulong k = 2; k <= in_unM; ++k)
-    if (pu[k] != unFill) return false;
-  return (pu[in_unM + 1] & kQuarkSignBit) == (unFill & kQuarkSignBit);
+// Newton's steps on limbs (quark_limb_product.h): the iterate y, the reduced argument a, the
+// square t and the correction c as W = M + 1 words each, their exponents apart (all within a few
+// units of 0). The same products, difference, roundings and stopping rule as the steps on SQuark
+// views below; for kW = 0 any W up to kLimbProductWords.
+namespace nl = quark::limb_product;
+
+// Leading zeros of a formed product buffer: 2 or 3.
+inline unsigned unLead(const uint64* P) { return unsigned(__builtin_clzll(P[0])); }
+
+// c := (3 − t) / 2 as roAssign(3), roSubtrUpdate(t) and roScaleUpdate(−1) form it, for t in
+// [1/2, 2) (exponent 0 or 1): 3 − t is the difference of magnitudes with t shifted right by
+// 2 − x bits into one guard word, leading at bit 62 or 61; the exponent of c is returned.
+template <ulong kW>
+[[gnu::always_inline]] inline int iHalfOfThreeLess(const uint64* T, int in_iT, uint64* C,
+                                                   ulong in_unW) {
+  const nl::SShape sh(kW ? kW : in_unW);
+  const unsigned a = in_iT == 1 ? 1 : 2;
+  uint64 D[quark::kLimbProductLimbs];
+  // Limbs 0 .. n of t >> a (for odd W limb n − 1 holds the guard word and limb n is 0); below
+  // limb 0, 3 − t is the negation ~s + 1 of those limbs, and limb 0 takes the borrow unless they
+  // are all 0.
+  const ulong nLow = sh.bOdd ? sh.n - 1 : sh.n;
+  const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
+    return (j < sh.n ? T[j] >> a : 0) | (T[j - 1] << (64 - a));
+  };
+  if (sh.bOdd) D[sh.n] = 0;
+  for (ulong j = 1; j <= nLow; ++j) D[j] = ~Shifted(j);
+  unsigned char c = 1;
+  for (ulong j = nLow; j >= 1 && c; --j) c = quark::ucAddCarry(D[j], 0, c, D[j]);
+  D[0] = 0x6000000000000000ull - (T[0] >> a) - (c ^ 1);
+  const unsigned s = (D[0] >> 62) & 1 ? 0 : 1;
+  const bool bCarry = nl::bRoundInto<kW>(D, s, C, in_unW);
+  // 3 has exponent 2; the difference's is 2 + 1 − p (+ 1 on a carry), then halved.
+  return 1 - int(s) + int(bCarry);
 }
 
-// c := (3 − t) / 2 as roAssign(3), roSubtrUpdate(t) and roScaleUpdate(−1) form it, for a positive
-// t of layout {1, W}, W <= kLimbProductWords, in [1/2, 2) (exponent 0 or 1): 3 − t is then the
-// difference of magnitudes with t shifted right by a = 2 − x bits into one guard word, and it
-// leads at bit 30 or 29; false for any other t.
-bool bHalfOfThreeLess(SQuark& io_rC, const SQuark& in_rT) {
-  const ulong unX = in_rT.puWords[0];
-  if ((in_rT.unFirstMantissaWord() & kQuarkSignBit) == 0) return false;  // zero or negative
-  if (unX != 0x80000000u && unX != 0x80000001u) return false;
-  const unsigned a = unX == 0x80000001u ? 1 : 2;
-  const ulong unMa = io_rC.unMantissaWords();
-  const ulong* pt = in_rT.puMantissa();
-  // The difference's words 0 .. Ma (the last the guard word), from the bottom up.
-  ulong aunDiff[quark::kLimbProductWords + 1];
-  uint64 unBorrow = 0;
-  ulong unBelow = 0;  // word k of t, read on the way up
-  for (ulong k = unMa; k >= 1; --k) {
-    const ulong unAbove = k - 1 == 0 ? pt[0] & quark::kMagnitudeMask : pt[k - 1];
-    const ulong unShifted = (unAbove << (32 - a)) | (unBelow >> a);
-    const uint64 d = uint64(0) - unShifted - unBorrow;
-    aunDiff[k] = ulong(d);
-    unBorrow = d >> 63;
-    unBelow = unAbove;
+// bIsConverged(32 M) of the correction: its mantissa bits 1 .. 32M − 1 all 0 (exponent 1) or
+// bits 0 .. 32M − 1 all 1 (exponent 0): all words but the guard word, and the guard word's top
+// bit.
+template <ulong kW>
+[[gnu::always_inline]] inline bool bIsNearOne(const uint64* C, int in_iC, ulong in_unW) {
+  if (in_iC != 0 && in_iC != 1) return false;
+  const nl::SShape sh(kW ? kW : in_unW);
+  const uint64 unFill = in_iC == 1 ? 0 : ~uint64(0);
+  if (C[0] != (unFill >> 1 | 0x4000000000000000ull)) return false;  // W >= 3: two whole words
+  const uint64 unLastMask = sh.bOdd ? 0x8000000000000000ull : 0xFFFFFFFF80000000ull;
+  for (ulong j = 1; j + 1 < sh.n; ++j)
+    if (C[j] != unFill) return false;
+  return ((C[sh.n - 1] ^ unFill) & unLastMask) == 0;
+}
+
+// Limbs of an operand that are not trailing zeros (at least one).
+inline ulong nUsedLimbs(const uint64* A, ulong n) {
+  while (n > 1 && A[n - 1] == 0) --n;
+  return n;
+}
+
+// y := the last iterate from the seed y (its limbs and exponent) and the reduced argument a;
+// false when a square left [1/2, 2) (it cannot after a 53-bit seed), y then undefined.
+template <ulong kW>
+[[gnu::flatten]] bool bNewtonOnLimbs(const uint64* A, int in_iA, uint64* Y, int& io_iY,
+                                     ulong in_unW) {
+  const nl::SShape sh(kW ? kW : in_unW);
+  const ulong n = sh.n;
+  uint64 T[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs];
+  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+    // t = y·y, then t = t·a. The first step's y is the seed, of one limb, and so its square of
+    // two; the length-generic kernel reads every operand without its trailing zero limbs.
+    constexpr ulong kF = kW ? kW : 3;
+    const ulong nY = kW ? (i == 0 ? 1 : n) : nUsedLimbs(Y, n);
+    if (kW != 0 && i == 0) {
+      nl::FormProductFixed<kF, true, 1>(Y, Y, P);
+    } else if (kW != 0) {
+      nl::FormProductFixed<kF, true>(Y, Y, P);
+    } else {
+      nl::FormProductSparse(Y, nY, Y, nY, 0, false, P, in_unW);
+    }
+    unsigned p = unLead(P);
+    int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
+    if (kW != 0 && i == 0) {
+      nl::FormProductFixed<kF, false, 2>(A, T, P);
+    } else if (kW != 0) {
+      nl::FormProductFixed<kF, false>(T, A, P);
+    } else {
+      nl::FormProductSparse(A, n, T, nUsedLimbs(T, n), 0, false, P, in_unW);
+    }
+    p = unLead(P);
+    iT += in_iA + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
+    if (iT != 0 && iT != 1) return false;
+    // c = (3 − t) / 2, y = y·c: c near one has a run of zero or all-ones limbs after its first.
+    const int iC = iHalfOfThreeLess<kW>(T, iT, C, in_unW);
+    const uint64 unFill = C[1] == 0 ? 0 : ~uint64(0);
+    ulong r = 0;
+    while (r + 1 < n && C[r + 1] == unFill) ++r;
+    if (kW != 0 && i == 0) {
+      nl::FormProductFixed<kF, false, 1>(C, Y, P);
+    } else if (kW != 0 && r == 0) {
+      nl::FormProductFixed<kF, false>(Y, C, P);
+    } else if (kW != 0) {
+      nl::FormProductNearOne<kF>(Y, C, r, unFill != 0, P);
+    } else {
+      nl::FormProductSparse(Y, nY, C, n, r, unFill != 0, P, in_unW);
+    }
+    p = unLead(P);
+    io_iY += iC + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, Y, in_unW);
+    if (bIsNearOne<kW>(C, iC, in_unW)) break;
   }
-  aunDiff[0] = ulong(0x60000000u - (unBelow >> a) - unBorrow);
-  // Leading at bit 30 (p = 1): the words as they are; at bit 29 (p = 2): one bit up.
-  const unsigned sh = (aunDiff[0] & kQuarkLeadBit) ? 0 : 1;
-  ulong* pd = io_rC.puMantissa();
-  for (ulong k = 0; k < unMa; ++k)
-    pd[k] = (aunDiff[k] << sh) | (sh ? aunDiff[k + 1] >> 31 : 0u);
-  pd[0] &= quark::kMagnitudeMask;
-  const bool bRound = ((aunDiff[unMa] << sh) & kQuarkSignBit) != 0;
-  // A carry out of an all-ones magnitude leaves 1/2 and raises the exponent by one.
-  const bool bCarry = bRound && quark::bIncrementMagnitude(pd, unMa);
-  // 3 has exponent 2; the difference's is 2 + 1 − p (+ 1 on a carry), then halved.
-  io_rC.puWords[0] = 0x80000000u + 1 - sh + ulong(bCarry);
-  pd[0] |= kQuarkSignBit;
   return true;
 }
 
-// A view of a value without its trailing zero mantissa words (at least one word kept).
-struct CTrimmedView {
-  UQuarkHead head;
-  SQuark r;
+using FNewtonOnLimbs = bool (*)(const uint64*, int, uint64*, int&, ulong);
 
-  explicit CTrimmedView(const SQuark& in_r) : head(*in_r.pHead), r(in_r) {
-    const ulong* pu = in_r.puMantissa();
-    while (head.unMantissaWords > 1 && pu[head.unMantissaWords - 1] == 0) --head.unMantissaWords;
-    r = SQuark(head, in_r.puWords);
+// By W: the unrolled steps for 3 .. kLimbProductFixedWords, the length-generic ones at 0.
+template <ulong... kW>
+constexpr auto aTable(std::integer_sequence<ulong, kW...>) {
+  return std::array<FNewtonOnLimbs, quark::kLimbProductFixedWords + 1>{
+      bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<kW + 3>...};
+}
+constexpr auto apfNewtonOnLimbs =
+    aTable(std::make_integer_sequence<ulong, quark::kLimbProductFixedWords - 2>());
+
+// The steps on SQuark views, for W beyond the limb kernels and for a square outside [1/2, 2).
+void NewtonOnWords(SQuark& y, const SQuark& a, SQuark& t, SQuark& c, SQuark& three, ulong in_unM) {
+  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+    quark::MultiplyInto(t, y, y);
+    quark::MultiplyInto(t, t, a);
+    if (!t.bIsZero() && t.bIsPositive()) {
+      quark::AddSubMagnitudes(c, three, t, true);
+    } else {
+      std::copy_n(three.puWords, three.pHead->unGetWords(), c.puWords);
+      c.roSubtrUpdate(t);
+    }
+    c.roScaleUpdate(-1);
+    quark::MultiplyInto(y, y, c);
+    if (c.bIsConverged(32 * in_unM)) break;
   }
-  CTrimmedView(const CTrimmedView&) = delete;
-  CTrimmedView& operator=(const CTrimmedView&) = delete;
-};
+}
 
 }  // namespace
 
@@ -149,7 +219,26 @@ SQuark& SQuark::roInverseSqrtUpdate() {
   const double dSeed = dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced)));
   const SQuarkM2 seed(dSeed);
 
-  // The reduced argument and the iterate carry one guard word; their exponents are small.
+  if (unM >= 2 && unM + 1 <= quark::kLimbProductWords) {
+    // The steps on limbs; a = this's mantissa and a zero guard word, y = the seed.
+    const ulong unW = unM + 1, n = (unW + 1) / 2;
+    uint64 A[quark::kLimbProductLimbs], Y[quark::kLimbProductLimbs];
+    quark::LoadMagnitude(puWords + unE, unM, A, n);
+    quark::LoadMagnitude(seed.puMantissa(), 2, Y, n);
+    int iY = int(quark::sExponent1(seed.puWords));
+    if (apfNewtonOnLimbs[unW <= quark::kLimbProductFixedWords ? unW : 0](A, bOdd, Y, iY, unW)) {
+      // Rounded into this mantissa length by the guard word's top bit.
+      ulong* pm = puWords + unE;
+      for (ulong j = 0; j < unM / 2; ++j) quark::StorePair(pm + 2 * j, Y[j]);
+      if (unM % 2) pm[unM - 1] = ulong(Y[unM / 2] >> 32);
+      pm[0] |= kQuarkSignBit;
+      const uint64 unGuard = unW % 2 ? Y[n - 1] >> 63 : (Y[n - 1] >> 31) & 1;
+      const bool bCarry = unGuard != 0 && quark::bIncrementMagnitude(pm, unM);
+      SetHalfNegatedExponent(*this, ulong(iY + int(bCarry)));
+      return *this;
+    }
+  }
+  // The steps on views: one layout, one guard word; the exponents stay small.
   const UQuarkHead head(1, unM + 1);
   const ulong unWords = head.unGetWords();
   ulong* pu = theQuarkWideScratch.puGetWords(5 * unWords);
@@ -163,42 +252,7 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     std::fill_n(three.puWords, unWords, 0u);
     three.puWords[0] = 0x80000002u;
     three.puWords[1] = 0xE0000000u;
-    // From five words to 64 the products run on 64-bit limbs (the same words as the core's),
-    // compiled for the length up to 24 words. From 13 words on, the first step's products read
-    // the seed and y² without their trailing zero words: the words formed are the same.
-    const bool bOnLimbs = unM + 1 > 4 && unM + 1 <= quark::kLimbProductWords;
-    const quark::FMultiplyOnLimbs Multiply =
-        bOnLimbs ? quark::pfMultiplyOnLimbs(unM + 1) : quark::MultiplyInto;
-    const bool bTrimFirst = bOnLimbs && unM + 1 > 12;
-    for (int i = 0; i < kMaxNewtonSteps; ++i) {
-      // c = (3 − a·y²) / 2, y = y·c: the kernels behind roMultUpdate and roSubtrUpdate, called
-      // directly (t is positive, so 3 − t is a difference of magnitudes).
-      if (bTrimFirst && i == 0) {
-        const CTrimmedView seedView(y);
-        quark::MultiplyOnLimbs(t, y, seedView.r);
-        const CTrimmedView squareView(t);
-        quark::MultiplyOnLimbs(t, a, squareView.r);  // the words do not depend on the order
-      } else {
-        Multiply(t, y, y);
-        Multiply(t, t, a);
-      }
-      if (!bOnLimbs || !bHalfOfThreeLess(c, t)) {
-        if (!t.bIsZero() && t.bIsPositive()) {
-          quark::AddSubMagnitudes(c, three, t, true);
-        } else {
-          std::copy_n(three.puWords, unWords, c.puWords);
-          c.roSubtrUpdate(t);
-        }
-        c.roScaleUpdate(-1);
-      }
-      if (bTrimFirst && i == 0) {
-        const CTrimmedView seedView(y);
-        quark::MultiplyOnLimbs(y, c, seedView.r);
-      } else {
-        Multiply(y, y, c);
-      }
-      if (bIsNearOne(c, unM)) break;
-    }
+    NewtonOnWords(y, a, t, c, three, unM);
   }
   // Round into this mantissa length; the exponent stays small.
   const UQuarkHead headOut(1, unM);
@@ -221,9 +275,8 @@ SQuark& SQuark::roComplexSqrtUpdate() {
   const UQuarkHead head(unE, unM + 1);
   const ulong unWords = head.unGetWords();
   ulong* pu = theQuarkComplexScratch.puGetWords(7 * unWords);
-  SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords),
-      z(head, pu + 3 * unWords), s(head, pu + 4 * unWords), w(head, pu + 5 * unWords),
-      bound(*pHead, pu + 6 * unWords);
+  SQuark re(head, pu), im(head, pu + unWords), t(head, pu + 2 * unWords), z(head, pu + 3 * unWords),
+      s(head, pu + 4 * unWords), w(head, pu + 5 * unWords), bound(*pHead, pu + 6 * unWords);
   // The bound: the largest value of this layout scaled by 2^-3.
   for (ulong i = 0; i < unE + unM; ++i) bound.puWords[i] = 0xFFFFFFFFu;
   bound.roScaleUpdate(-3);

@@ -1,10 +1,13 @@
-// The inverse square root's product on 64-bit limbs against the core's general product, word for
-// word, over every pair of lengths it serves.
+// The inverse square root's products on limbs against the core's general product, word for word:
+// the unrolled kernels (products and squares) for every length they serve, the length-generic one
+// with short operands and corrections near one for every length it takes.
 #include "mpcore/quark_limb_product.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "mpcore/quark_kernels.h"
 #include "runtime/fp_status.h"
@@ -14,47 +17,131 @@ namespace velmora::test {
 
 namespace {
 
-TEST(QuarkLimbProduct, WordForWordWithTheGeneralProduct) {
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int kCases = 30;
+constexpr int kScale = 40;
 #else
-  constexpr int kCases = 300;
+constexpr int kScale = 1;
 #endif
-  std::mt19937_64 rng(9090);
-  for (ulong unMa = 1; unMa <= quark::kLimbProductWords; ++unMa)
-    for (ulong unMb = 1; unMb <= unMa; ++unMb) {
-      if (unMa > 24 && unMb % 7 != 0 && unMb != unMa && unMb > 3) continue;
-      CValue x(1, unMa), y(1, unMb), r(1, unMa), s(1, unMa);
-      for (int i = 0; i < kCases; ++i) {
-        SQuark vx = x.View(), vy = y.View(), vr = r.View(), vs = s.View();
-        // Runs of ones and zeros carry through every column; near the exponent range's ends
-        // the product raises.
-        const sint64 lim = i % 10 == 0 ? 0x7FFFFFFF : 40;
-        Randomise(rng, vx, -lim, lim);
-        Randomise(rng, vy, -lim, lim);
-        if (i % 4 == 1) {  // a correction near 1: zero words after the first
-          const ulong unZeros = ulong(rng() % unMb);
-          for (ulong k = 1; k <= unZeros; ++k) vy.puMantissa()[k] = 0;
-        }
-        if (i % 3 == 0) vx.puMantissa()[0] |= 0x80000000u;
-        if (i % 5 == 0) vy.puMantissa()[0] |= 0x80000000u;
-        // Squares (one operand twice) take their own column sums.
-        const SQuark vz = unMa == unMb && i % 6 == 2 ? vx : vy;
-        ClearFpStatusStub();
-        quark::MultGeneric(vr, vx, vz);
-        const ulong unWant = uiClearFpStatus();
-        // The length-generic form, and for equal lengths the one chosen for Ma.
-        const quark::FMultiplyOnLimbs pfGeneric = quark::MultiplyOnLimbs;
-        for (const quark::FMultiplyOnLimbs pf :
-             {pfGeneric, unMa == unMb ? quark::pfMultiplyOnLimbs(unMa) : pfGeneric}) {
-          pf(vs, vx, vz);
-          ASSERT_EQ(uiClearFpStatus(), unWant);
-          if (!vr.bIsZero() || !vs.bIsZero()) {
-            ASSERT_EQ(r.vWords, s.vWords) << "Ma=" << unMa << " Mb=" << unMb << " i=" << i;
-          }
-        }
+
+namespace nl = quark::limb_product;
+
+enum EKernel { kFixedProduct, kFixedSquare, kFixedShort, kNearOne, kSparse };
+
+// dst := x * y through one limb kernel: limbs in, buffer formed, rounded, words and exponent out.
+// kNearOne and kSparse take y's limbs 1 .. r of one fill as a run, kSparse also reads the operands
+// without their trailing zero limbs.
+template <ulong kW>
+void MultiplyThroughLimbs(SQuark& dst, const SQuark& x, const SQuark& y, EKernel in_e) {
+  const ulong unW = dst.unMantissaWords(), n = (unW + 1) / 2;
+  uint64 A[quark::kLimbProductLimbs], B[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs],
+      R[quark::kLimbProductLimbs];
+  quark::LoadMagnitude(x.puMantissa(), unW, A, n);
+  quark::LoadMagnitude(y.puMantissa(), unW, B, n);
+  if (kW != 0 && in_e == kFixedProduct) {
+    nl::FormProductFixed<kW ? kW : 3, false>(A, B, P);
+  } else if (kW != 0 && in_e == kFixedSquare) {
+    if (A[1] == 0 && A[n - 1] == 0 && std::count(A + 1, A + n, uint64(0)) == sint64(n - 1)) {
+      nl::FormProductFixed<kW ? kW : 3, true, 1>(A, A, P);  // the seed's one limb
+    } else {
+      nl::FormProductFixed<kW ? kW : 3, true>(A, A, P);
+    }
+  } else if (kW != 0 && in_e == kFixedShort) {
+    // y of one or two limbs, as the first step's operands are.
+    ulong nB = n;
+    while (nB > 1 && B[nB - 1] == 0) --nB;
+    if (nB == 1) {
+      nl::FormProductFixed<kW ? kW : 3, false, 1>(A, B, P);
+    } else if (nB == 2) {
+      nl::FormProductFixed<kW ? kW : 3, false, 2>(A, B, P);
+    } else {
+      nl::FormProductFixed<kW ? kW : 3, false>(A, B, P);
+    }
+  } else if (kW != 0 && in_e == kNearOne) {
+    const uint64 unFill = B[1] == 0 ? 0 : ~uint64(0);
+    ulong r = 0;
+    while (r + 1 < n && B[r + 1] == unFill) ++r;
+    nl::FormProductNearOne<kW ? kW : 3>(A, B, r, unFill != 0, P);
+  } else {
+    ulong nA = n, nB = n;
+    while (nA > 1 && A[nA - 1] == 0) --nA;
+    while (nB > 1 && B[nB - 1] == 0) --nB;
+    const uint64 unFill = n > 1 && B[1] == 0 ? 0 : ~uint64(0);
+    ulong r = 0;
+    while (r + 1 < nB && B[r + 1] == unFill) ++r;
+    nl::FormProductSparse(A, nA, B, nB, r, unFill != 0, P, unW);
+  }
+  const unsigned p = unsigned(__builtin_clzll(P[0]));
+  const bool bCarry = nl::bRoundInto<kW>(P, p - 1, R, unW);
+  ulong* pd = dst.puMantissa();
+  for (ulong j = 0; j < unW / 2; ++j) quark::StorePair(pd + 2 * j, R[j]);
+  if (unW % 2) pd[unW - 1] = ulong(R[n - 1] >> 32);
+  pd[0] |= quark::unProductSign(x, y);
+  dst.puWords[0] = ulong(sint64(x.puWords[0]) + quark::sExponent1(y.puWords) + 2 - p + bCarry);
+}
+
+// Operands near one as the Newton steps meet them: a run of zero or all-ones words after the
+// first (with the first word 0x40000000 or 0x7FFFFFFF), or trailing zero words.
+void Shape(std::mt19937_64& io_rng, SQuark& io_r, int in_iKind) {
+  const ulong unM = io_r.unMantissaWords();
+  ulong* pm = io_r.puMantissa();
+  const ulong unRun = ulong(io_rng() % unM);
+  switch (in_iKind % 4) {
+    case 1:
+      pm[0] = 0xC0000000u;
+      for (ulong k = 1; k <= unRun; ++k) pm[k] = 0;
+      break;
+    case 2:
+      pm[0] = 0xFFFFFFFFu;
+      for (ulong k = 1; k <= unRun; ++k) pm[k] = 0xFFFFFFFFu;
+      break;
+    case 3:
+      for (ulong k = unM - unRun; k < unM; ++k) pm[k] = 0;
+      if (io_rng() % 3 == 0)  // one or two limbs
+        for (ulong k = 2 + 2 * ulong(io_rng() % 2); k < unM; ++k) pm[k] = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+template <ulong kW>
+void CheckLength(ulong in_unW, int in_nCases, std::mt19937_64& io_rng) {
+  CValue x(1, in_unW), y(1, in_unW), r(1, in_unW), s(1, in_unW);
+  for (int i = 0; i < in_nCases; ++i) {
+    SQuark vx = x.View(), vy = y.View(), vr = r.View(), vs = s.View();
+    Randomise(io_rng, vx, -40, 40);
+    Randomise(io_rng, vy, -40, 40);
+    vx.puMantissa()[0] |= 0x80000000u;
+    if (i % 3 == 0) vy.puMantissa()[0] |= 0x80000000u;
+    Shape(io_rng, vx, i / 4 % 2 == 0 ? 0 : 3);
+    Shape(io_rng, vy, i);
+    for (const EKernel e : {kFixedProduct, kFixedSquare, kFixedShort, kNearOne, kSparse}) {
+      if (kW == 0 && e != kSparse) continue;
+      const SQuark& vz = e == kFixedSquare ? vx : vy;
+      ClearFpStatusStub();
+      quark::MultGeneric(vr, vx, vz);
+      MultiplyThroughLimbs<kW>(vs, vx, vz, e);
+      ASSERT_EQ(uiClearFpStatus(), 0u);
+      ASSERT_EQ(r.vWords, s.vWords) << "W=" << in_unW << " kernel=" << e << " i=" << i;
+      if (e == kSparse) {  // the generic kernel for a square too
+        MultiplyThroughLimbs<kW>(vs, vx, vx, e);
+        quark::MultGeneric(vr, vx, vx);
+        ASSERT_EQ(r.vWords, s.vWords) << "W=" << in_unW << " square, i=" << i;
       }
     }
+  }
+}
+
+template <ulong... kW>
+void CheckFixedLengths(std::integer_sequence<ulong, kW...>, std::mt19937_64& io_rng) {
+  (CheckLength<kW + 3>(kW + 3, 40000 / kScale, io_rng), ...);
+}
+
+TEST(QuarkLimbProduct, WordForWordWithTheGeneralProduct) {
+  std::mt19937_64 rng(9090);
+  CheckFixedLengths(std::make_integer_sequence<ulong, quark::kLimbProductFixedWords - 2>(), rng);
+  for (ulong unW = 3; unW <= quark::kLimbProductWords; ++unW)
+    CheckLength<0>(unW, (unW <= quark::kLimbProductFixedWords ? 4000 : 600) / kScale, rng);
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ constexpr int kScale = 1;
 #endif
 
 constexpr ulong kMantissaLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20};
+// The inverse square root's: each length with a kernel of its own, the length-generic limb kernel
+// up to its end, and the steps on views beyond it.
+constexpr ulong kRootLengths[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15, 16,
+                                  17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 41, 64, 126, 127, 128};
 
 // Random mantissas biased to runs of ones and zeros, and the edges of Newton's iteration: exact
 // squares and powers of two, all ones, the smallest and largest mantissas, near-ties of the guard
@@ -79,9 +83,9 @@ void FillOperand(std::mt19937_64& io_rng, SQuark& io_r, int in_iKind) {
 TEST(QuarkInverseSqrtReference, WordForWord) {
   std::mt19937_64 rng(20261214);
   for (ulong unE = 1; unE <= 2; ++unE)
-    for (ulong unM : kMantissaLengths) {
+    for (ulong unM : kRootLengths) {
       CValue v(unE, unM), w(unE, unM);
-      const int nCases = (unM <= 4 ? 40000 : 8000) / kScale;
+      const int nCases = (unM <= 4 ? 40000 : unM <= 30 ? 8000 : 1000) / kScale;
       for (int i = 0; i < nCases; ++i) {
         SQuark view = v.View();
         FillOperand(rng, view, i);
