@@ -1,8 +1,30 @@
 #pragma once
 // Floats and doubles into the multi-precision format and back.
+#include <cstdint>
+
 #include "mpcore/quark_head.h"
 
 namespace velmora {
+
+namespace quark {
+
+// The two words of a float's exact {1, 1} value, as SQuarkM1::roSetFloat writes them, formed in
+// registers from the bit pattern (nothing is raised): a zero, a denormal, an infinity or a NaN has
+// mantissa word 0, and then its exponent word is not written.
+struct SFloatWords {
+  ulong unExponent;
+  ulong unMantissa;
+};
+
+inline SFloatWords sFloatWords(std::uint32_t in_unBits) {
+  const ulong unBiased = (in_unBits >> 23) & 0xFFu;
+  if (unBiased == 0 || unBiased == 0xFFu) return {0, 0};
+  ulong unMantissa = ((in_unBits << 7) & 0x3FFFFFFFu) | kQuarkLeadBit;
+  if ((in_unBits & 0x80000000u) == 0) unMantissa |= kQuarkSignBit;
+  return {unBiased + 0x7FFFFF82u, unMantissa};
+}
+
+}  // namespace quark
 
 // A complex {1,1} value with its own storage (real part first), for pairs of floats.
 class SQuarkM1Complex : public SQuarkM1 {

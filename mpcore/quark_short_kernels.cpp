@@ -134,4 +134,12 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateShortTerm(const UQuarkHead& in
   return f;
 }
 
+void quark::MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatWords& in_b,
+                                              bool in_bSubtract) {
+  ulong aunB[2] = {in_b.unExponent, in_b.unMantissa}, aunProduct[5];
+  const SQuark b(theQuarkHeadM1, aunB);
+  SQuark p(*t.pHead, aunProduct);
+  pfMultAccumulateShortTerm(*t.pHead, in_bSubtract)(t, a, b, p);
+}
+
 }  // namespace velmora

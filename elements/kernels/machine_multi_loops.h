@@ -7,6 +7,8 @@
 // further arithmetic is the core's, rounded into the layout of the element written; no kernel
 // reads or clears the status.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <type_traits>
 
 #include "elements/isotop_walk.h"
@@ -318,6 +320,23 @@ bool bWidenedTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD) {
          in_rD.unMantissaWords >= TEntry<Part>::kMantissaWords && in_rD.unGetWords() <= kWidenedPartWords;
 }
 
+// Calls in_f.template operator()<M>() and answers true where a real term of a float with an
+// operand of layout in_rA into a D of layout in_rD takes the core's fused float term of {1, M}
+// (M <= 4): the float's words in registers, the product passed to the sum unstored; the same
+// words as the short-factor term. Callers ask for float parts only (kFloatTerm).
+template <class Part>
+inline constexpr bool kFloatTerm = std::is_same_v<Part, float>;
+
+template <class F>
+bool bWithFloatTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD, F&& in_f) {
+  const SQuark probe(in_rD, nullptr);
+  return multi::bSameLayout(in_rA, in_rD) && quark::bDispatchFixed(probe, probe, probe, in_f);
+}
+
+inline quark::SFloatWords sFloatWords(const float* in_p) {
+  return quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
+}
+
 // D ±= Σ A[k]·t[k] (conj(A[k])·t[k] in the conjugating groups) in D's own words, one term at a
 // time: each product rounded into D's layout, then the sum (no wider accumulator). A real term is
 // the core's multiply-add entry; a complex product is formed in one scratch element of D's layout
@@ -335,6 +354,14 @@ struct TDotNAA : SIsotopBuilt {
     if constexpr (!multi::kComplex<D>) {
       SQuark s = d.re;
       const UQuarkHead& h = io_rD.head;
+      if constexpr (kFloatTerm<TPart<B>>) {
+        if (bWithFloatTerm(in_rA.head, h, [&]<unsigned M>() {
+              WalkRuns(in_unCount, [&](const float* pb, ulong* pa) {
+                quark::MultAccumulateFloatTerm<M, bSubtr>(s, SQuark(h, pa), sFloatWords(pb));
+              }, in_rB.sRun(), in_rA.sRun());
+            }))
+          return;
+      }
       if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
         // {1, M} throughout: the product on the stack, the core's term of that layout for a
         // short factor, chosen once; the same words as the mixed-layout term.
