@@ -1,5 +1,6 @@
 #pragma once
 // Floats and doubles into the multi-precision format and back.
+#include <bit>
 #include <cstdint>
 
 #include "mpcore/quark_head.h"
@@ -16,12 +17,20 @@ struct SFloatWords {
   ulong unMantissa;
 };
 
-inline SFloatWords sFloatWords(std::uint32_t in_unBits) {
+[[gnu::always_inline]] inline SFloatWords sFloatWords(std::uint32_t in_unBits) {
   const ulong unBiased = (in_unBits >> 23) & 0xFFu;
   if (unBiased == 0 || unBiased == 0xFFu) return {0, 0};
   ulong unMantissa = ((in_unBits << 7) & 0x3FFFFFFFu) | kQuarkLeadBit;
   if ((in_unBits & 0x80000000u) == 0) unMantissa |= kQuarkSignBit;
   return {unBiased + 0x7FFFFF82u, unMantissa};
+}
+
+// The same words stored as SQuarkM1::roSetFloat stores them: a zero or wild float writes only the
+// mantissa word. Inline, so that a loop that enters floats keeps them in registers.
+[[gnu::always_inline]] inline void SetFloatWords(ulong* out_pu, const float* in_pf) {
+  const SFloatWords w = sFloatWords(std::bit_cast<std::uint32_t>(*in_pf));
+  if (w.unMantissa != 0) out_pu[0] = w.unExponent;
+  out_pu[1] = w.unMantissa;
 }
 
 }  // namespace quark

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "elements/isotop_walk.h"
@@ -31,8 +32,12 @@ struct TEntry<float> {
   using Pair = SQuarkM1Complex;
   static constexpr ulong kMantissaWords = 1;
   static const UQuarkHead& rHead() { return theQuarkHeadM1; }
-  static void Set(Real& out_r, const float* in_p) { out_r.roSetFloat(in_p); }
-  static void Set(Pair& out_r, const float* in_p) { out_r.roSetFloatPair(in_p); }
+  // As roSetFloat and roSetFloatPair, inline.
+  static void Set(Real& out_r, const float* in_p) { quark::SetFloatWords(out_r.puWords, in_p); }
+  static void Set(Pair& out_r, const float* in_p) {
+    quark::SetFloatWords(out_r.aunPairWords, in_p);
+    quark::SetFloatWords(out_r.aunPairWords + 2, in_p + 1);
+  }
 };
 
 template <>
@@ -99,10 +104,17 @@ class TWidened {
     std::fill_n(aunWords, kParts * head.unGetWords(), ulong(0));
   }
   void Set(const Part* in_p) {
-    entered.Set(in_p);
-    const SElement e = entered.sElement(), w = sElement();
-    Widen(e.re, w.re);
-    if constexpr (bComplex) Widen(e.im, w.im);
+    if constexpr (bOneExponentWord && std::is_same_v<Part, float>) {
+      // A float's words written in place: those that entering and copying give (a zero keeps the
+      // exponent word, in both), without reading back words just stored.
+      SetFloat(aunWords, in_p);
+      if constexpr (bComplex) SetFloat(aunWords + head.unGetWords(), in_p + 1);
+    } else {
+      entered.Set(in_p);
+      const SElement e = entered.sElement(), w = sElement();
+      Widen(e.re, w.re);
+      if constexpr (bComplex) Widen(e.im, w.im);
+    }
   }
   SElement sElement() const {
     ulong* pu = const_cast<ulong*>(aunWords);
@@ -111,6 +123,19 @@ class TWidened {
 
  private:
   static constexpr ulong kParts = bComplex ? 2 : 1;
+  // The mantissa word with the zero word after it in one store where the layout has it: the
+  // kernels load mantissa words in pairs, and a pair load that meets one narrower store just
+  // made waits for it to leave the store buffer.
+  void SetFloat(ulong* out_pu, const float* in_p) const {
+    const quark::SFloatWords w = quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
+    if (w.unMantissa != 0) out_pu[0] = w.unExponent;
+    if (head.unMantissaWords >= 2) {
+      const ulong aunPair[2] = {w.unMantissa, 0};
+      std::memcpy(out_pu + 1, aunPair, sizeof aunPair);
+    } else {
+      out_pu[1] = w.unMantissa;
+    }
+  }
   static void Widen(const SQuark& in_r, SQuark out_r) {
     if constexpr (bOneExponentWord) {
       std::copy_n(in_r.puWords, 1 + TEntry<Part>::kMantissaWords, out_r.puWords);
