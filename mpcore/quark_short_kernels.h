@@ -26,6 +26,9 @@ void DivideByShort(SQuark& dst, const SQuark& x, const SQuark& y);
 
 // The term of pfMultAccumulateTerm for a short factor b (t, a and p of the given layout).
 FMultAccumulateTerm pfMultAccumulateShortTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
+// The same term where b is of {1, 1} (a float's entry): for {1, M} with M one of the long kernels'
+// lengths its product takes b's single word by itself; the same words and flags.
+FMultAccumulateTerm pfMultAccumulateFloatTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
 
 // The same term for t and a of one layout {1, M}, M <= 4 (quark::bDispatchFixed's), and a float's
 // {1, 1} words in registers: the exact product rounded there and passed to the sum unstored. A

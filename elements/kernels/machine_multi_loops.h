@@ -358,6 +358,14 @@ bool bWithFloatTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD, F&& in_f) 
   return multi::bSameLayout(in_rA, in_rD) && quark::bDispatchFixed(probe, probe, probe, in_f);
 }
 
+// The core's term for a short factor of this part type, chosen once (a float's single word by
+// itself).
+template <class Part>
+quark::FMultAccumulateTerm pfShortTerm(const UQuarkHead& in_rHead, bool in_bSubtract) {
+  return kFloatTerm<Part> ? quark::pfMultAccumulateFloatTerm(in_rHead, in_bSubtract)
+                          : quark::pfMultAccumulateShortTerm(in_rHead, in_bSubtract);
+}
+
 inline quark::SFloatWords sFloatWords(const float* in_p) {
   return quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
 }
@@ -392,7 +400,7 @@ struct TDotNAA : SIsotopBuilt {
         // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
         SQuark p(h, aunProduct);
-        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
+        const quark::FMultAccumulateTerm fTerm = pfShortTerm<TPart<B>>(h, bSubtr);
         WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
           x.Set(pb);
           fTerm(s, SQuark(h, pa), t.re, p);

@@ -47,7 +47,7 @@ struct TMultAccumulateAAN : SIsotopBuilt {
         // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
         SQuark p(h, aunProduct);
-        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
+        const quark::FMultAccumulateTerm fTerm = pfShortTerm<Part>(h, bSubtr);
         WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
           SQuark t(h, pd);
           fTerm(t, SQuark(h, pa), b, p);

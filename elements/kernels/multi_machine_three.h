@@ -95,7 +95,7 @@ struct TMultAccumulateThree : SIsotopBuilt {
       const SQuark a = x.sElement().re;
       ulong aunProduct[machine_multi::kWidenedPartWords];
       SQuark p(h, aunProduct);
-      const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
+      const quark::FMultAccumulateTerm fTerm = machine_multi::pfShortTerm<Part>(h, bSubtr);
       WalkRuns(in_unCount, [&](const Part* pa, ulong* pd) {
         x.Set(pa);
         SQuark d(h, pd);

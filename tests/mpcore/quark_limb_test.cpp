@@ -267,14 +267,15 @@ std::uint32_t unDrawFloatBits(CQuarkSource& src) {
   return unSign | unExp << 23 | unFrac;
 }
 
-// The fused float term of {1, M}, M <= 4, against the short-factor term on the float entered by
-// SQuarkM1::roSetFloat: every word of t (zeros included) and every flag, over products near t
-// (cancellation to zero and deep cancellation), products that round up through every word, t
-// zero, and exponents at the range's edges (products out of range both ways); about 10^6 terms.
-TEST(QuarkLimbs, FusedFloatTermsMatchTheShortFactorTerm) {
-  const int nSeeds = 2000 / kScale, nTerms = 64;
-  for (unsigned M : {1u, 2u, 3u, 4u}) {
-    ForEachSeed(5151 + M, nSeeds, [&](CQuarkSource& src) {
+// The float terms (the fused one of {1, M}, M <= 4, and the term with a one-word product for
+// longer layouts) against the short-factor term on the float entered by SQuarkM1::roSetFloat:
+// every word of t (zeros included) and every flag, over products near t (cancellation to zero and
+// deep cancellation), products that round up through every word, t zero, and exponents at the
+// range's edges (products out of range both ways); about 2 10^6 terms.
+TEST(QuarkLimbs, FloatTermsMatchTheShortFactorTerm) {
+  const int nTerms = 64;
+  for (ulong M : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 12u, 16u, 20u, 24u, 32u, 33u, 64u}) {
+    ForEachSeed(5151 + M, (M <= 4 ? 2000 : 500) / kScale, [&](CQuarkSource& src) {
       for (int i = 0; i < nTerms; ++i) {
         const std::uint32_t unBits = unDrawFloatBits(src);
         const float f = std::bit_cast<float>(unBits);
@@ -318,17 +319,18 @@ TEST(QuarkLimbs, FusedFloatTermsMatchTheShortFactorTerm) {
             break;
         }
         for (bool bSubtract : {false, true}) {
-          CQuarkValue want = t, got = t, p(1, M);
-          SQuark vw = want.View(), vg = got.View(), vp = p.View();
+          CQuarkValue want = t, got = t, p(1, M), pg(1, M);
+          SQuark vw = want.View(), vg = got.View(), vp = p.View(), vpg = pg.View();
           const SQuark va = a.View();
           const ulong unWant =
               unFlagsOf([&] { quark::pfMultAccumulateShortTerm(t.head, bSubtract)(vw, va, b, vp); });
           const quark::SFloatWords w = quark::sFloatWords(unBits);
           const ulong unGot = unFlagsOf([&] {
-            quark::bDispatchFixed(vg, vg, vg, [&]<unsigned kM>() {
-              bSubtract ? quark::MultAccumulateFloatTerm<kM, true>(vg, va, w)
-                        : quark::MultAccumulateFloatTerm<kM, false>(vg, va, w);
-            });
+            if (!quark::bDispatchFixed(vg, vg, vg, [&]<unsigned kM>() {
+                  bSubtract ? quark::MultAccumulateFloatTerm<kM, true>(vg, va, w)
+                            : quark::MultAccumulateFloatTerm<kM, false>(vg, va, w);
+                }))
+              quark::pfMultAccumulateFloatTerm(t.head, bSubtract)(vg, va, b, vpg);
           });
           EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(a)
                                    << " b=" << std::hexfloat << f;
