@@ -366,7 +366,7 @@ quark::FMultAccumulateTerm pfShortTerm(const UQuarkHead& in_rHead, bool in_bSubt
                           : quark::pfMultAccumulateShortTerm(in_rHead, in_bSubtract);
 }
 
-inline quark::SFloatWords sFloatWords(const float* in_p) {
+[[gnu::always_inline]] inline quark::SFloatWords sFloatWords(const float* in_p) {
   return quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
 }
 
