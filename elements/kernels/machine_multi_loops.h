@@ -345,13 +345,14 @@ bool bWidenedTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD) {
          in_rD.unMantissaWords >= TEntry<Part>::kMantissaWords && in_rD.unGetWords() <= kWidenedPartWords;
 }
 
+// Whether a machine part takes the core's float terms.
+template <class Part>
+inline constexpr bool kFloatTerm = std::is_same_v<Part, float>;
+
 // Calls in_f.template operator()<M>() and answers true where a real term of a float with an
 // operand of layout in_rA into a D of layout in_rD takes the core's fused float term of {1, M}
 // (M <= 4): the float's words in registers, the product passed to the sum unstored; the same
 // words as the short-factor term. Callers ask for float parts only (kFloatTerm).
-template <class Part>
-inline constexpr bool kFloatTerm = std::is_same_v<Part, float>;
-
 template <class F>
 bool bWithFloatTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD, F&& in_f) {
   const SQuark probe(in_rD, nullptr);
