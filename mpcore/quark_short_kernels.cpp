@@ -200,7 +200,7 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateFloatTerm(const UQuarkHead& in
 
 void quark::MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatWords& in_b,
                                               bool in_bSubtract) {
-  ulong aunB[2] = {in_b.unExponent, in_b.unMantissa}, aunProduct[5];
+  ulong aunB[2] = {in_b.unExponent, in_b.unMantissa}, aunProduct[5];  // {1, M <= 4}
   const SQuark b(theQuarkHeadM1, aunB);
   SQuark p(*t.pHead, aunProduct);
   pfMultAccumulateShortTerm(*t.pHead, in_bSubtract)(t, a, b, p);

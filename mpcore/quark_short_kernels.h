@@ -30,12 +30,13 @@ FMultAccumulateTerm pfMultAccumulateShortTerm(const UQuarkHead& in_rHead, bool i
 // lengths its product takes b's single word by itself; the same words and flags.
 FMultAccumulateTerm pfMultAccumulateFloatTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
 
-// The same term for t and a of one layout {1, M}, M <= 4 (quark::bDispatchFixed's), and a float's
-// {1, 1} words in registers: the exact product rounded there and passed to the sum unstored. A
-// product outside the range takes the term above, with its flag and its zero product.
+// The short-factor term on a float's words, for t and a of {1, M}, M <= 4, out of line.
 void MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatWords& in_b,
                                        bool in_bSubtract);
 
+// The same term for t and a of one layout {1, M}, M <= 4 (quark::bDispatchFixed's), and a float's
+// {1, 1} words in registers: the exact product rounded there and passed to the sum unstored. A
+// product outside the range takes the short-factor term, with its flag and its zero product.
 template <unsigned M, bool bSubtract>
 [[gnu::always_inline]] inline void MultAccumulateFloatTerm(SQuark& t, const SQuark& a,
                                                            const SFloatWords& in_b) {
