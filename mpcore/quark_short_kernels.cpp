@@ -111,15 +111,19 @@ template <ulong kM>
 [[gnu::noinline, gnu::hot]] void MultiplyByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
   constexpr ulong nA = (kM + 1) / 2;
   constexpr bool kOdd = (kM & 1) != 0;
-  uint64 A[nA];
-  LoadMagnitude<kM>(x.puMantissa(), kM, A, nA);
+  const ulong* px = x.puMantissa();
+  // x's magnitude limb by limb (the last one half filled for odd kM).
+  const auto A = [px](ulong K) -> uint64 {
+    const uint64 a = kOdd && K == nA - 1 ? uint64(px[2 * K]) << 32 : unLoadPair(px + 2 * K);
+    return K == 0 ? a & 0x7FFFFFFFFFFFFFFFull : a;
+  };
   const uint64 b = uint64(y.puWords[1] & kMagnitudeMask) << 33;  // its leading one at bit 63
   // R[0 .. nA]: the whole product, its leading one at bit 62 (hb) or 61 of R[0].
   uint64 R[nA + 1];
   uint64 unCarry = 0;
   Unrolled<nA>(nA, [&](ulong i) {
     const ulong K = nA - 1 - i;
-    const u128 t = u128(A[K]) * b + unCarry;
+    const u128 t = u128(A(K)) * b + unCarry;
     R[K + 1] = uint64(t);
     unCarry = uint64(t >> 64);
   });
