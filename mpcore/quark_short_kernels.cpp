@@ -108,7 +108,7 @@ void ShortOfLength(SQuark& dst, const SQuark& x, const SQuark& y) {
 // stored before the exponent is checked), with y's word moved to the top of its limb, so that the
 // product's leading one needs at most a one-bit shift.
 template <ulong kM>
-[[gnu::noinline, gnu::hot]] void MultiplyByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::always_inline]] inline void MultiplyByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
   constexpr ulong nA = (kM + 1) / 2;
   constexpr bool kOdd = (kM & 1) != 0;
   const ulong* px = x.puMantissa();
