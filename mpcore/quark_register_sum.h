@@ -1,10 +1,16 @@
 #pragma once
 // The magnitude sum of two values of one layout {1, M} with a mantissa length M of its own kernel,
-// held in 64-bit limbs that the compiler keeps in registers: the operands aligned by one
-// word-and-bit shift pass, the frame of M + 1 words (the mantissa and the guard word) added or
+// held in 64-bit limbs: both operands loaded and the smaller one aligned by one shift pass (two
+// limbs at a time in vector registers when the exponents are less than a limb apart, else through
+// a zero-padded copy), the frame of M + 1 words (the mantissa and the guard word) added or
 // subtracted with one carry chain, and the frame normalised and rounded in one pass: a branch for
-// each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as
-// the general limb loop.
+// each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as the
+// general limb loop.
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
@@ -17,6 +23,55 @@ template <ulong kM>
   Unrolled<kM / 2>(kM / 2, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
   if constexpr (kM & 1) out_pu[kM / 2] = uint64(in_pu[kM - 1]) << 32;
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
+}
+
+// out[j] := (in[j - 1] : in[j]) >> r for j < kN, in[-1] read as 0: plain shifts, which issue
+// faster than the double-width shift instructions.
+template <ulong kN>
+[[gnu::always_inline]] inline void ShiftLimbsRight(const uint64* in_pu, unsigned r,
+                                                   uint64* out_pu) {
+  const unsigned rl = (64 - r) & 63;
+  const uint64 unHighMask = r ? ~uint64(0) : 0;  // for r = 0 nothing comes from the limb above
+  Unrolled<kN>(kN, [&](ulong j) {
+    out_pu[j] = (in_pu[j] >> r) | (j ? (in_pu[j - 1] << rl) & unHighMask : 0);
+  });
+}
+
+#if defined(__SSE2__)
+// Limbs 2k and 2k + 1 of a magnitude of kM words, zero beyond it, the sign bit cleared: a word
+// pair's swap is one shuffle of two limbs at a time, and no load reaches past the words.
+template <ulong kM>
+[[gnu::always_inline]] inline __m128i LoadLimbPair(const ulong* in_pu, ulong k) {
+  const ulong w = 4 * k;
+  __m128i v;
+  if (w + 4 <= kM) {
+    v = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+  } else if (w + 3 == kM) {
+    const __m128i lo =
+        _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+    v = _mm_unpacklo_epi64(lo, _mm_slli_epi64(_mm_cvtsi32_si128(int(in_pu[w + 2])), 32));
+  } else if (w + 2 == kM) {
+    v = _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+  } else if (w + 1 == kM) {
+    v = _mm_slli_epi64(_mm_cvtsi32_si128(int(in_pu[w])), 32);
+  } else {
+    v = _mm_setzero_si128();
+  }
+  if (k == 0) v = _mm_and_si128(v, _mm_set_epi64x(-1, 0x7FFFFFFFFFFFFFFFll));
+  return v;
+}
+#endif
+
+// The words of a value of layout {1, kM}, copied (in may be out).
+template <ulong kM>
+[[gnu::always_inline]] inline void CopyQuarkWords(const ulong* in_pu, ulong* out_pu) {
+  if (in_pu == out_pu) return;
+  Unrolled<(kM + 1) / 2>((kM + 1) / 2, [&](ulong j) {
+    uint64 v;
+    std::memcpy(&v, in_pu + 2 * j, sizeof v);
+    std::memcpy(out_pu + 2 * j, &v, sizeof v);
+  });
+  if constexpr (!(kM & 1)) out_pu[kM] = in_pu[kM];
 }
 
 // dst := x ± y by magnitudes (x plays "this"), all three of layout {1, kM}, both operands non-zero;
@@ -34,42 +89,77 @@ template <ulong kM>
   const bool bOtherLarger = py[0] > px[0];
   const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
   if (a >= 32 * kM) [[unlikely]] {
-    if (!bOtherLarger) {
-      if (dst.puWords != px) std::memmove(dst.puWords, px, (kM + 1) * sizeof(ulong));
-      return;
-    }
+    if (!bOtherLarger) return CopyQuarkWords<kM>(px, dst.puWords);
     const ulong unFirst =
         (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
-    if (dst.puWords != py) std::memmove(dst.puWords + 2, py + 2, (kM - 1) * sizeof(ulong));
-    dst.puWords[0] = py[0];
+    CopyQuarkWords<kM>(py, dst.puWords);
     dst.puWords[1] = unFirst;
     return;
   }
   const ulong* pL = bOtherLarger ? py : px;
   const ulong* pS = bOtherLarger ? px : py;
-  uint64 L[kF];
-  LoadLimbsOf<kM>(pL + 1, L);
-  if constexpr (!kOdd) L[kF - 1] = 0;
-  // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
-  uint64 Sp[kL + kF];
-  Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-  LoadLimbsOf<kM>(pS + 1, Sp + kL);
-  if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
-  const uint64* Sq = Sp + kL - (a >> 6);
   const unsigned r = a & 63;
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
-  uint64 Sh[kF];
-  Unrolled<kF>(kF, [&](ulong j) {
-    // Nothing below the guard word (the last limb's low half for even kM).
-    const uint64 unMask = !kOdd && j == kF - 1 ? 0xFFFFFFFF00000000ull : ~uint64(0);
-    Sh[j] = (unFunnelRight(Sq[sint64(j) - 1], Sq[j], r) & unMask) ^ unInvert;
-  });
+  // R := L + (Sh ^ unInvert) + in_bSubtract from the last limb up, c the carry out. Both operands
+  // are formed before: loading a limb rotates its words, and a rotation (as any shift) would
+  // clobber the carry flag inside the chain.
   uint64 R[kF];
   unsigned char c = in_bSubtract;
-  Unrolled<kF>(kF, [&](ulong i) {
-    const ulong j = kF - 1 - i;
-    c = ucAddCarry(L[j], Sh[j], c, R[j]);
-  });
+  const auto Chain = [&](auto in_fL, auto in_fSh) __attribute__((always_inline)) {
+    Unrolled<kF>(kF, [&](ulong i) {
+      const ulong j = kF - 1 - i;
+      uint64 t;  // not R[j] itself, so that short frames stay in registers
+      c = ucAddCarry(in_fL(j), in_fSh(j), c, t);
+      R[j] = t;
+    });
+  };
+#if defined(__SSE2__)
+  if (a < 64) [[likely]] {
+    // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair loaded before.
+    // The chain takes its limbs out of the vector registers: no flag is touched on the way.
+    constexpr ulong kP = (kF + 1) / 2;
+    const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
+    const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
+    __m128i vPrev = _mm_setzero_si128();
+    __m128i vL[kP], vSh[kP];
+    Unrolled<kP>(kP, [&](ulong k) {
+      const __m128i v = LoadLimbPair<kM>(pS + 1, k);
+      __m128i t = _mm_or_si128(_mm_srl_epi64(v, vR),
+                               _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(
+                                                 _mm_castsi128_pd(vPrev), _mm_castsi128_pd(v), 1)),
+                                             vRl));
+      // Nothing below the guard word (the last limb's low half for even kM). A difference is the
+      // sum with the complement plus one, so that the choice costs no branch.
+      if (!kOdd && 2 * k + 1 >= kF - 1)
+        t = _mm_and_si128(t, 2 * k == kF - 1 ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
+                                             : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
+      vSh[k] = _mm_xor_si128(t, vInvert);
+      vL[k] = LoadLimbPair<kM>(pL + 1, k);
+      vPrev = v;
+    });
+    const auto Lane = [](const __m128i* in_pv, ulong j) __attribute__((always_inline)) {
+      const __m128i v = in_pv[j / 2];
+      return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
+    };
+    Chain([&](ulong j) { return Lane(vL, j); }, [&](ulong j) { return Lane(vSh, j); });
+  } else
+#endif
+  {
+    uint64 L[kF], Sh[kF];
+    LoadLimbsOf<kM>(pL + 1, L);
+    if constexpr (!kOdd) L[kF - 1] = 0;
+    // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+    uint64 Sp[kL + kF];
+    Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+    LoadLimbsOf<kM>(pS + 1, Sp + kL);
+    if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
+    ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
+    if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
+    Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+    // Kept in memory, so that the chain is add-with-carry and stores only.
+    __asm__("" : "+m"(L), "+m"(Sh));
+    Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
+  }
   bool bFlip = bOtherLarger;
   if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
     // Equal exponents and a larger other: the magnitude of the negative difference.
@@ -79,16 +169,18 @@ template <ulong kM>
   }
   sint64 e = sint64(pL[0]);
   constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
-  uint64 O[kL];
+  // The mantissa normalised in R's first kL limbs, and its rounding bit.
   uint64 unRound;
   if (R[0] >> 62 == 1) [[likely]] {
     // The guard word's top bit rounds.
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = R[j]; });
     unRound = (kOdd ? R[kF - 1] >> 31 : R[kF - 1] >> 63) & 1;
   } else if (R[0] >> 63) {
     // A carry out of the leading bit: one bit right, the mantissa's last bit rounds.
     unRound = (R[kL - 1] & kWordLsb) != 0;
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0); });
+    Unrolled<kL>(kL, [&](ulong i) {
+      const ulong j = kL - 1 - i;
+      R[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0);
+    });
     ++e;
   } else {
     // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
@@ -105,18 +197,22 @@ template <ulong kM>
     const ulong T = 64 * q + ulong(__builtin_clzll(Rp[q])) - 1;
     const uint64* Rq = Rp + (T >> 6);
     const unsigned sh = T & 63;
-    Unrolled<kL>(kL, [&](ulong j) { O[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
-    unRound = kOdd ? (O[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
+    Unrolled<kL>(kL, [&](ulong j) { R[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
+    unRound = kOdd ? (R[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
     e -= sint64(T);
     if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
   }
-  if constexpr (kOdd) O[kL - 1] &= 0xFFFFFFFF00000000ull;
+  if constexpr (kOdd) R[kL - 1] &= 0xFFFFFFFF00000000ull;
   // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
-  if (ucAddCarry(O[kL - 1], unRound * kWordLsb, 0, O[kL - 1])) [[unlikely]] {
+  if (ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, R[kL - 1])) [[unlikely]] {
     unsigned char cr = 1;
-    for (ulong j = kL - 1; j-- > 0 && cr;) cr = ucAddCarry(O[j], 0, cr, O[j]);
-    if (O[0] >> 63) {
-      O[0] = uint64(kQuarkLeadBit) << 32;
+    Unrolled<kL - 1>(kL - 1, [&](ulong i) {
+      uint64 t;
+      cr = ucAddCarry(R[kL - 2 - i], 0, cr, t);
+      R[kL - 2 - i] = t;
+    });
+    if (R[0] >> 63) {
+      R[0] = uint64(kQuarkLeadBit) << 32;
       ++e;
     }
   }
@@ -124,9 +220,9 @@ template <ulong kM>
   const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
   ulong* pd = dst.puWords;
   pd[0] = ulong(e);
-  O[0] |= (uint64(unSign) << 32) ^ unFlip;
-  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, O[j]); });
-  if constexpr (kOdd) pd[kM] = ulong(O[kL - 1] >> 32);
+  R[0] |= (uint64(unSign) << 32) ^ unFlip;
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
+  if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
 }
 
 }  // namespace velmora::quark

@@ -15,6 +15,7 @@
 #include "elements/isotop_walk.h"
 #include "elements/kernels/machine_values.h"
 #include "elements/kernels/multi_loops.h"
+#include "mpcore/quark_complex.h"
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_short_kernels.h"
 
@@ -414,10 +415,42 @@ struct TDotNAA : SIsotopBuilt {
       }, in_rB.sRun(), in_rA.sRun());
     } else {
       const SElement p = multi::sElement(io_rD, puScratch);
-      WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
-        x.Set(pb);
+      const auto Term = [&](ulong* pa) {
         multi::FormComplexProduct<bConj>(p, multi::sElement(in_rA, pa), t);
         multi::Accumulate<bSubtr>(d, p);
+      };
+      if constexpr (kComplexMachine<B> && multi::kComplex<A>) {
+        // A and D of one layout {1, M}: the core's run of complex terms, where it serves; a term
+        // it does not take goes through the steps above. For M <= 4 the pair is widened into that
+        // layout, for the run's fixed kernels (its products are exact before they round, as the
+        // short factor's are); a longer layout takes the entered pair, a short factor.
+        const UQuarkHead& h = io_rD.head;
+        if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
+          if (h.unMantissaWords <= 4) {
+            quark::SComplexTermRun run(h, bConj, bSubtr);
+            TWidened<TPart<B>, true, true> y(h);
+            const ulong* pw = y.sElement().re.puWords;
+            WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+              y.Set(pb);
+              if (run.bTerm(d.re.puWords, pa, pw)) return;
+              x.Set(pb);
+              Term(pa);
+            }, in_rB.sRun(), in_rA.sRun());
+            return;
+          }
+          quark::SComplexTermRun run(h, bConj, bSubtr, &TEntry<TPart<B>>::rHead());
+          if (run.bServes()) {
+            WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+              x.Set(pb);
+              if (!run.bTerm(d.re.puWords, pa, t.re.puWords)) Term(pa);
+            }, in_rB.sRun(), in_rA.sRun());
+            return;
+          }
+        }
+      }
+      WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
+        x.Set(pb);
+        Term(pa);
       }, in_rB.sRun(), in_rA.sRun());
     }
   }

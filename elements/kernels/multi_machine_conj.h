@@ -6,6 +6,7 @@
 // machine operand the conjugated one.
 #include "elements/kernels/machine_multi_loops.h"
 #include "elements/kernels/multi_loops.h"
+#include "mpcore/quark_complex.h"
 
 namespace velmora::multi_machine {
 
@@ -64,11 +65,26 @@ struct TConjMultAccumulate : SIsotopBuilt {
           return;
         }
       }
-      Walk([&](const Part* pa, ulong* pb, ulong* pd) {
-        x.Set(pa);
+      const auto Term = [&](ulong* pb, ulong* pd) {
         multi::CopyWords(a.re.puWords, io_rD.unWordsPerElement, t.re.puWords);
         ConjMultiply(t, multi::sElement(in_rB, pb));
         multi::Accumulate<bSubtr>(multi::sElement(io_rD, pd), t);
+      };
+      if constexpr (multi::kComplex<B>) {
+        // A complex b of D's layout: the core's run of complex terms of one layout, where it
+        // serves; a term it does not take goes through the steps above.
+        quark::SComplexTermRun run(h, true, bSubtr);
+        if (run.bServes() && multi::bSameLayout(in_rB.head, h)) {
+          Walk([&](const Part* pa, ulong* pb, ulong* pd) {
+            x.Set(pa);
+            if (!run.bTerm(pd, a.re.puWords, pb)) Term(pb, pd);
+          });
+          return;
+        }
+      }
+      Walk([&](const Part* pa, ulong* pb, ulong* pd) {
+        x.Set(pa);
+        Term(pb, pd);
       });
       return;
     }

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 #include <mpc.h>
 
-#include <random>
+#include <xmmintrin.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "mpcore/quark_complex.h"
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_head.h"
 #include "runtime/fp_status.h"
@@ -421,6 +428,148 @@ TEST(QuarkComplex, RetryWithAWiderExponentAndPendingFlags) {
   big.View().roComplexMultUpdate(big.View());
   EXPECT_EQ(uiClearFpStatus(), kFpOverflow);
   EXPECT_TRUE(big.Part(true).bIsZero() || big.Part(false).bIsZero());
+}
+
+// The run of complex terms against the steps it stands for (t := a, t := t·b or conj(t)·b by the
+// core's complex kernel, c ± t imaginary part first), on sequences of terms of {1, M},
+// M = 1 … 5, 8, 20: c's words after every term, and the raw status and unLastFpStatus after the sequence, with raw
+// flags pending on entry (inexact or denormal alone too). Exponents central, at the bound where the
+// run stops taking a term (2^29), or near the range's ends (products that overflow or underflow in
+// one part only); zero parts with stale words; sums that cancel exactly; b in c's words; a short b,
+// widened into the layout or at its own, against the steps on the short value.
+TEST(QuarkComplex, TermRunGivesTheWordsAndStatusOfTheSteps) {
+  std::mt19937_64 rng(7117);
+  const sint64 kBound = sint64(1) << 29, kTop = (sint64(1) << 31) - 1;
+  int nTaken = 0, nLeft = 0;
+  for (int iSeq = 0; iSeq < 6000; ++iSeq) {
+    const ulong aunM[] = {1, 2, 3, 4, 5, 8, 20};
+    const ulong M = aunM[iSeq % 7], w = 1 + M;
+    const bool bConj = (iSeq / 7) % 2 != 0, bSubtr = (iSeq / 14) % 2 != 0, bDot = (iSeq / 28) % 2 != 0;
+    const UQuarkHead head(1, M);
+    const int aCounts[] = {1, 2, 3, 4, 7, 24};
+    const std::size_t nTerms = std::size_t(aCounts[rng() % 6]);
+    const int iKind = int(rng() % 4);  // 0 central, 1 at the bound, 2 near the ends, 3 mixed
+    const auto Exponent = [&] {
+      const int k = iKind == 3 ? int(rng() % 3) : iKind;
+      const sint64 d = sint64(rng() % 5) - 2;
+      switch (k) {
+        case 0: return sint64(rng() % 601) - 300 + (rng() % 4 == 0 ? kBound - 400 : 0);
+        case 1: return (rng() & 1 ? kBound : -kBound) + d;
+        default: return rng() & 1 ? kTop - sint64(rng() % 3) : -kTop - 1 + sint64(rng() % 3);
+      }
+    };
+    const auto DrawComplex = [&](ulong* pu) {
+      for (const ulong o : {ulong(0), w}) {
+        SQuark part(head, pu + o);
+        Randomise(rng, part, 0, 0);
+        SetExponent(part.puWords, 1, Exponent());
+        if (rng() & 1) part.roNegateUpdate();
+        if (rng() % 6 == 0) {
+          part.puWords[0] = ulong(rng());
+          part.SetZero();
+        }
+      }
+    };
+    std::vector<ulong> va(nTerms * 2 * w), vb(nTerms * 2 * w), vc((bDot ? 1 : nTerms) * 2 * w);
+    for (std::size_t k = 0; k < nTerms; ++k) {
+      DrawComplex(&va[k * 2 * w]);
+      DrawComplex(&vb[k * 2 * w]);
+    }
+    for (std::size_t o = 0; o < vc.size(); o += 2 * w) DrawComplex(&vc[o]);
+    // A short b (a machine pair widened into {1, M}): its mantissa words past the first one or two
+    // zero, and the steps take it at that short layout, as the loops' general steps do.
+    const ulong unShort = M >= 2 && rng() % 3 == 0 ? 1 + ulong(rng() % std::min<ulong>(M - 1, 2)) : 0;
+    const UQuarkHead shortHead(1, unShort);
+    for (std::size_t k = 0; unShort != 0 && k < nTerms; ++k)
+      for (const ulong o : {ulong(0), w}) std::fill_n(&vb[k * 2 * w + o + 1 + unShort], M - unShort, 0u);
+    // The run given the short b itself, at its layout, half the time.
+    const bool bCompact = unShort != 0 && rng() % 2 == 0;
+    std::vector<ulong> vbCompact(nTerms * 2 * (1 + unShort));
+    for (std::size_t k = 0; bCompact && k < nTerms; ++k)
+      for (const ulong o : {ulong(0), w})
+        std::copy_n(&vb[k * 2 * w + o], 1 + unShort, &vbCompact[(2 * k + (o ? 1 : 0)) * (1 + unShort)]);
+    // b taken from c's own words at these terms.
+    std::vector<bool> vShared(nTerms);
+    for (std::size_t k = 0; k < nTerms; ++k) vShared[k] = !bCompact && rng() % 8 == 0;
+    std::vector<ulong> t(2 * w), vShortB(2 * (1 + unShort));
+    const auto Steps = [&](ulong* pc, const ulong* pa, const ulong* pb) {
+      std::copy_n(pa, 2 * w, t.data());
+      SQuark tt(head, t.data());
+      SQuark b(head, const_cast<ulong*>(pb));
+      if (unShort != 0 && pb != pc) {
+        std::copy_n(pb, 1 + unShort, vShortB.data());
+        std::copy_n(pb + w, 1 + unShort, vShortB.data() + 1 + unShort);
+        b = SQuark(shortHead, vShortB.data());
+      }
+      if (bConj)
+        tt.roComplexConjMultUpdate(b);
+      else
+        tt.roComplexMultUpdate(b);
+      for (const ulong o : {w, ulong(0)}) {
+        SQuark part(head, pc + o);
+        const SQuark term(head, t.data() + o);
+        if (bSubtr)
+          part.roSubtrUpdate(term);
+        else
+          part.roAddUpdate(term);
+      }
+    };
+    // A sum that cancels exactly: c set to the term (subtracted) or its negative (added).
+    if (rng() % 4 == 0 && !vShared[0]) {
+      ulong* pc = vc.data();
+      std::fill_n(pc, 2 * w, 0u);
+      Steps(pc, va.data(), vb.data());
+      if (!bSubtr)
+        for (const ulong o : {ulong(0), w}) SQuark(head, pc + o).roNegateUpdate();
+    }
+    const unsigned uPending = unsigned(rng() % 64);
+    const ulong unLastBefore = ulong(rng() % 0x20);
+    const auto Sequence = [&](std::vector<ulong>& c, bool bRun) {
+      quark::SComplexTermRun run(head, bConj, bSubtr, bCompact ? &shortHead : nullptr);
+      _mm_setcsr((_mm_getcsr() & ~0x3Fu) | uPending);
+      unLastFpStatus = unLastBefore;
+      std::vector<std::vector<ulong>> vAfter;
+      for (std::size_t k = 0; k < nTerms; ++k) {
+        ulong* pc = &c[bDot ? 0 : k * 2 * w];
+        const ulong* pa = &va[k * 2 * w];
+        const ulong* pb = vShared[k] ? pc : &vb[k * 2 * w];
+        if (!bRun) {
+          Steps(pc, pa, pb);
+        } else if (run.bTerm(pc, pa, bCompact ? &vbCompact[k * 2 * (1 + unShort)] : pb)) {
+          ++nTaken;
+        } else {
+          ++nLeft;
+          Steps(pc, pa, pb);
+        }
+        vAfter.emplace_back(pc, pc + 2 * w);
+      }
+      const unsigned uStatus = _mm_getcsr() & 0x3Fu;
+      const ulong unLast = unLastFpStatus;
+      ClearFpStatusStub();
+      return std::make_tuple(vAfter, uStatus, unLast);
+    };
+    std::vector<ulong> cRef = vc, cRun = vc;
+    const auto ref = Sequence(cRef, false);
+    const auto got = Sequence(cRun, true);
+    const std::string sWhere = "sequence " + std::to_string(iSeq) + " M " + std::to_string(M);
+    ASSERT_EQ(std::get<0>(got), std::get<0>(ref)) << sWhere;
+    ASSERT_EQ(std::get<1>(got), std::get<1>(ref)) << sWhere << " pending " << uPending;
+    ASSERT_EQ(std::get<2>(got), std::get<2>(ref)) << sWhere;
+  }
+  EXPECT_GT(nTaken, 5000);
+  EXPECT_GT(nLeft, 5000);
+}
+
+// Layouts the run does not serve: two exponent words, or more mantissa words than its stack holds.
+TEST(QuarkComplex, TermRunServesOneExponentWordAndThirtyTwoMantissaWordsAtMost) {
+  for (const UQuarkHead h : {UQuarkHead(2, 1), UQuarkHead(2, 4), UQuarkHead(1, 33), UQuarkHead(3, 20)})
+    EXPECT_FALSE(quark::SComplexTermRun(h, true, false).bServes()) << h.unExponentWords << h.unMantissaWords;
+  for (const UQuarkHead h : {UQuarkHead(1, 1), UQuarkHead(1, 4), UQuarkHead(1, 5), UQuarkHead(1, 32)})
+    EXPECT_TRUE(quark::SComplexTermRun(h, false, true).bServes()) << h.unExponentWords << h.unMantissaWords;
+  // b no longer than a and c.
+  const UQuarkHead h4(1, 4), h5(1, 5), h2(1, 2);
+  EXPECT_FALSE(quark::SComplexTermRun(h4, true, true, &h5).bServes());
+  EXPECT_TRUE(quark::SComplexTermRun(h4, true, true, &h2).bServes());
 }
 
 }  // namespace

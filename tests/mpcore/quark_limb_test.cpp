@@ -451,22 +451,69 @@ void GeneralTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p, bool in
   }
 }
 
-// An operand of one layout with a mantissa of all ones (a carry through every word) or of a single
-// high bit, at times.
+// Sums of one layout whose smaller operand, aligned by up to two limbs, leaves a guard word of
+// exactly one half (or of zero) with bits below it: the result is rounded by the guard word alone,
+// the bits below it take no part. Every alignment, both operand orders, sums and differences, in
+// place, against the word-at-a-time reference and the general limb loop.
+TEST(QuarkLimbs, SumsOfOneLayoutRoundByTheGuardWordAlone) {
+  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
+  CQuarkSource src(1607);
+  for (ulong M : aLengths)
+    for (ulong i = 0; i < 8 * 160 && !::testing::Test::HasFailure(); ++i) {
+      const ulong a = i % 160;
+      CQuarkValue big(1, M), small(1, M);
+      ulong* pb = big.vWords.data() + 1;
+      ulong* ps = small.vWords.data() + 1;
+      for (ulong k = 0; k < M; ++k) pb[k] = src.Word();
+      pb[0] = 0xC0000000u | (pb[0] & 0x3FFFFFFFu);
+      // The lone bits land on the guard word's top bit and just below the guard word.
+      for (ulong k = 0; k < M; ++k) ps[k] = src.Below(2) ? src.Word() : 0;
+      ps[0] = (src.Below(2) ? 0xC0000000u : 0x40000000u) | (ps[0] & 0x3FFFFFFFu);
+      const unsigned sh = unsigned(a % 32);
+      ps[M - 2] = sh ? 1u << (sh - 1) : 0x80000000u;
+      ps[M - 1] = src.Below(2) ? 1u << src.Below(sh ? sh : 1) : 1u;
+      SetExponent(big, 0);
+      SetExponent(small, -s128(a));
+      for (int iOrder = 0; iOrder < 2; ++iOrder) {
+        const CQuarkValue& x = iOrder ? small : big;
+        const CQuarkValue& y = iOrder ? big : small;
+        ExpectSameAsReference("add", x, y, 0, AddReference, {Add, AddLoop});
+        ExpectSameAsReference("subtract", x, y, 0, SubtractReference, {Subtract, SubtractLoop});
+      }
+    }
+}
+
+// An operand of one layout with a mantissa of all ones (a carry through every word), of a single
+// high bit, or of a high bit and a lone low bit in the last word (aligned by less than a limb, its
+// bits below the guard word may be all that is left of it), at times.
 CQuarkValue DrawEdgeMantissa(CQuarkSource& src, CQuarkValue v) {
   if (v.bIsZero() || src.Below(8) != 0) return v;
   ulong* pu = v.vWords.data() + v.E();
-  const bool bOnes = src.Below(2) != 0;
+  const std::uint64_t uShape = src.Below(3);
+  const bool bOnes = uShape == 0;
   for (ulong k = 1; k < v.M(); ++k) pu[k] = bOnes ? 0xFFFFFFFFu : 0;
   pu[0] = (pu[0] & 0x80000000u) | (bOnes ? 0x7FFFFFFFu : 0x40000000u);
+  if (uShape == 2 && v.M() > 1) pu[v.M() - 1] = 1u << src.Below(32);
   return v;
+}
+
+// An operand whose exponent lies less than a limb (64 bits) from a's, on either side, where the
+// sums of one layout align by a shift within a limb.
+CQuarkValue DrawWithinALimb(CQuarkSource& src, const CQuarkValue& a, ulong E, ulong M) {
+  CQuarkValue b = src.Draw(E, M);
+  if (a.bIsZero() || b.bIsZero()) return b;
+  s128 x = sGetExponent(a) + static_cast<s128>(src.Below(127)) - 63;
+  if (x > sDrawLimit(E)) x = sDrawLimit(E);
+  if (x < -sDrawLimit(E) - 1) x = -sDrawLimit(E) - 1;
+  SetExponent(b, x);
+  return b;
 }
 
 // The kernels of the fixed layouts and of the mantissa lengths of their own (sums in registers for
 // one exponent word, the multiply-accumulate term chosen once, fused for {1, M}, M <= 4) against
 // the general limb loops, which the wordwise test above holds to the reference: 10^6 sums and 10^6
-// terms over E = 1, 2, near and far exponents, cancellation, carries through all-ones mantissas,
-// range edges, results in place and apart.
+// terms over E = 1, 2, near and far exponents (and exponents less than a limb apart), cancellation,
+// carries through all-ones mantissas, range edges, results in place and apart.
 TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
   const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
   for (ulong M : aLengths)
@@ -476,10 +523,11 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
       ForEachSeed(3301 + 10 * M + E, nCases, [&](CQuarkSource& src) {
         for (int iPair = 0; iPair < 10; ++iPair) {
           const CQuarkValue a = DrawEdgeMantissa(src, src.Draw(E, M));
-          const std::uint64_t uKind = src.Below(8);
+          const std::uint64_t uKind = src.Below(10);
           const CQuarkValue b = DrawEdgeMantissa(
               src, uKind < 3   ? DrawCancelling(src, a, E, M)
                    : uKind < 7 ? src.DrawNear(E, M, sGetExponent(a))
+                   : uKind < 9 ? DrawWithinALimb(src, a, E, M)
                                : src.Draw(E, M));
           if (!a.bIsZero() && !b.bIsZero()) {
             const bool bSubtract = src.Below(2) != 0;

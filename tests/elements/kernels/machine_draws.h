@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
@@ -100,6 +102,74 @@ void ExpectTermsWithinBound(std::uint64_t in_unSeed, Call in_call) {
       ExpectProductWithinBound(q, x, true, D.Element(0), M);
     else
       ExpectProductWithinBound(x, q, false, D.Element(0), M);
+  });
+}
+
+// Terms of a complex machine pair run with a complex multi-precision operand X of D's layout
+// {1, M}, M = 1 … 4, 8, 20 (where the loops take the core's run of complex terms, which leaves the status
+// protocol out once it has settled), replayed on the kit's models word and flag for flag: each part
+// of X and D central, near the exponent 2^29 where the run stops taking terms, or at the range's
+// ends (a product that overflows or underflows in one part only); flags pending on entry, which the
+// complex products raise again (zero-divide as invalid). in_call(pair run, X, n, D, bSubtr, bDot)
+// forms D[k] ± term (X single) or D ± Σ term (X a run), the term conj(pair)·X with bPairConj, else
+// conj(X)·pair.
+template <class Part, bool bPairConj, class Call>
+void ReplayTermsAtTheBound(std::uint64_t in_unSeed, bool in_bAlsoAAN, Call in_call) {
+  const s128 sBound = s128(1) << 29, sTop = sDrawLimit(1);
+  ForEachSeed(in_unSeed, 400, [&](CQuarkSource& src) {
+    const ulong aunM[] = {1, 2, 3, 4, 8, 20};
+    const ulong M = aunM[src.Below(std::size(aunM))];
+    const bool bSubtr = src.Below(2), bDot = !in_bAlsoAAN || src.Below(2);
+    const uint64 n = 17;
+    const SRunShape s{1, M, true};
+    const auto DrawX = [&] {
+      CQuarkValue v(1, M, 2);
+      for (const bool bReal : {true, false}) {
+        const bool bUp = src.Below(2);
+        const s128 x = src.Below(3) == 0   ? 0
+                       : src.Below(4) == 0 ? (bUp ? sTop : -sTop - 1)
+                                           : (bUp ? sBound : -sBound);
+        CQuarkValue p = src.DrawNear(1, M, x);
+        if (src.Below(10) == 0) p.vWords[1] = 0;
+        SetPart(v, bReal, p);
+      }
+      return v;
+    };
+    std::vector<Part> v(2 * n);
+    for (Part& x : v) x = xDraw<Part>(src);
+    TMachineRun<Part> pair(true, v);
+    CRun X(s, bDot ? n : 1), D(s, bDot ? 1 : n);
+    for (uint64 k = 0; k < (bDot ? n : 1); ++k) X.SetElement(k, DrawX());
+    for (uint64 k = 0; k < (bDot ? 1 : n); ++k) D.SetElement(k, DrawX());
+    ulong unFlags = 0;
+    std::vector<CQuarkValue> vExpected;
+    CQuarkValue sum = D.Element(0);
+    for (uint64 k = 0; k < n; ++k) {
+      const CQuarkValue a = Entered(pair.pd(k), true), x = X.Element(bDot ? k : 0);
+      CQuarkValue d = bDot ? sum : D.Element(k);
+      if constexpr (bPairConj)
+        ModelTerm(d, a, x, bSubtr, true, unFlags);
+      else
+        ModelTerm(d, x, a, bSubtr, true, unFlags);
+      if (bDot)
+        sum = d;
+      else
+        vExpected.push_back(d);
+    }
+    const int iPending = int(src.Below(5)) - 1;  // none, underflow, overflow, zero-divide, invalid
+    const ulong aunPending[] = {0, kFpUnderflow, kFpOverflow, kFpInvalid, kFpInvalid};
+    uiClearFpStatus();
+    if (iPending >= 0) RaiseFpException(iPending);
+    in_call(pair.Object(), X.rObject(), ulong(n), D.rObject(), bSubtr, bDot);
+    const ulong unGot = uiClearFpStatus();
+    const std::string sWhere =
+        "M " + std::to_string(M) + (bSubtr ? " subtr" : " add") + (bDot ? " NAA" : " AAN");
+    if (bDot) {
+      EXPECT_EQ(Words(D.Element(0)), Words(sum)) << sWhere;
+    } else {
+      for (uint64 k = 0; k < n; ++k) EXPECT_EQ(Words(D.Element(k)), Words(vExpected[k])) << sWhere << " step " << k;
+    }
+    EXPECT_EQ(unGot, unFlags | aunPending[iPending + 1]) << sWhere << " pending kind " << iPending;
   });
 }
 

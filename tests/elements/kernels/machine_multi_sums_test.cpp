@@ -269,6 +269,16 @@ TEST(MachineMultiSums, AProductLostToRangeLeavesTheDestination) {
   EXPECT_EQ(unGot, kFpOverflow);
 }
 
+// The conjugated dot products where A, D and the entered pair share a layout {1, M}, at the
+// exponents where the core's run of complex terms stops taking them, with pending flags.
+TEST(MachineMultiSums, ConjugatedDotsAtTheBoundReplayTheCoreSteps) {
+  const auto Call3 = [](AIsotop& b, AIsotop& a, ulong n, AIsotop& d, bool bSubtr, bool) {
+    Call(bSubtr ? EGroup::ConjMultSubtrNAA : EGroup::ConjMultAddNAA, a, n, b, d, false);
+  };
+  ReplayTermsAtTheBound<double, false>(48000, false, Call3);
+  ReplayTermsAtTheBound<float, false>(48500, false, Call3);
+}
+
 // Pending flags: kept by the kernels that do not read the status, raised again (by kind) by the
 // complex products that do.
 TEST(MachineMultiSums, PendingFlagsSurvive) {

@@ -239,6 +239,16 @@ TEST(MultiMachineConj, PendingFlagsSurvive) {
   }
 }
 
+// The terms where D, B and the entered pair share a layout {1, M}, at the exponents where the
+// core's run of complex terms stops taking them, with pending flags.
+TEST(MultiMachineConj, TermsAtTheBoundReplayTheCoreSteps) {
+  const auto Call3 = [](AIsotop& a, AIsotop& b, ulong n, AIsotop& d, bool bSubtr, bool bDot) {
+    Call(aGroups[2 * std::size_t(bDot) + std::size_t(bSubtr)], a, n, b, d);
+  };
+  ReplayTermsAtTheBound<double, true>(47000, true, Call3);
+  ReplayTermsAtTheBound<float, true>(47500, true, Call3);
+}
+
 // One term conj(a)·b of a double pair and a complex B (D of B's layout {1, M}) against MPC's exact
 // product: each part within the bound of its roundings at 32 M - 1 bits.
 TEST(MultiMachineConj, ComplexProductsAgreeWithMpc) {
