@@ -127,7 +127,7 @@ class TWidened {
   // The mantissa word with the zero word after it in one store where the layout has it: the
   // kernels load mantissa words in pairs, and a pair load that meets one narrower store just
   // made waits for it to leave the store buffer.
-  void SetFloat(ulong* out_pu, const float* in_p) const {
+  [[gnu::always_inline]] void SetFloat(ulong* out_pu, const float* in_p) const {
     const quark::SFloatWords w = quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
     if (w.unMantissa != 0) out_pu[0] = w.unExponent;
     if (head.unMantissaWords >= 2) {
