@@ -15,27 +15,6 @@ namespace velmora {
 
 namespace {
 
-// Exponent and mantissa word of a normal or zero float; zero writes only the mantissa word.
-void SetFromFloatBits(ulong* out_pu, std::uint32_t in_unBits) {
-  if ((in_unBits & 0x7FFFFFFFu) == 0) {
-    out_pu[1] = 0;
-    return;
-  }
-  ulong unMantissa = ((in_unBits << 7) & 0x3FFFFFFFu) | kQuarkLeadBit;
-  if ((in_unBits & 0x80000000u) == 0) unMantissa |= kQuarkSignBit;
-  out_pu[0] = ((in_unBits >> 23) & 0xFFu) + 0x7FFFFF82u;
-  out_pu[1] = unMantissa;
-}
-
-// A wild float gives zero (only the mantissa word is written), any other its exact value.
-void SetFromFloatOrZero(ulong* out_pu, const float* in_pf) {
-  if (bIsWildFloat(in_pf)) {
-    out_pu[1] = 0;
-  } else {
-    SetFromFloatBits(out_pu, std::bit_cast<std::uint32_t>(*in_pf));
-  }
-}
-
 void SetFromDoubleBits(ulong* out_pu, std::uint64_t in_unBits) {
   if ((in_unBits & 0x7FFFFFFFFFFFFFFFull) == 0) {
     out_pu[1] = 0;
@@ -119,11 +98,11 @@ T ScaleIntoFormat(const SQuark& in_r, T in_m, ulong in_unMax) {
 SQuarkM1::SQuarkM1(const float* in_pfWildFloat) : SQuark(theQuarkHeadM1, aunWords), aunWords{0, 0} {
   if (bIsWildFloat(in_pfWildFloat))
     zb::Throw<zb::CInvalidData>("SQuarkM1::SQuarkM1(float*): *in_pfWildFloat is not legal");
-  SetFromFloatBits(aunWords, std::bit_cast<std::uint32_t>(*in_pfWildFloat));
+  quark::SetFloatWords(aunWords, in_pfWildFloat);
 }
 
 SQuarkM1& SQuarkM1::roSetFloat(const float* in_pfValue) {
-  SetFromFloatOrZero(puWords, in_pfValue);
+  quark::SetFloatWords(puWords, in_pfValue);
   return *this;
 }
 
@@ -138,8 +117,8 @@ SQuarkM1Complex& SQuarkM1Complex::operator=(const SQuarkM1Complex& in_rOther) {
 }
 
 SQuarkM1Complex& SQuarkM1Complex::roSetFloatPair(const float* in_pfPair) {
-  SetFromFloatOrZero(aunPairWords, in_pfPair);
-  SetFromFloatOrZero(aunPairWords + 2, in_pfPair + 1);
+  quark::SetFloatWords(aunPairWords, in_pfPair);
+  quark::SetFloatWords(aunPairWords + 2, in_pfPair + 1);
   return *this;
 }
 

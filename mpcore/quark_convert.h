@@ -1,8 +1,39 @@
 #pragma once
 // Floats and doubles into the multi-precision format and back.
+#include <bit>
+#include <cstdint>
+
 #include "mpcore/quark_head.h"
 
 namespace velmora {
+
+namespace quark {
+
+// The two words of a float's exact {1, 1} value, as SQuarkM1::roSetFloat writes them, formed in
+// registers from the bit pattern (nothing is raised): a zero, a denormal, an infinity or a NaN has
+// mantissa word 0, and then its exponent word is not written.
+struct SFloatWords {
+  ulong unExponent;
+  ulong unMantissa;
+};
+
+[[gnu::always_inline]] inline SFloatWords sFloatWords(std::uint32_t in_unBits) {
+  const ulong unBiased = (in_unBits >> 23) & 0xFFu;
+  if (unBiased == 0 || unBiased == 0xFFu) return {0, 0};
+  ulong unMantissa = ((in_unBits << 7) & 0x3FFFFFFFu) | kQuarkLeadBit;
+  if ((in_unBits & 0x80000000u) == 0) unMantissa |= kQuarkSignBit;
+  return {unBiased + 0x7FFFFF82u, unMantissa};
+}
+
+// The same words stored as SQuarkM1::roSetFloat stores them: a zero or wild float writes only the
+// mantissa word. Inline, so that a loop that enters floats keeps them in registers.
+[[gnu::always_inline]] inline void SetFloatWords(ulong* out_pu, const float* in_pf) {
+  const SFloatWords w = sFloatWords(std::bit_cast<std::uint32_t>(*in_pf));
+  if (w.unMantissa != 0) out_pu[0] = w.unExponent;
+  out_pu[1] = w.unMantissa;
+}
+
+}  // namespace quark
 
 // A complex {1,1} value with its own storage (real part first), for pairs of floats.
 class SQuarkM1Complex : public SQuarkM1 {

@@ -103,6 +103,58 @@ void ShortOfLength(SQuark& dst, const SQuark& x, const SQuark& y) {
     Short<0, bQuotient>(dst, x, y);
 }
 
+// dst := x * y for x and dst of {1, kM}, kM >= 5, and y of {1, 1} (a float's entry), neither
+// zero: Short's words and flags (the exact product rounded by its first dropped bit, the mantissa
+// stored before the exponent is checked), with y's word moved to the top of its limb, so that the
+// product's leading one needs at most a one-bit shift.
+template <ulong kM>
+[[gnu::always_inline]] inline void MultiplyByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
+  constexpr ulong nA = (kM + 1) / 2;
+  constexpr bool kOdd = (kM & 1) != 0;
+  const ulong* px = x.puMantissa();
+  // x's magnitude limb by limb (the last one half filled for odd kM).
+  const auto A = [px](ulong K) -> uint64 {
+    const uint64 a = kOdd && K == nA - 1 ? uint64(px[2 * K]) << 32 : unLoadPair(px + 2 * K);
+    return K == 0 ? a & 0x7FFFFFFFFFFFFFFFull : a;
+  };
+  const uint64 b = uint64(y.puWords[1] & kMagnitudeMask) << 33;  // its leading one at bit 63
+  // R[0 .. nA]: the whole product, its leading one at bit 62 (hb) or 61 of R[0].
+  uint64 R[nA + 1];
+  uint64 unCarry = 0;
+  Unrolled<nA>(nA, [&](ulong i) {
+    const ulong K = nA - 1 - i;
+    const u128 t = u128(A(K)) * b + unCarry;
+    R[K + 1] = uint64(t);
+    unCarry = uint64(t >> 64);
+  });
+  R[0] = unCarry;
+  const unsigned hb = unsigned(R[0] >> 62);
+  if (hb == 0) {
+    Unrolled<nA>(nA, [&](ulong j) { R[j] = (R[j] << 1) | (R[j + 1] >> 63); });
+    R[nA] <<= 1;
+  }
+  // The first dropped bit rounds, added at the last mantissa word (a carry through an all-ones
+  // mantissa leaves 1/2).
+  const uint64 unRound = kOdd ? (R[nA - 1] >> 31) & 1 : R[nA] >> 63;
+  constexpr uint64 kLast = kOdd ? uint64(1) << 32 : 1;
+  if constexpr (kOdd) R[nA - 1] &= 0xFFFFFFFF00000000ull;
+  bool bCarry = false;
+  if (ucAddCarry(R[nA - 1], unRound * kLast, 0, R[nA - 1])) [[unlikely]] {
+    unsigned char c = 1;
+    for (ulong j = nA - 1; j-- > 0 && c;) c = ucAddCarry(R[j], 0, c, R[j]);
+    bCarry = (R[0] >> 63) != 0;
+    if (bCarry) R[0] = uint64(kQuarkLeadBit) << 32;
+  }
+  R[0] |= uint64(unProductSign(x, y)) << 32;
+  ulong* pd = dst.puWords;
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
+  if constexpr (kOdd) pd[kM] = ulong(R[nA - 1] >> 32);
+  const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL - (1 - sint64(hb)) +
+                   sint64(bCarry);
+  const int iOutcome = iStoreExponent(pd, 1, e);
+  if (iOutcome != 0) RaiseRange(iOutcome, dst);
+}
+
 template <ulong kM, bool bSubtract>
 constexpr FMultAccumulateTerm kShortTerm = [] {
   if constexpr (kM >= 1 && kM <= 4)
@@ -112,6 +164,10 @@ constexpr FMultAccumulateTerm kShortTerm = [] {
   else
     return &Term<bSubtract, &Short<kM, false>, &AddSubMagnitudes>;
 }();
+
+template <ulong kM, bool bSubtract>
+constexpr FMultAccumulateTerm kFloatTerm =
+    &Term<bSubtract, &MultiplyByWord<kM>, &AddSubLongKernel<kM>>;
 
 }  // namespace
 
@@ -132,6 +188,26 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateShortTerm(const UQuarkHead& in
     f = in_bSubtract ? kShortTerm<M, true> : kShortTerm<M, false>;
   });
   return f;
+}
+
+quark::FMultAccumulateTerm quark::pfMultAccumulateFloatTerm(const UQuarkHead& in_rHead,
+                                                            bool in_bSubtract) {
+  FMultAccumulateTerm f = nullptr;
+  if (in_rHead.unExponentWords == 1 && in_rHead.unMantissaWords >= 5) {
+    SShortKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+      if constexpr (M >= 5 && SLongKernelSizes::bHas(M))
+        f = in_bSubtract ? kFloatTerm<M, true> : kFloatTerm<M, false>;
+    });
+  }
+  return f ? f : pfMultAccumulateShortTerm(in_rHead, in_bSubtract);
+}
+
+void quark::MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatWords& in_b,
+                                              bool in_bSubtract) {
+  ulong aunB[2] = {in_b.unExponent, in_b.unMantissa}, aunProduct[5];  // {1, M <= 4}
+  const SQuark b(theQuarkHeadM1, aunB);
+  SQuark p(*t.pHead, aunProduct);
+  pfMultAccumulateShortTerm(*t.pHead, in_bSubtract)(t, a, b, p);
 }
 
 }  // namespace velmora

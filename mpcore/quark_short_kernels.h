@@ -4,6 +4,8 @@
 // products or one limb division per limb. MultiplyInto and DivideInto choose them for such
 // operands, so that every caller of the core's products and quotients takes them; the words and
 // flags are those of the general paths.
+#include "mpcore/quark_convert.h"
+#include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
@@ -24,5 +26,67 @@ void DivideByShort(SQuark& dst, const SQuark& x, const SQuark& y);
 
 // The term of pfMultAccumulateTerm for a short factor b (t, a and p of the given layout).
 FMultAccumulateTerm pfMultAccumulateShortTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
+// The same term where b is of {1, 1} (a float's entry): for {1, M} with M one of the long kernels'
+// lengths its product takes b's single word by itself; the same words and flags.
+FMultAccumulateTerm pfMultAccumulateFloatTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
+
+// The short-factor term on a float's words, for t and a of {1, M}, M <= 4, out of line.
+void MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatWords& in_b,
+                                       bool in_bSubtract);
+
+// The same term for t and a of one layout {1, M}, M <= 4 (quark::bDispatchFixed's), and a float's
+// {1, 1} words in registers: the exact product rounded there and passed to the sum unstored. A
+// product outside the range takes the short-factor term, with its flag and its zero product.
+template <unsigned M, bool bSubtract>
+[[gnu::always_inline]] inline void MultAccumulateFloatTerm(SQuark& t, const SQuark& a,
+                                                           const SFloatWords& in_b) {
+  using F = SFixedLayout<1, M>;
+  using U = typename F::U;
+  const ulong* pa = a.puWords;
+  if (pa[1] == 0 || in_b.unMantissa == 0) return;
+  const U A = F::Load(pa + 1);
+  const uint64 b = in_b.unMantissa & kMagnitudeMask;  // its leading one at bit 30
+  // The whole product, its leading one at bit 32 M + 29 (hb = 1) or 32 M + 28; the mantissa is
+  // the kBits bits from bit 30 + hb on, the bit below them rounds (ties away).
+  U m;
+  unsigned hb;
+  bool bRound;
+  if constexpr (M == 1) {
+    const uint64 P = A * b;
+    hb = unsigned(P >> 61);
+    m = P >> (30 + hb);
+    bRound = ((P >> (29 + hb)) & 1) != 0;
+  } else if constexpr (M <= 3) {
+    // Below 2^126: A's high limb has at most 31 bits.
+    u128 P = u128(uint64(A)) * b;
+    if constexpr (M == 3) P += u128(uint64(A >> 64) * b) << 64;
+    hb = unsigned(P >> (32 * M + 29));
+    m = U(P >> (30 + hb));
+    bRound = ((uint64(P) >> (29 + hb)) & 1) != 0;
+  } else {
+    // hi · 2^64 + lo, below 2^158.
+    const u128 L = u128(uint64(A)) * b;
+    const u128 H = u128(uint64(A >> 64)) * b + uint64(L >> 64);
+    const uint64 lo = uint64(L);
+    hb = unsigned(H >> 93);
+    m = (H << (34 - hb)) | (lo >> (30 + hb));
+    bRound = ((lo >> (29 + hb)) & 1) != 0;
+  }
+  sint64 e = sint64(pa[0]) + sint64(in_b.unExponent) - 2 * 0x80000000LL - sint64(1 - hb);
+  m = F::uRounded(m, bRound, e);
+  if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]]
+    return MultAccumulateShortTermOutOfRange(t, a, in_b, bSubtract);
+  const ulong unSignP = ((pa[1] ^ in_b.unMantissa) & kQuarkSignBit) ^ kQuarkSignBit;
+  const ulong unExponent = ulong(e + 0x80000000LL);
+  ulong* pt = t.puWords;
+  if (pt[1] == 0) {
+    pt[0] = unExponent;
+    F::Store(pt + 1, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
+    return;
+  }
+  const ulong unSignT = pt[1] & kQuarkSignBit;
+  AddSubFixedValues<M>(t, pt[0], F::Load(pt + 1), unSignT, unExponent, m,
+                       bSubtract == (unSignT == unSignP));
+}
 
 }  // namespace velmora::quark

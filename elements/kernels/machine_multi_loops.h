@@ -7,6 +7,9 @@
 // further arithmetic is the core's, rounded into the layout of the element written; no kernel
 // reads or clears the status.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "elements/isotop_walk.h"
@@ -30,8 +33,12 @@ struct TEntry<float> {
   using Pair = SQuarkM1Complex;
   static constexpr ulong kMantissaWords = 1;
   static const UQuarkHead& rHead() { return theQuarkHeadM1; }
-  static void Set(Real& out_r, const float* in_p) { out_r.roSetFloat(in_p); }
-  static void Set(Pair& out_r, const float* in_p) { out_r.roSetFloatPair(in_p); }
+  // As roSetFloat and roSetFloatPair, inline.
+  static void Set(Real& out_r, const float* in_p) { quark::SetFloatWords(out_r.puWords, in_p); }
+  static void Set(Pair& out_r, const float* in_p) {
+    quark::SetFloatWords(out_r.aunPairWords, in_p);
+    quark::SetFloatWords(out_r.aunPairWords + 2, in_p + 1);
+  }
 };
 
 template <>
@@ -98,10 +105,17 @@ class TWidened {
     std::fill_n(aunWords, kParts * head.unGetWords(), ulong(0));
   }
   void Set(const Part* in_p) {
-    entered.Set(in_p);
-    const SElement e = entered.sElement(), w = sElement();
-    Widen(e.re, w.re);
-    if constexpr (bComplex) Widen(e.im, w.im);
+    if constexpr (bOneExponentWord && std::is_same_v<Part, float>) {
+      // A float's words written in place: those that entering and copying give (a zero keeps the
+      // exponent word, in both), without reading back words just stored.
+      SetFloat(aunWords, in_p);
+      if constexpr (bComplex) SetFloat(aunWords + head.unGetWords(), in_p + 1);
+    } else {
+      entered.Set(in_p);
+      const SElement e = entered.sElement(), w = sElement();
+      Widen(e.re, w.re);
+      if constexpr (bComplex) Widen(e.im, w.im);
+    }
   }
   SElement sElement() const {
     ulong* pu = const_cast<ulong*>(aunWords);
@@ -110,6 +124,19 @@ class TWidened {
 
  private:
   static constexpr ulong kParts = bComplex ? 2 : 1;
+  // The mantissa word with the zero word after it in one store where the layout has it: the
+  // kernels load mantissa words in pairs, and a pair load that meets one narrower store just
+  // made waits for it to leave the store buffer.
+  [[gnu::always_inline]] void SetFloat(ulong* out_pu, const float* in_p) const {
+    const quark::SFloatWords w = quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
+    if (w.unMantissa != 0) out_pu[0] = w.unExponent;
+    if (head.unMantissaWords >= 2) {
+      const ulong aunPair[2] = {w.unMantissa, 0};
+      std::memcpy(out_pu + 1, aunPair, sizeof aunPair);
+    } else {
+      out_pu[1] = w.unMantissa;
+    }
+  }
   static void Widen(const SQuark& in_r, SQuark out_r) {
     if constexpr (bOneExponentWord) {
       std::copy_n(in_r.puWords, 1 + TEntry<Part>::kMantissaWords, out_r.puWords);
@@ -319,6 +346,32 @@ bool bWidenedTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD) {
          in_rD.unMantissaWords >= TEntry<Part>::kMantissaWords && in_rD.unGetWords() <= kWidenedPartWords;
 }
 
+// Whether a machine part takes the core's float terms.
+template <class Part>
+inline constexpr bool kFloatTerm = std::is_same_v<Part, float>;
+
+// Calls in_f.template operator()<M>() and answers true where a real term of a float with an
+// operand of layout in_rA into a D of layout in_rD takes the core's fused float term of {1, M}
+// (M <= 4): the float's words in registers, the product passed to the sum unstored; the same
+// words as the short-factor term. Callers ask for float parts only (kFloatTerm).
+template <class F>
+bool bWithFloatTerm(const UQuarkHead& in_rA, const UQuarkHead& in_rD, F&& in_f) {
+  const SQuark probe(in_rD, nullptr);
+  return multi::bSameLayout(in_rA, in_rD) && quark::bDispatchFixed(probe, probe, probe, in_f);
+}
+
+// The core's term for a short factor of this part type, chosen once (a float's single word by
+// itself).
+template <class Part>
+quark::FMultAccumulateTerm pfShortTerm(const UQuarkHead& in_rHead, bool in_bSubtract) {
+  return kFloatTerm<Part> ? quark::pfMultAccumulateFloatTerm(in_rHead, in_bSubtract)
+                          : quark::pfMultAccumulateShortTerm(in_rHead, in_bSubtract);
+}
+
+[[gnu::always_inline]] inline quark::SFloatWords sFloatWords(const float* in_p) {
+  return quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
+}
+
 // D ±= Σ A[k]·t[k] (conj(A[k])·t[k] in the conjugating groups) in D's own words, one term at a
 // time: each product rounded into D's layout, then the sum (no wider accumulator). A real term is
 // the core's multiply-add entry; a complex product is formed in one scratch element of D's layout
@@ -336,12 +389,20 @@ struct TDotNAA : SIsotopBuilt {
     if constexpr (!multi::kComplex<D>) {
       SQuark s = d.re;
       const UQuarkHead& h = io_rD.head;
+      if constexpr (kFloatTerm<TPart<B>>) {
+        if (bWithFloatTerm(in_rA.head, h, [&]<unsigned M>() {
+              WalkRuns(in_unCount, [&](const float* pb, ulong* pa) {
+                quark::MultAccumulateFloatTerm<M, bSubtr>(s, SQuark(h, pa), sFloatWords(pb));
+              }, in_rB.sRun(), in_rA.sRun());
+            }))
+          return;
+      }
       if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
         // {1, M} throughout: the product on the stack, the core's term of that layout for a
         // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
         SQuark p(h, aunProduct);
-        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
+        const quark::FMultAccumulateTerm fTerm = pfShortTerm<TPart<B>>(h, bSubtr);
         WalkRuns(in_unCount, [&](const TPart<B>* pb, ulong* pa) {
           x.Set(pb);
           fTerm(s, SQuark(h, pa), t.re, p);

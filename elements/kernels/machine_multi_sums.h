@@ -32,12 +32,22 @@ struct TMultAccumulateAAN : SIsotopBuilt {
       TEnteredOf<B> x;
       x.Set(pCurrent(in_rB));
       const SQuark b = x.sElement().re;
+      if constexpr (kFloatTerm<Part>) {
+        if (bWithFloatTerm(in_rA.head, h, [&]<unsigned M>() {
+              const quark::SFloatWords w = sFloatWords(pCurrent(in_rB));
+              WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
+                SQuark t(h, pd);
+                quark::MultAccumulateFloatTerm<M, bSubtr>(t, SQuark(h, pa), w);
+              }, in_rA.sRun(), io_rD.sRun());
+            }))
+          return;
+      }
       if (bWidenedTerm<Part>(in_rA.head, h)) {
         // {1, M} throughout: the product on the stack, the core's term of that layout for a
         // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
         SQuark p(h, aunProduct);
-        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
+        const quark::FMultAccumulateTerm fTerm = pfShortTerm<Part>(h, bSubtr);
         WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) {
           SQuark t(h, pd);
           fTerm(t, SQuark(h, pa), b, p);

@@ -81,12 +81,21 @@ struct TMultAccumulateThree : SIsotopBuilt {
     const UQuarkHead& h = io_rD.head;
     SQuark t(h, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));
     const SQuark b(in_rB.head, multi::puCurrent(in_rB));
+    if constexpr (machine_multi::kFloatTerm<Part>) {
+      if (machine_multi::bWithFloatTerm(in_rB.head, h, [&]<unsigned M>() {
+            WalkRuns(in_unCount, [&](const float* pa, ulong* pd) {
+              SQuark d(h, pd);
+              quark::MultAccumulateFloatTerm<M, bSubtr>(d, b, machine_multi::sFloatWords(pa));
+            }, in_rA.sRun(), io_rD.sRun());
+          }))
+        return;
+    }
     if (machine_multi::bWidenedTerm<Part>(in_rB.head, h)) {
       TEntered<Part, false> x;
       const SQuark a = x.sElement().re;
       ulong aunProduct[machine_multi::kWidenedPartWords];
       SQuark p(h, aunProduct);
-      const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateShortTerm(h, bSubtr);
+      const quark::FMultAccumulateTerm fTerm = machine_multi::pfShortTerm<Part>(h, bSubtr);
       WalkRuns(in_unCount, [&](const Part* pa, ulong* pd) {
         x.Set(pa);
         SQuark d(h, pd);

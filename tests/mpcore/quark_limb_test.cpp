@@ -4,6 +4,9 @@
 // another exponent word count.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_short_kernels.h"
 #include "tests/mpcore/quark_testkit.h"
@@ -247,6 +250,96 @@ TEST(QuarkLimbs, OneLayoutTermsMatchTheMultiplyAccumulateMembers) {
         }
       });
     }
+}
+
+// A float's bit pattern for a short term: normal values of every exponent, the edges of the
+// range, all-ones and single-bit mantissas, and zeros and wild values (which enter as zero).
+std::uint32_t unDrawFloatBits(CQuarkSource& src) {
+  const std::uint32_t unSign = src.Below(2) ? 0x80000000u : 0u;
+  std::uint32_t unExp = 1 + static_cast<std::uint32_t>(src.Below(254)), unFrac = src.Word() & 0x7FFFFFu;
+  switch (src.Below(16)) {
+    case 0: unExp = src.Below(2) ? 1 : 254; break;
+    case 1: unFrac = 0x7FFFFFu; break;
+    case 2: unFrac = 0; break;
+    case 3: unExp = src.Below(2) ? 0 : 255; break;  // zero, denormal, infinity, NaN
+    default: unExp = 127 + static_cast<std::uint32_t>(src.Below(9)) - 4; break;
+  }
+  return unSign | unExp << 23 | unFrac;
+}
+
+// The float terms (the fused one of {1, M}, M <= 4, and the term with a one-word product for
+// longer layouts) against the short-factor term on the float entered by SQuarkM1::roSetFloat:
+// every word of t (zeros included) and every flag, over products near t (cancellation to zero and
+// deep cancellation), products that round up through every word, t zero, and exponents at the
+// range's edges (products out of range both ways); about 2 10^6 terms.
+TEST(QuarkLimbs, FloatTermsMatchTheShortFactorTerm) {
+  const int nTerms = 64;
+  for (ulong M : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 12u, 16u, 20u, 24u, 32u, 33u, 64u}) {
+    ForEachSeed(5151 + M, (M <= 4 ? 2000 : 500) / kScale, [&](CQuarkSource& src) {
+      for (int i = 0; i < nTerms; ++i) {
+        const std::uint32_t unBits = unDrawFloatBits(src);
+        const float f = std::bit_cast<float>(unBits);
+        SQuarkM1 b;
+        b.roSetFloat(&f);
+        const s128 xb = b.bIsZero() ? 0 : sGetExponent(b.puWords, 1);
+        CQuarkValue a(1, M), t(1, M);
+        switch (src.Below(6)) {
+          case 0: {  // a product within an ulp of an all-ones mantissa: the rounding carries
+            CQuarkValue ones(1, M);
+            for (ulong k = 0; k < M; ++k) ones.vWords[1 + k] = 0xFFFFFFFFu;
+            SetExponent(ones, static_cast<s128>(src.Below(61)) - 30);
+            a = ones;
+            if (!b.bIsZero()) SQuark(a.View()).roDivUpdate(b);
+            if (a.bIsZero()) a = src.Draw(1, M);
+            break;
+          }
+          case 1:  // the product near the range's edges
+            a = src.DrawNear(1, M, (src.Below(2) ? sMaxExponent(1) : sMinExponent(1)) - xb);
+            break;
+          default:
+            a = src.DrawNear(1, M, 0);
+            break;
+        }
+        if (src.Below(16) == 0) a.vWords[1] = 0;
+        switch (src.Below(5)) {
+          case 0:  // t zero (its exponent word kept)
+            t = src.Draw(1, M);
+            t.vWords[1] = 0;
+            break;
+          case 1: {  // t the rounded product or near it: cancellation to zero or deep
+            CQuarkValue p(1, M);
+            if (!a.bIsZero() && !b.bIsZero()) SQuark(p.View()).roAssignProduct(a.View(), b);
+            t = p.bIsZero() ? src.Draw(1, M) : p;
+            if (src.Below(2)) t.vWords[M] ^= static_cast<ulong>(src.Below(4));
+            if (src.Below(2)) t.vWords[1] ^= kQuarkSignBit;
+            break;
+          }
+          default:
+            t = src.DrawNear(1, M, sGetExponent(a) + xb + static_cast<s128>(src.Below(5)) - 2);
+            break;
+        }
+        for (bool bSubtract : {false, true}) {
+          CQuarkValue want = t, got = t, p(1, M), pg(1, M);
+          SQuark vw = want.View(), vg = got.View(), vp = p.View(), vpg = pg.View();
+          const SQuark va = a.View();
+          const ulong unWant =
+              unFlagsOf([&] { quark::pfMultAccumulateShortTerm(t.head, bSubtract)(vw, va, b, vp); });
+          const quark::SFloatWords w = quark::sFloatWords(unBits);
+          const ulong unGot = unFlagsOf([&] {
+            if (!quark::bDispatchFixed(vg, vg, vg, [&]<unsigned kM>() {
+                  bSubtract ? quark::MultAccumulateFloatTerm<kM, true>(vg, va, w)
+                            : quark::MultAccumulateFloatTerm<kM, false>(vg, va, w);
+                }))
+              quark::pfMultAccumulateFloatTerm(t.head, bSubtract)(vg, va, b, vpg);
+          });
+          EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(a)
+                                   << " b=" << std::hexfloat << f;
+          EXPECT_EQ(got.vWords, want.vWords) << bSubtract << " t=" << Describe(t)
+                                             << " a=" << Describe(a) << " b=" << std::hexfloat << f;
+        }
+      }
+    });
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "elements/isotop.h"
@@ -340,6 +341,77 @@ TEST(MachineMultiSums, RefusalsThrowBeforeTouchingAnything) {
       EXPECT_EQ(D.vWords, vD) << row.zText;
     }
   }
+}
+
+// The accumulated and dot products of a real machine run or element with runs of one layout
+// {1, M} (a float's fused terms, the short-factor term of a double) against the core's member
+// term step by step on the entered value, word and flag for flag: strides 1 and 3, packed,
+// n = 0, 1, 17, wild parts, a cancelling first term, D inside A's run (a dot product's D one of
+// A's elements, an accumulated product's D A itself).
+template <class P>
+void OneLayoutTermsAgainstTheMembers(std::uint64_t in_unSeed, int in_nCases) {
+  ForEachSeed(in_unSeed, in_nCases, [&](CQuarkSource& src) {
+    const ulong aM[] = {1, 2, 3, 4, 5, 6, 8, 12, 20};
+    const ulong M = aM[src.Below(std::size(aM))];
+    const bool bSubtr = src.Below(2), bDot = src.Below(2), bShare = src.Below(4) == 0;
+    const uint64 n = kCounts[src.Below(std::size(kCounts))];
+    const SRunShape s{1, M, false, src.Below(2) ? 1 : 3, src.Below(3) == 0 ? 1 : 0};
+    const SRunShape sd{1, M, false, src.Below(2) ? 1 : 3, src.Below(3) == 0 ? 1 : 0};
+    const uint64 nD = bDot ? 1 : n;
+    CRun A(s, n), Dapart(sd, nD);
+    for (uint64 k = 0; k < n; ++k) A.SetElement(k, Draw(src, s, 0, true));
+    for (uint64 k = 0; k < nD; ++k) Dapart.SetElement(k, Draw(src, sd, 0, true));
+    TMachineRun<P> B = DrawMachine<P>(src, false, n);
+    const uint64 j = n ? src.Below(n) : 0;
+    const bool bInA = bShare && n > 0;
+    if (n > 0 && src.Below(3) == 0) {  // the first term cancels D (or D[0])
+      CQuarkValue p(1, M);
+      ulong unIgnored = 0;
+      ModelAssignProduct(p, A.Element(0), Entered(*B.pd(0)), unIgnored);
+      if (!bSubtr) ModelNegate(p);
+      if (!p.bIsZero() && !(bInA && bDot)) (bDot ? Dapart : A).SetElement(0, p);
+    }
+    CRun& D = bInA ? A : Dapart;
+    std::vector<ulong> w = D.vWords, wa = A.vWords;
+    if (bInA) wa = w;
+    std::vector<ulong>& rA = bInA ? w : wa;
+    const auto at = [](std::vector<ulong>& v, CRun& r, ulong* pu) { return v.data() + (pu - r.vWords.data()); };
+    const UQuarkHead h(1, M);
+    const ulong unRef = unFlagsOf([&] {
+      for (uint64 k = 0; k < n; ++k) {
+        std::conditional_t<std::is_same_v<P, float>, SQuarkM1, SQuarkM2> x;
+        const P* pb = B.pd(bDot ? k : 0);
+        if constexpr (std::is_same_v<P, float>) x.roSetFloat(pb); else x.roSetDouble(pb);
+        SQuark d(h, bDot ? at(w, D, D.puElement(bInA ? j : 0)) : at(w, D, D.puElement(k)));
+        const SQuark a(h, at(rA, A, A.puElement(k)));
+        bSubtr ? d.roMultSubtrUpdate(a, x) : d.roMultAddUpdate(a, x);
+      }
+    });
+    const ulong unGot = unFlagsOf([&] {
+      CIsotopCopy oa(A.rObject());  // copied first: D may be the same run object
+      CIsotopCopy od(D.rObject(bDot && bInA ? j : 0));
+      if (bDot) {
+        bSubtr ? oa->MultSubtrUpdateNAA(ulong(n), B.Object(), *od) : oa->MultAddUpdateNAA(ulong(n), B.Object(), *od);
+      } else {
+        bSubtr ? oa->MultSubtrUpdateAAN(ulong(n), B.Object(), *od) : oa->MultAddUpdateAAN(ulong(n), B.Object(), *od);
+      }
+    });
+    EXPECT_EQ(Describe(D.vWords), Describe(w)) << "M " << M << " dot " << bDot << " in A " << bInA;
+    if (!bInA) {
+      EXPECT_EQ(Describe(A.vWords), Describe(wa));
+    }
+    EXPECT_EQ(unGot, unRef);
+  });
+}
+
+TEST(MachineMultiSums, OneLayoutTermsEqualTheMemberTerms) {
+#if defined(__SANITIZE_ADDRESS__)
+  OneLayoutTermsAgainstTheMembers<float>(35500, 300);
+  OneLayoutTermsAgainstTheMembers<double>(38500, 300);
+#else
+  OneLayoutTermsAgainstTheMembers<float>(35500, 6000);
+  OneLayoutTermsAgainstTheMembers<double>(38500, 3000);
+#endif
 }
 
 // The core's complex negation and conjugate-times-real product against their definitions: the
