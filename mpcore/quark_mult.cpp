@@ -97,8 +97,9 @@ template <ulong kM>
   });
   P[0] = c0;
 
-  // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)).
-  const unsigned p = unsigned(__builtin_clzll(P[0]));
+  // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
+  // a shift known to be one of two keeps the rounding's limb offsets fixed.
+  const unsigned p = P[0] >> 61 ? 2 : 3;
   if (bShortExponents) [[likely]] {
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
     const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
@@ -115,23 +116,27 @@ template <ulong kM>
   if (iOutcome != 0) RaiseRange(iOutcome, dst);
 }
 
-// The limb kernel for one mantissa length, out of line, its limbs on the stack.
+// The limb kernel for one mantissa length, its limbs on the stack; out of line below.
 template <ulong kM>
-[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::always_inline]] inline void MultLongBody(SQuark& dst, const SQuark& x, const SQuark& y) {
   uint64 aunLimbs[nMultLimbs(kM, kM)];
   SExponentSpace sum(x, y);
   MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
+}
+template <ulong kM>
+[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultLongBody<kM>(dst, x, y);
 }
 
 // x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
 // line, so that the entries that dispatch to it stay small.
 template <ulong kM>
-[[gnu::noinline, gnu::hot]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot, gnu::flatten]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if constexpr (kM >= 1 && kM <= 4) {
     MultFixed<kM>(dst, x, y);
   } else if constexpr (kM != 0) {
-    MultLong<kM>(dst, x, y);
+    MultLongBody<kM>(dst, x, y);
   } else {
     MultGeneric(dst, x, y);
   }
