@@ -25,7 +25,69 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
   return (in_unMa + 1) / 2 + (in_unMb + 1) / 2 + in_unMa / 2 + 4;
 }
 
-template <ulong kM>
+// The row form below runs on processors with the carry-less flag chains of ADX and the flagless
+// multiply of BMI2, for mantissas of kAdxRowsFrom .. kAdxRowsTo words (its sum, m + 1 <= 11
+// limbs, lives in registers).
+constexpr ulong kAdxRowsFrom = 12, kAdxRowsTo = 21;
+const bool bQuarkAdx = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("adx") && __builtin_cpu_supports("bmi2");
+}();
+
+// Step k of a row: the product a B[k - 1 - i] (a in rdx) adds its low limb into r[k] on the CF
+// chain and its high limb into r[k - 1] on the OF chain, so that the two carries never meet.
+#define VELMORA_ROW_STEP(k, k1)                                          \
+  ".if " #k " > %c[i] && " #k " <= %c[m]\n\t"                            \
+  "mulxq (" #k "-1-%c[i])*8+%[b], %[lo], %[hi]\n\t"                     \
+  "adcxq %[lo], %[r" #k "]\n\t"                                          \
+  "adoxq %[hi], %[r" #k1 "]\n\t"                                         \
+  ".endif\n\t"
+// The carry of the CF chain into r[i], the row's top limb.
+#define VELMORA_ROW_TOP(k) ".if %c[i] == " #k "\n\tadcxq %[lo], %[r" #k "]\n\t.endif\n\t"
+
+// r[i .. m] += a * B[0 .. m - 1 - i], B[j] adding its low limb at r[i + j + 1] and its high limb
+// at r[i + j]; the caller makes sure that nothing carries out of r[i].
+template <ulong i, ulong m>
+[[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11]) {
+  static_assert(i < m && m <= 10);
+  using BLimbs = const uint64[m];
+  uint64 lo, hi;
+  __asm__("xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
+          VELMORA_ROW_STEP(10, 9) VELMORA_ROW_STEP(9, 8) VELMORA_ROW_STEP(8, 7)
+          VELMORA_ROW_STEP(7, 6) VELMORA_ROW_STEP(6, 5) VELMORA_ROW_STEP(5, 4)
+          VELMORA_ROW_STEP(4, 3) VELMORA_ROW_STEP(3, 2) VELMORA_ROW_STEP(2, 1)
+          VELMORA_ROW_STEP(1, 0)
+          "movl $0, %k[lo]\n\t"  // mov keeps the flags
+          VELMORA_ROW_TOP(0) VELMORA_ROW_TOP(1) VELMORA_ROW_TOP(2) VELMORA_ROW_TOP(3)
+          VELMORA_ROW_TOP(4) VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7)
+          VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9)
+          : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+            [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]), [r7] "+r"(r[7]),
+            [r8] "+r"(r[8]), [r9] "+r"(r[9]), [r10] "+r"(r[10])
+          : "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [m] "i"(m)
+          : "cc");
+}
+#undef VELMORA_ROW_STEP
+#undef VELMORA_ROW_TOP
+
+// P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1]:
+// row by row from the shortest, so that no row carries out of its top limb r[i] (all that has
+// gone into r[i .. m] is below half a unit of P[i - 1]: the rows from i on take A's limbs from i,
+// below B^-i, times B's magnitude, below 1/2, and x1 < m).
+template <ulong m>
+[[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
+                                                  uint64 x0, uint64 x1) {
+  uint64 r[11] = {};
+  r[m] = x0;
+  r[m - 1] = x1;
+  [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+    (AddProductRow<m - 1 - t, m>(A[m - 1 - t], B, r), ...);
+  }
+  (std::make_integer_sequence<ulong, m>());
+  Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
+}
+
+template <ulong kM, bool kPortable = false>
 [[gnu::always_inline]] inline void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
                                              uint64* io_puLimbs, ulong* io_puSum) {
   const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
@@ -70,16 +132,49 @@ template <ulong kM>
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
   u128 unBoundary = 0;
-  Diagonal(Kb, [&](uint64 u, uint64 v) {
-    const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
+  const auto AddBoundary = [&](uint64 uh, uint64 ul, uint64 vh, uint64 vl) {
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
     unBoundary +=
         bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
-  });
+  };
+  if constexpr (kM != 0) {
+    // The words straight from the operands (no limb here holds a first word, or a low word beyond
+    // an odd mantissa).
+    const ulong* pa = x.puMantissa();
+    const ulong* pb = y.puMantissa();
+    Unrolled<kA>(kA, [&](ulong I) {
+      if (I < First(Kb) || I > Last(Kb)) return;
+      const ulong J = Kb - I;
+      AddBoundary(pa[2 * I], bOdd ? 0 : pa[2 * I + 1], pb[2 * J], bOdd ? 0 : pb[2 * J + 1]);
+    });
+  } else {
+    Diagonal(Kb, [&](uint64 u, uint64 v) {
+      AddBoundary(u >> 32, u & 0xFFFFFFFFu, v >> 32, v & 0xFFFFFFFFu);
+    });
+  }
   // Whole limb products, diagonal by diagonal upward, summed in a three-limb column accumulator;
   // for odd Ma the first diagonal's products lose the low word of their last word product (it
   // falls below the buffer).
   uint64 c0 = uint64(unBoundary), c1 = uint64(unBoundary >> 64), c2 = 0;
+  bool bRows = false;
+  constexpr bool kMayUseRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
+  if constexpr (kMayUseRows) bRows = bQuarkAdx;
+  if constexpr (kMayUseRows) {
+    if (bRows) {
+      // The diagonals below the whole ones by columns as below, the whole ones by rows.
+      if (bOdd) {
+        Diagonal(m, [&](uint64 u, uint64 v) {
+          const u128 t = u128(u) * v;
+          Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
+        });
+        P[m + 1] = c0;
+        c0 = c1;
+        c1 = c2;
+      }
+      AddProductRows<kM / 2>(A, B, P, c0, c1);
+    }
+  }
+  if (!bRows) {
   Unrolled<kKb>(Kb, [&](ulong i) {
     const ulong K = Kb - 1 - i;
     if (bOdd && i == 0) {
@@ -96,6 +191,7 @@ template <ulong kM>
     c2 = 0;
   });
   P[0] = c0;
+  }
 
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
   // a shift known to be one of two keeps the rounding's limb offsets fixed.
@@ -117,11 +213,11 @@ template <ulong kM>
 }
 
 // The limb kernel for one mantissa length, its limbs on the stack; out of line below.
-template <ulong kM>
+template <ulong kM, bool kPortable = false>
 [[gnu::always_inline]] inline void MultLongBody(SQuark& dst, const SQuark& x, const SQuark& y) {
   uint64 aunLimbs[nMultLimbs(kM, kM)];
   SExponentSpace sum(x, y);
-  MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
+  MultLimbs<kM, kPortable>(dst, x, y, aunLimbs, sum.puWords);
 }
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -156,8 +252,13 @@ template <ulong kM>
 void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
   MultLong<kM>(dst, x, y);
 }
-#define VELMORA_INSTANTIATE(k) \
-  template void MultLongKernel<k>(SQuark&, const SQuark&, const SQuark&);
+template <ulong kM>
+[[gnu::flatten]] void MultLongPortableKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultLongBody<kM, true>(dst, x, y);
+}
+#define VELMORA_INSTANTIATE(k)                                             \
+  template void MultLongKernel<k>(SQuark&, const SQuark&, const SQuark&); \
+  template void MultLongPortableKernel<k>(SQuark&, const SQuark&, const SQuark&);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
 
