@@ -28,7 +28,7 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
 // The row form below runs on processors with the carry-less flag chains of ADX and the flagless
 // multiply of BMI2, for mantissas of kAdxRowsFrom .. kAdxRowsTo words (its sum, m + 1 <= 11
 // limbs, lives in registers).
-constexpr ulong kAdxRowsFrom = 12, kAdxRowsTo = 21;
+constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 21;
 const bool bQuarkAdx = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("adx") && __builtin_cpu_supports("bmi2");
@@ -52,20 +52,33 @@ template <ulong i, ulong m>
   static_assert(i < m && m <= 10);
   using BLimbs = const uint64[m];
   uint64 lo, hi;
-  __asm__("xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
-          VELMORA_ROW_STEP(10, 9) VELMORA_ROW_STEP(9, 8) VELMORA_ROW_STEP(8, 7)
-          VELMORA_ROW_STEP(7, 6) VELMORA_ROW_STEP(6, 5) VELMORA_ROW_STEP(5, 4)
-          VELMORA_ROW_STEP(4, 3) VELMORA_ROW_STEP(3, 2) VELMORA_ROW_STEP(2, 1)
-          VELMORA_ROW_STEP(1, 0)
-          "movl $0, %k[lo]\n\t"  // mov keeps the flags
-          VELMORA_ROW_TOP(0) VELMORA_ROW_TOP(1) VELMORA_ROW_TOP(2) VELMORA_ROW_TOP(3)
-          VELMORA_ROW_TOP(4) VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7)
-          VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9)
-          : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
-            [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]), [r7] "+r"(r[7]),
-            [r8] "+r"(r[8]), [r9] "+r"(r[9]), [r10] "+r"(r[10])
-          : "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [m] "i"(m)
-          : "cc");
+#define VELMORA_ROW_TEXT                                                                       \
+  "xorl %k[lo], %k[lo]\n\t" /* CF = OF = 0 */                                                  \
+  VELMORA_ROW_STEP(10, 9) VELMORA_ROW_STEP(9, 8) VELMORA_ROW_STEP(8, 7) VELMORA_ROW_STEP(7, 6)  \
+  VELMORA_ROW_STEP(6, 5) VELMORA_ROW_STEP(5, 4) VELMORA_ROW_STEP(4, 3) VELMORA_ROW_STEP(3, 2)   \
+  VELMORA_ROW_STEP(2, 1) VELMORA_ROW_STEP(1, 0)                                                 \
+  "movl $0, %k[lo]\n\t" /* mov keeps the flags */                                              \
+  VELMORA_ROW_TOP(0) VELMORA_ROW_TOP(1) VELMORA_ROW_TOP(2) VELMORA_ROW_TOP(3) VELMORA_ROW_TOP(4) \
+  VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7) VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9)
+#define VELMORA_ROW_INPUTS \
+  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [m] "i"(m)
+  if constexpr (m <= 5) {
+    // Short rows hold only the limbs they use in registers (the steps beyond m are skipped).
+    __asm__(VELMORA_ROW_TEXT
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5])
+            : VELMORA_ROW_INPUTS, [r6] "i"(0), [r7] "i"(0), [r8] "i"(0), [r9] "i"(0), [r10] "i"(0)
+            : "cc");
+  } else {
+    __asm__(VELMORA_ROW_TEXT
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
+              [r7] "+r"(r[7]), [r8] "+r"(r[8]), [r9] "+r"(r[9]), [r10] "+r"(r[10])
+            : VELMORA_ROW_INPUTS
+            : "cc");
+  }
+#undef VELMORA_ROW_TEXT
+#undef VELMORA_ROW_INPUTS
 }
 #undef VELMORA_ROW_STEP
 #undef VELMORA_ROW_TOP
