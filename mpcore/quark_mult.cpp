@@ -26,55 +26,85 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
 }
 
 // The row form below runs on processors with the carry-less flag chains of ADX and the flagless
-// multiply of BMI2, for mantissas of kAdxRowsFrom .. kAdxRowsTo words (its sum, m + 1 <= 11
-// limbs, lives in registers).
-constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 21;
+// multiply of BMI2, for mantissas of kAdxRowsFrom .. kAdxRowsTo words: its sum, m + 1 limbs,
+// lives in registers, in one window of up to eleven limbs or in two.
+constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
 const bool bQuarkAdx = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("adx") && __builtin_cpu_supports("bmi2");
 }();
 
-// Step k of a row: the product a B[k - 1 - i] (a in rdx) adds its low limb into r[k] on the CF
-// chain and its high limb into r[k - 1] on the OF chain, so that the two carries never meet.
-#define VELMORA_ROW_STEP(k, k1)                                          \
-  ".if " #k " > %c[i] && " #k " <= %c[m]\n\t"                            \
-  "mulxq (" #k "-1-%c[i])*8+%[b], %[lo], %[hi]\n\t"                     \
-  "adcxq %[lo], %[r" #k "]\n\t"                                          \
-  "adoxq %[hi], %[r" #k1 "]\n\t"                                         \
+// One row of products a B[j] (a in rdx) added into a window r[0 .. w] of the sum, whose limb r[k]
+// stands i + k limbs below the row's top (i < 0: the row starts above the window). Step k takes
+// the product whose low limb goes into r[k], on the CF chain, and its high limb into r[k - 1], on
+// the OF chain, so that the two carries never meet.
+#define VELMORA_ROW_STEP(k, k1)                                    \
+  ".if " #k " > (%c[i]) && " #k " <= %c[w]\n\t"                    \
+  "mulxq (" #k "-1-(%c[i]))*8+%[b], %[lo], %[hi]\n\t"             \
+  "adcxq %[lo], %[r" #k "]\n\t"                                    \
+  "adoxq %[hi], %[r" #k1 "]\n\t"                                   \
   ".endif\n\t"
 // The carry of the CF chain into r[i], the row's top limb.
-#define VELMORA_ROW_TOP(k) ".if %c[i] == " #k "\n\tadcxq %[lo], %[r" #k "]\n\t.endif\n\t"
+#define VELMORA_ROW_TOP(k) ".if (%c[i]) == " #k "\n\tadcxq %[lo], %[r" #k "]\n\t.endif\n\t"
+// A window below another: the product that straddles the two gives its high limb to r[w] first.
+#define VELMORA_ROW_CROSS(k)                       \
+  ".if %c[x] && %c[w] == " #k "\n\t"               \
+  "mulxq (" #k "-(%c[i]))*8+%[b], %[lo], %[hi]\n\t" \
+  "adoxq %[hi], %[r" #k "]\n\t"                    \
+  ".endif\n\t"
 
-// r[i .. m] += a * B[0 .. m - 1 - i], B[j] adding its low limb at r[i + j + 1] and its high limb
-// at r[i + j]; the caller makes sure that nothing carries out of r[i].
-template <ulong i, ulong m>
-[[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11]) {
-  static_assert(i < m && m <= 10);
-  using BLimbs = const uint64[m];
+// r[i .. w] += a * B[0 .. w - 1 - i] as above; the caller makes sure that nothing carries out of
+// r[i]. A row that starts above the window (i < 0) also adds the low limb of the straddling product
+// into r[0] and counts the carries out of r[0] in c; with kCross, the row is the upper part of one
+// that a lower window took first, and adds the straddling product's high limb into r[w].
+template <long i, ulong w, bool kCross, bool kCount, ulong kB>
+[[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
+                                                 uint64& c) {
+  static_assert(i <= long(w) && w <= 10 && !(kCross && kCount) && (i >= 0 || kCount));
+  using BLimbs = const uint64[kB];
   uint64 lo, hi;
 #define VELMORA_ROW_TEXT                                                                       \
   "xorl %k[lo], %k[lo]\n\t" /* CF = OF = 0 */                                                  \
+  VELMORA_ROW_CROSS(0) VELMORA_ROW_CROSS(1) VELMORA_ROW_CROSS(2) VELMORA_ROW_CROSS(3)           \
+  VELMORA_ROW_CROSS(4) VELMORA_ROW_CROSS(5) VELMORA_ROW_CROSS(6) VELMORA_ROW_CROSS(7)           \
+  VELMORA_ROW_CROSS(8) VELMORA_ROW_CROSS(9) VELMORA_ROW_CROSS(10)                               \
   VELMORA_ROW_STEP(10, 9) VELMORA_ROW_STEP(9, 8) VELMORA_ROW_STEP(8, 7) VELMORA_ROW_STEP(7, 6)  \
   VELMORA_ROW_STEP(6, 5) VELMORA_ROW_STEP(5, 4) VELMORA_ROW_STEP(4, 3) VELMORA_ROW_STEP(3, 2)   \
   VELMORA_ROW_STEP(2, 1) VELMORA_ROW_STEP(1, 0)                                                 \
   "movl $0, %k[lo]\n\t" /* mov keeps the flags */                                              \
   VELMORA_ROW_TOP(0) VELMORA_ROW_TOP(1) VELMORA_ROW_TOP(2) VELMORA_ROW_TOP(3) VELMORA_ROW_TOP(4) \
-  VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7) VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9)
-#define VELMORA_ROW_INPUTS \
-  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [m] "i"(m)
-  if constexpr (m <= 5) {
-    // Short rows hold only the limbs they use in registers (the steps beyond m are skipped).
+  VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7) VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9) \
+  VELMORA_ROW_TOP(10)                                                                           \
+  ".if (%c[i]) < 0\n\t"                                                                         \
+  "mulxq (-1-(%c[i]))*8+%[b], %[lo], %[hi]\n\t"                                                 \
+  "adcxq %[lo], %[r0]\n\t"                                                                      \
+  "movl $0, %k[hi]\n\t"                                                                         \
+  "adcxq %[hi], %[c]\n\t"                                                                       \
+  "adoxq %[hi], %[c]\n\t"                                                                       \
+  ".endif"
+#define VELMORA_ROW_INPUTS                                                                     \
+  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), [x] "i"(kCross ? 1 : 0)
+  if constexpr (kCount) {
+    __asm__(VELMORA_ROW_TEXT
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
+              [r7] "+r"(r[7]), [r8] "+r"(r[8]), [r9] "+r"(r[9]), [c] "+r"(c)
+            : VELMORA_ROW_INPUTS, [r10] "i"(0)
+            : "cc");
+  } else if constexpr (w <= 5) {
+    // Short rows hold only the limbs they use in registers (the steps beyond w are skipped).
     __asm__(VELMORA_ROW_TEXT
             : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
               [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5])
-            : VELMORA_ROW_INPUTS, [r6] "i"(0), [r7] "i"(0), [r8] "i"(0), [r9] "i"(0), [r10] "i"(0)
+            : VELMORA_ROW_INPUTS, [r6] "i"(0), [r7] "i"(0), [r8] "i"(0), [r9] "i"(0),
+              [r10] "i"(0), [c] "i"(0)
             : "cc");
   } else {
     __asm__(VELMORA_ROW_TEXT
             : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
               [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
               [r7] "+r"(r[7]), [r8] "+r"(r[8]), [r9] "+r"(r[9]), [r10] "+r"(r[10])
-            : VELMORA_ROW_INPUTS
+            : VELMORA_ROW_INPUTS, [c] "i"(0)
             : "cc");
   }
 #undef VELMORA_ROW_TEXT
@@ -82,22 +112,45 @@ template <ulong i, ulong m>
 }
 #undef VELMORA_ROW_STEP
 #undef VELMORA_ROW_TOP
+#undef VELMORA_ROW_CROSS
 
 // P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1]:
-// row by row from the shortest, so that no row carries out of its top limb r[i] (all that has
-// gone into r[i .. m] is below half a unit of P[i - 1]: the rows from i on take A's limbs from i,
-// below B^-i, times B's magnitude, below 1/2, and x1 < m).
-template <ulong m>
+// row by row from the shortest, so that no row carries out of its top limb (all that has gone
+// into P[i ..] is below half a unit of P[i - 1]: the rows from i on take A's limbs from i, below
+// B^-i, times B's magnitude, below 1/2, and x1 < m). Beyond eleven limbs the low window
+// P[h .. m] takes every row's part first, counting what carries out of it, then the high window
+// P[0 .. h - 1] the rest (what went into the low window from the rows above i is below 2 h units
+// of P[h - 1], so the bound holds).
+template <ulong m, ulong kB>
 [[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
                                                   uint64 x0, uint64 x1) {
-  uint64 r[11] = {};
-  r[m] = x0;
-  r[m - 1] = x1;
-  [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-    (AddProductRow<m - 1 - t, m>(A[m - 1 - t], B, r), ...);
+  uint64 c = 0;
+  if constexpr (m <= 10) {
+    uint64 r[11] = {};
+    r[m] = x0;
+    r[m - 1] = x1;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(m - 1 - t), m, false, false, kB>(A[m - 1 - t], B, r, c), ...);
+    }
+    (std::make_integer_sequence<ulong, m>());
+    Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
+  } else {
+    constexpr ulong h = m - 9;
+    uint64 r[11] = {}, q[11] = {};
+    r[9] = x0;
+    r[8] = x1;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(m - 1 - t) - long(h), 9, false, true, kB>(A[m - 1 - t], B, r, c), ...);
+    }
+    (std::make_integer_sequence<ulong, m>());
+    q[h - 1] = c;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(h - 1 - t), h - 1, true, false, kB>(A[h - 1 - t], B, q, c), ...);
+    }
+    (std::make_integer_sequence<ulong, h>());
+    Unrolled<h>(h, [&](ulong k) { P[k] = q[k]; });
+    Unrolled<10>(10, [&](ulong k) { P[h + k] = r[k]; });
   }
-  (std::make_integer_sequence<ulong, m>());
-  Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
 }
 
 template <ulong kM, bool kPortable = false>
@@ -184,7 +237,7 @@ template <ulong kM, bool kPortable = false>
         c0 = c1;
         c1 = c2;
       }
-      AddProductRows<kM / 2>(A, B, P, c0, c1);
+      AddProductRows<kM / 2, (kM + 1) / 2>(A, B, P, c0, c1);
     }
   }
   if (!bRows) {
