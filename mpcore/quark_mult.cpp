@@ -26,8 +26,17 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
 }
 
 // The row form below runs on processors with the carry-less flag chains of ADX and the flagless
-// multiply of BMI2, for mantissas of kAdxRowsFrom .. kAdxRowsTo words: its sum, m + 1 limbs,
-// lives in registers, in one window of up to eleven limbs or in two.
+// multiply of BMI2; it is built for x86-64 only, and only where its registers are to be had (an
+// optimising build without the address sanitizer).
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+#define VELMORA_QUARK_ROWS 1
+#else
+#define VELMORA_QUARK_ROWS 0
+#endif
+
+#if VELMORA_QUARK_ROWS
+// Mantissas of kAdxRowsFrom .. kAdxRowsTo words take it: its sum, m + 1 limbs, lives in
+// registers, in one window of up to nine limbs or in two.
 constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
 const bool bQuarkAdx = [] {
   __builtin_cpu_init();
@@ -60,7 +69,7 @@ const bool bQuarkAdx = [] {
 template <long i, ulong w, bool kCross, bool kCount, ulong kB>
 [[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
                                                  uint64& c) {
-  static_assert(i <= long(w) && w <= 10 && !(kCross && kCount) && (i >= 0 || kCount));
+  static_assert(i <= long(w) && w <= 8 && !(kCross && kCount) && (i >= 0 || kCount));
   using BLimbs = const uint64[kB];
   uint64 lo, hi;
 #define VELMORA_ROW_TEXT                                                                       \
@@ -88,8 +97,8 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB>
     __asm__(VELMORA_ROW_TEXT
             : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
               [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
-              [r7] "+r"(r[7]), [r8] "+r"(r[8]), [r9] "+r"(r[9]), [c] "+r"(c)
-            : VELMORA_ROW_INPUTS, [r10] "i"(0)
+              [r7] "+r"(r[7]), [r8] "+r"(r[8]), [c] "+r"(c)
+            : VELMORA_ROW_INPUTS, [r9] "i"(0), [r10] "i"(0)
             : "cc");
   } else if constexpr (w <= 5) {
     // Short rows hold only the limbs they use in registers (the steps beyond w are skipped).
@@ -103,8 +112,8 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB>
     __asm__(VELMORA_ROW_TEXT
             : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
               [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
-              [r7] "+r"(r[7]), [r8] "+r"(r[8]), [r9] "+r"(r[9]), [r10] "+r"(r[10])
-            : VELMORA_ROW_INPUTS, [c] "i"(0)
+              [r7] "+r"(r[7]), [r8] "+r"(r[8])
+            : VELMORA_ROW_INPUTS, [r9] "i"(0), [r10] "i"(0), [c] "i"(0)
             : "cc");
   }
 #undef VELMORA_ROW_TEXT
@@ -117,7 +126,7 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB>
 // P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1]:
 // row by row from the shortest, so that no row carries out of its top limb (all that has gone
 // into P[i ..] is below half a unit of P[i - 1]: the rows from i on take A's limbs from i, below
-// B^-i, times B's magnitude, below 1/2, and x1 < m). Beyond eleven limbs the low window
+// B^-i, times B's magnitude, below 1/2, and x1 < m). Beyond nine limbs the low window
 // P[h .. m] takes every row's part first, counting what carries out of it, then the high window
 // P[0 .. h - 1] the rest (what went into the low window from the rows above i is below 2 h units
 // of P[h - 1], so the bound holds).
@@ -125,7 +134,7 @@ template <ulong m, ulong kB>
 [[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
                                                   uint64 x0, uint64 x1) {
   uint64 c = 0;
-  if constexpr (m <= 10) {
+  if constexpr (m <= 8) {
     uint64 r[11] = {};
     r[m] = x0;
     r[m - 1] = x1;
@@ -135,12 +144,12 @@ template <ulong m, ulong kB>
     (std::make_integer_sequence<ulong, m>());
     Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
   } else {
-    constexpr ulong h = m - 9;
+    constexpr ulong h = m - 8;
     uint64 r[11] = {}, q[11] = {};
-    r[9] = x0;
-    r[8] = x1;
+    r[8] = x0;
+    r[7] = x1;
     [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-      (AddProductRow<long(m - 1 - t) - long(h), 9, false, true, kB>(A[m - 1 - t], B, r, c), ...);
+      (AddProductRow<long(m - 1 - t) - long(h), 8, false, true, kB>(A[m - 1 - t], B, r, c), ...);
     }
     (std::make_integer_sequence<ulong, m>());
     q[h - 1] = c;
@@ -149,9 +158,11 @@ template <ulong m, ulong kB>
     }
     (std::make_integer_sequence<ulong, h>());
     Unrolled<h>(h, [&](ulong k) { P[k] = q[k]; });
-    Unrolled<10>(10, [&](ulong k) { P[h + k] = r[k]; });
+    Unrolled<9>(9, [&](ulong k) { P[h + k] = r[k]; });
   }
 }
+
+#endif  // VELMORA_QUARK_ROWS
 
 template <ulong kM, bool kPortable = false>
 [[gnu::always_inline]] inline void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
@@ -223,6 +234,7 @@ template <ulong kM, bool kPortable = false>
   // falls below the buffer).
   uint64 c0 = uint64(unBoundary), c1 = uint64(unBoundary >> 64), c2 = 0;
   bool bRows = false;
+#if VELMORA_QUARK_ROWS
   constexpr bool kMayUseRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
   if constexpr (kMayUseRows) bRows = bQuarkAdx;
   if constexpr (kMayUseRows) {
@@ -240,6 +252,7 @@ template <ulong kM, bool kPortable = false>
       AddProductRows<kM / 2, (kM + 1) / 2>(A, B, P, c0, c1);
     }
   }
+#endif
   if (!bRows) {
   Unrolled<kKb>(Kb, [&](ulong i) {
     const ulong K = Kb - 1 - i;
