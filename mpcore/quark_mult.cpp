@@ -18,7 +18,8 @@ namespace {
 // mantissas have kM words) the limb products of the diagonals above the boundary are whole, and
 // the word products at the boundary are taken apart as the words demand: the same words as
 // 32-bit schoolbook multiplication with that truncation. Summed by columns, each column's carry
-// passed up once.
+// passed up once, or, for the lengths of the row form below, the whole limb products by rows: the
+// same sum of the same products.
 // io_puLimbs holds nMultLimbs(Ma, Mb) limbs,
 // io_puSum the exponent sum's words when an exponent has more than one word.
 constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
@@ -233,6 +234,12 @@ template <ulong kM, bool kPortable = false>
   // for odd Ma the first diagonal's products lose the low word of their last word product (it
   // falls below the buffer).
   uint64 c0 = uint64(unBoundary), c1 = uint64(unBoundary >> 64), c2 = 0;
+  const auto AddFirstOddDiagonal = [&] {
+    Diagonal(m, [&](uint64 u, uint64 v) {
+      const u128 t = u128(u) * v;
+      Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
+    });
+  };
   bool bRows = false;
 #if VELMORA_QUARK_ROWS
   constexpr bool kMayUseRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
@@ -241,10 +248,7 @@ template <ulong kM, bool kPortable = false>
     if (bRows) {
       // The diagonals below the whole ones by columns as below, the whole ones by rows.
       if (bOdd) {
-        Diagonal(m, [&](uint64 u, uint64 v) {
-          const u128 t = u128(u) * v;
-          Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
-        });
+        AddFirstOddDiagonal();
         P[m + 1] = c0;
         c0 = c1;
         c1 = c2;
@@ -254,22 +258,19 @@ template <ulong kM, bool kPortable = false>
   }
 #endif
   if (!bRows) {
-  Unrolled<kKb>(Kb, [&](ulong i) {
-    const ulong K = Kb - 1 - i;
-    if (bOdd && i == 0) {
-      Diagonal(K, [&](uint64 u, uint64 v) {
-        const u128 t = u128(u) * v;
-        Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
-      });
-    } else {
-      Diagonal(K, [&](uint64 u, uint64 v) { MultAccumulate(u, v, c0, c1, c2); });
-    }
-    P[K + 1] = c0;
-    c0 = c1;
-    c1 = c2;
-    c2 = 0;
-  });
-  P[0] = c0;
+    Unrolled<kKb>(Kb, [&](ulong i) {
+      const ulong K = Kb - 1 - i;
+      if (bOdd && i == 0) {
+        AddFirstOddDiagonal();
+      } else {
+        Diagonal(K, [&](uint64 u, uint64 v) { MultAccumulate(u, v, c0, c1, c2); });
+      }
+      P[K + 1] = c0;
+      c0 = c1;
+      c1 = c2;
+      c2 = 0;
+    });
+    P[0] = c0;
   }
 
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
@@ -306,7 +307,8 @@ template <ulong kM>
 // x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
 // line, so that the entries that dispatch to it stay small.
 template <ulong kM>
-[[gnu::noinline, gnu::hot, gnu::flatten]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot, gnu::flatten]] void ProductOneLayout(SQuark& dst, const SQuark& x,
+                                                                const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if constexpr (kM >= 1 && kM <= 4) {
     MultFixed<kM>(dst, x, y);
