@@ -21,6 +21,10 @@ template <ulong kM>
 void AddSubLongKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
 template <ulong kM>
 void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y);
+// MultLongKernel without the processor-specific row form that some lengths take where the
+// processor has it (the portable path, for the tests that hold the two to each other).
+template <ulong kM>
+void MultLongPortableKernel(SQuark& dst, const SQuark& x, const SQuark& y);
 
 // t := t + a·b or t − a·b with t, a, b and p of one layout, as the element kernels take a term:
 // nothing for a zero factor, else the product into p (a is of t's length, so the product alone

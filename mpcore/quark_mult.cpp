@@ -18,14 +18,154 @@ namespace {
 // mantissas have kM words) the limb products of the diagonals above the boundary are whole, and
 // the word products at the boundary are taken apart as the words demand: the same words as
 // 32-bit schoolbook multiplication with that truncation. Summed by columns, each column's carry
-// passed up once.
+// passed up once, or, for the lengths of the row form below, the whole limb products by rows: the
+// same sum of the same products.
 // io_puLimbs holds nMultLimbs(Ma, Mb) limbs,
 // io_puSum the exponent sum's words when an exponent has more than one word.
 constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
   return (in_unMa + 1) / 2 + (in_unMb + 1) / 2 + in_unMa / 2 + 4;
 }
 
-template <ulong kM>
+// The row form below runs on processors with the carry-less flag chains of ADX and the flagless
+// multiply of BMI2; it is built for x86-64 only, and only where its registers are to be had (an
+// optimising build without the address sanitizer).
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+#define VELMORA_QUARK_ROWS 1
+#else
+#define VELMORA_QUARK_ROWS 0
+#endif
+
+#if VELMORA_QUARK_ROWS
+// Mantissas of kAdxRowsFrom .. kAdxRowsTo words take it: its sum, m + 1 limbs, lives in
+// registers, in one window of up to nine limbs or in two.
+constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
+const bool bQuarkAdx = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("adx") && __builtin_cpu_supports("bmi2");
+}();
+
+// One row of products a B[j] (a in rdx) added into a window r[0 .. w] of the sum, whose limb r[k]
+// stands i + k limbs below the row's top (i < 0: the row starts above the window). Step k takes
+// the product whose low limb goes into r[k], on the CF chain, and its high limb into r[k - 1], on
+// the OF chain, so that the two carries never meet.
+#define VELMORA_ROW_STEP(k, k1)                                    \
+  ".if " #k " > (%c[i]) && " #k " <= %c[w]\n\t"                    \
+  "mulxq (" #k "-1-(%c[i]))*8+%[b], %[lo], %[hi]\n\t"             \
+  "adcxq %[lo], %[r" #k "]\n\t"                                    \
+  "adoxq %[hi], %[r" #k1 "]\n\t"                                   \
+  ".endif\n\t"
+// The carry of the CF chain into r[i], the row's top limb.
+#define VELMORA_ROW_TOP(k) ".if (%c[i]) == " #k "\n\tadcxq %[lo], %[r" #k "]\n\t.endif\n\t"
+// A window below another: the product that straddles the two gives its high limb to r[w] first.
+#define VELMORA_ROW_CROSS(k)                       \
+  ".if %c[x] && %c[w] == " #k "\n\t"               \
+  "mulxq (" #k "-(%c[i]))*8+%[b], %[lo], %[hi]\n\t" \
+  "adoxq %[hi], %[r" #k "]\n\t"                    \
+  ".endif\n\t"
+
+// r[i .. w] += a * B[0 .. w - 1 - i] as above; the caller makes sure that nothing carries out of
+// r[i]. A row that starts above the window (i < 0) also adds the low limb of the straddling product
+// into r[0] and counts the carries out of r[0] in c; with kCross, the row is the upper part of one
+// that a lower window took first, and adds the straddling product's high limb into r[w].
+template <long i, ulong w, bool kCross, bool kCount, ulong kB>
+[[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
+                                                 uint64& c) {
+  static_assert(i <= long(w) && w <= 8 && !(kCross && kCount) && (i >= 0 || kCount));
+  using BLimbs = const uint64[kB];
+  uint64 lo, hi;
+#define VELMORA_ROW_TEXT                                                                       \
+  "xorl %k[lo], %k[lo]\n\t" /* CF = OF = 0 */                                                  \
+  VELMORA_ROW_CROSS(0) VELMORA_ROW_CROSS(1) VELMORA_ROW_CROSS(2) VELMORA_ROW_CROSS(3)           \
+  VELMORA_ROW_CROSS(4) VELMORA_ROW_CROSS(5) VELMORA_ROW_CROSS(6) VELMORA_ROW_CROSS(7)           \
+  VELMORA_ROW_CROSS(8) VELMORA_ROW_CROSS(9) VELMORA_ROW_CROSS(10)                               \
+  VELMORA_ROW_STEP(10, 9) VELMORA_ROW_STEP(9, 8) VELMORA_ROW_STEP(8, 7) VELMORA_ROW_STEP(7, 6)  \
+  VELMORA_ROW_STEP(6, 5) VELMORA_ROW_STEP(5, 4) VELMORA_ROW_STEP(4, 3) VELMORA_ROW_STEP(3, 2)   \
+  VELMORA_ROW_STEP(2, 1) VELMORA_ROW_STEP(1, 0)                                                 \
+  "movl $0, %k[lo]\n\t" /* mov keeps the flags */                                              \
+  VELMORA_ROW_TOP(0) VELMORA_ROW_TOP(1) VELMORA_ROW_TOP(2) VELMORA_ROW_TOP(3) VELMORA_ROW_TOP(4) \
+  VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7) VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9) \
+  VELMORA_ROW_TOP(10)                                                                           \
+  ".if (%c[i]) < 0\n\t"                                                                         \
+  "mulxq (-1-(%c[i]))*8+%[b], %[lo], %[hi]\n\t"                                                 \
+  "adcxq %[lo], %[r0]\n\t"                                                                      \
+  "movl $0, %k[hi]\n\t"                                                                         \
+  "adcxq %[hi], %[c]\n\t"                                                                       \
+  "adoxq %[hi], %[c]\n\t"                                                                       \
+  ".endif"
+#define VELMORA_ROW_INPUTS                                                                     \
+  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), [x] "i"(kCross ? 1 : 0)
+  if constexpr (kCount) {
+    __asm__(VELMORA_ROW_TEXT
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
+              [r7] "+r"(r[7]), [r8] "+r"(r[8]), [c] "+r"(c)
+            : VELMORA_ROW_INPUTS, [r9] "i"(0), [r10] "i"(0)
+            : "cc");
+  } else if constexpr (w <= 5) {
+    // Short rows hold only the limbs they use in registers (the steps beyond w are skipped).
+    __asm__(VELMORA_ROW_TEXT
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5])
+            : VELMORA_ROW_INPUTS, [r6] "i"(0), [r7] "i"(0), [r8] "i"(0), [r9] "i"(0),
+              [r10] "i"(0), [c] "i"(0)
+            : "cc");
+  } else {
+    __asm__(VELMORA_ROW_TEXT
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
+              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
+              [r7] "+r"(r[7]), [r8] "+r"(r[8])
+            : VELMORA_ROW_INPUTS, [r9] "i"(0), [r10] "i"(0), [c] "i"(0)
+            : "cc");
+  }
+#undef VELMORA_ROW_TEXT
+#undef VELMORA_ROW_INPUTS
+}
+#undef VELMORA_ROW_STEP
+#undef VELMORA_ROW_TOP
+#undef VELMORA_ROW_CROSS
+
+// P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1]:
+// row by row from the shortest, so that no row carries out of its top limb (all that has gone
+// into P[i ..] is below half a unit of P[i - 1]: the rows from i on take A's limbs from i, below
+// B^-i, times B's magnitude, below 1/2, and x1 < m). Beyond nine limbs the low window
+// P[h .. m] takes every row's part first, counting what carries out of it, then the high window
+// P[0 .. h - 1] the rest (what went into the low window from the rows above i is below 2 h units
+// of P[h - 1], so the bound holds).
+template <ulong m, ulong kB>
+[[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
+                                                  uint64 x0, uint64 x1) {
+  uint64 c = 0;
+  if constexpr (m <= 8) {
+    uint64 r[11] = {};
+    r[m] = x0;
+    r[m - 1] = x1;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(m - 1 - t), m, false, false, kB>(A[m - 1 - t], B, r, c), ...);
+    }
+    (std::make_integer_sequence<ulong, m>());
+    Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
+  } else {
+    constexpr ulong h = m - 8;
+    uint64 r[11] = {}, q[11] = {};
+    r[8] = x0;
+    r[7] = x1;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(m - 1 - t) - long(h), 8, false, true, kB>(A[m - 1 - t], B, r, c), ...);
+    }
+    (std::make_integer_sequence<ulong, m>());
+    q[h - 1] = c;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(h - 1 - t), h - 1, true, false, kB>(A[h - 1 - t], B, q, c), ...);
+    }
+    (std::make_integer_sequence<ulong, h>());
+    Unrolled<h>(h, [&](ulong k) { P[k] = q[k]; });
+    Unrolled<9>(9, [&](ulong k) { P[h + k] = r[k]; });
+  }
+}
+
+#endif  // VELMORA_QUARK_ROWS
+
+template <ulong kM, bool kPortable = false>
 [[gnu::always_inline]] inline void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
                                              uint64* io_puLimbs, ulong* io_puSum) {
   const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
@@ -70,35 +210,72 @@ template <ulong kM>
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
   u128 unBoundary = 0;
-  Diagonal(Kb, [&](uint64 u, uint64 v) {
-    const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
+  const auto AddBoundary = [&](uint64 uh, uint64 ul, uint64 vh, uint64 vl) {
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
     unBoundary +=
         bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
-  });
+  };
+  if constexpr (kM != 0) {
+    // The words straight from the operands (no limb here holds a first word, or a low word beyond
+    // an odd mantissa).
+    const ulong* pa = x.puMantissa();
+    const ulong* pb = y.puMantissa();
+    Unrolled<kA>(kA, [&](ulong I) {
+      if (I < First(Kb) || I > Last(Kb)) return;
+      const ulong J = Kb - I;
+      AddBoundary(pa[2 * I], bOdd ? 0 : pa[2 * I + 1], pb[2 * J], bOdd ? 0 : pb[2 * J + 1]);
+    });
+  } else {
+    Diagonal(Kb, [&](uint64 u, uint64 v) {
+      AddBoundary(u >> 32, u & 0xFFFFFFFFu, v >> 32, v & 0xFFFFFFFFu);
+    });
+  }
   // Whole limb products, diagonal by diagonal upward, summed in a three-limb column accumulator;
   // for odd Ma the first diagonal's products lose the low word of their last word product (it
   // falls below the buffer).
   uint64 c0 = uint64(unBoundary), c1 = uint64(unBoundary >> 64), c2 = 0;
-  Unrolled<kKb>(Kb, [&](ulong i) {
-    const ulong K = Kb - 1 - i;
-    if (bOdd && i == 0) {
-      Diagonal(K, [&](uint64 u, uint64 v) {
-        const u128 t = u128(u) * v;
-        Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
-      });
-    } else {
-      Diagonal(K, [&](uint64 u, uint64 v) { MultAccumulate(u, v, c0, c1, c2); });
+  const auto AddFirstOddDiagonal = [&] {
+    Diagonal(m, [&](uint64 u, uint64 v) {
+      const u128 t = u128(u) * v;
+      Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
+    });
+  };
+  bool bRows = false;
+#if VELMORA_QUARK_ROWS
+  constexpr bool kMayUseRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
+  if constexpr (kMayUseRows) bRows = bQuarkAdx;
+  if constexpr (kMayUseRows) {
+    if (bRows) {
+      // The diagonals below the whole ones by columns as below, the whole ones by rows.
+      if (bOdd) {
+        AddFirstOddDiagonal();
+        P[m + 1] = c0;
+        c0 = c1;
+        c1 = c2;
+      }
+      AddProductRows<kM / 2, (kM + 1) / 2>(A, B, P, c0, c1);
     }
-    P[K + 1] = c0;
-    c0 = c1;
-    c1 = c2;
-    c2 = 0;
-  });
-  P[0] = c0;
+  }
+#endif
+  if (!bRows) {
+    Unrolled<kKb>(Kb, [&](ulong i) {
+      const ulong K = Kb - 1 - i;
+      if (bOdd && i == 0) {
+        AddFirstOddDiagonal();
+      } else {
+        Diagonal(K, [&](uint64 u, uint64 v) { MultAccumulate(u, v, c0, c1, c2); });
+      }
+      P[K + 1] = c0;
+      c0 = c1;
+      c1 = c2;
+      c2 = 0;
+    });
+    P[0] = c0;
+  }
 
-  // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)).
-  const unsigned p = unsigned(__builtin_clzll(P[0]));
+  // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
+  // a shift known to be one of two keeps the rounding's limb offsets fixed.
+  const unsigned p = P[0] >> 61 ? 2 : 3;
   if (bShortExponents) [[likely]] {
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
     const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
@@ -115,23 +292,28 @@ template <ulong kM>
   if (iOutcome != 0) RaiseRange(iOutcome, dst);
 }
 
-// The limb kernel for one mantissa length, out of line, its limbs on the stack.
-template <ulong kM>
-[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+// The limb kernel for one mantissa length, its limbs on the stack; out of line below.
+template <ulong kM, bool kPortable = false>
+[[gnu::always_inline]] inline void MultLongBody(SQuark& dst, const SQuark& x, const SQuark& y) {
   uint64 aunLimbs[nMultLimbs(kM, kM)];
   SExponentSpace sum(x, y);
-  MultLimbs<kM>(dst, x, y, aunLimbs, sum.puWords);
+  MultLimbs<kM, kPortable>(dst, x, y, aunLimbs, sum.puWords);
+}
+template <ulong kM>
+[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultLongBody<kM>(dst, x, y);
 }
 
 // x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
 // line, so that the entries that dispatch to it stay small.
 template <ulong kM>
-[[gnu::noinline, gnu::hot]] void ProductOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline, gnu::hot, gnu::flatten]] void ProductOneLayout(SQuark& dst, const SQuark& x,
+                                                                const SQuark& y) {
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if constexpr (kM >= 1 && kM <= 4) {
     MultFixed<kM>(dst, x, y);
   } else if constexpr (kM != 0) {
-    MultLong<kM>(dst, x, y);
+    MultLongBody<kM>(dst, x, y);
   } else {
     MultGeneric(dst, x, y);
   }
@@ -151,8 +333,13 @@ template <ulong kM>
 void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
   MultLong<kM>(dst, x, y);
 }
-#define VELMORA_INSTANTIATE(k) \
-  template void MultLongKernel<k>(SQuark&, const SQuark&, const SQuark&);
+template <ulong kM>
+[[gnu::flatten]] void MultLongPortableKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultLongBody<kM, true>(dst, x, y);
+}
+#define VELMORA_INSTANTIATE(k)                                             \
+  template void MultLongKernel<k>(SQuark&, const SQuark&, const SQuark&); \
+  template void MultLongPortableKernel<k>(SQuark&, const SQuark&, const SQuark&);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_short_kernels.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/mpcore/quark_wordwise.h"
@@ -571,6 +572,39 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
                 << "term " << bSubtract << " t=" << Describe(a) << " a=" << Describe(c)
                 << " b=" << Describe(d);
           }
+        }
+      });
+    }
+}
+
+// The product kernel of each mantissa length of its own as the core runs it (on some processors a
+// row form with its own carry chains) and its portable path, against the word-at-a-time
+// reference: about 10^6 operand pairs over E = 1, 2, all-ones and single-bit mantissas, products
+// that round up through every word, range edges, results in place and into other exponent widths.
+TEST(QuarkLimbs, LongProductKernelsAndTheirPortablePathMatchTheReference) {
+  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
+  int iLayout = 0;
+  for (ulong M : aLengths)
+    for (ulong E : {1u, 2u}) {
+      const int nCases = (M <= 20 ? 9000 : 3000) / kScale;
+      ForEachSeed(5101 + iLayout++, nCases, [&](CQuarkSource& src) {
+        for (int iPair = 0; iPair < 10; ++iPair) {
+          const CQuarkValue b = DrawEdgeMantissa(src, src.Draw(E, M));
+          const std::uint64_t uKind = src.Below(8);
+          const CQuarkValue a =
+              DrawEdgeMantissa(src, uKind < 2   ? DrawNearCarry(src, b, E, M, false)
+                                    : uKind < 5 ? src.DrawNear(E, M, -sGetExponent(b))
+                                                : src.Draw(E, M));
+          if (a.bIsZero() || b.bIsZero()) continue;
+          ulong Ed = 0;
+          if (src.Below(4) == 0) {
+            Ed = 1 + static_cast<ulong>(src.Below(3));
+            if (sGetExponent(a) > sMaxExponent(Ed) || sGetExponent(a) < sMinExponent(Ed)) Ed = E;
+          }
+          quark::SLongKernelSizes::bDispatch(M, [&]<ulong k>() {
+            ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
+                                  {quark::MultLongKernel<k>, quark::MultLongPortableKernel<k>});
+          });
         }
       });
     }
