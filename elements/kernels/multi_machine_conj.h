@@ -21,7 +21,8 @@ namespace velmora::multi_machine {
 // once per term, so that T := pair is a copy of words; a real b of D's layout then takes the core's
 // multiply-add term of that layout for each part (the imaginary one with the opposite sign, which
 // gives the words of negating it first: every rounding is symmetric), T left unused, where B and
-// D share no words. The same words as the steps above, since the product alone rounds in both.
+// D share no words. The same words as the steps above, since the product alone rounds in both. A float pair with
+// {1, M <= 4} keeps its parts' words in registers (the core's fused float term).
 template <bool bSubtr, bool bDot>
 struct TConjMultAccumulate : SIsotopBuilt {
   template <class B, class A, class D>
@@ -49,6 +50,22 @@ struct TConjMultAccumulate : SIsotopBuilt {
                                                        in_unCount, in_rB.unWordsPerElement)
                                  : multi::bOutsideRun(multi::puCurrent(in_rB), in_rB.unWordsPerElement, io_rD.sRun(),
                                                        in_unCount, io_rD.unWordsPerElement);
+        if constexpr (machine_multi::kFloatTerm<Part>) {
+          // A float's part times b is exact before it rounds either way round, so the fused float
+          // term of {1, M <= 4} gives the words of the widened part's term.
+          if (bApart && machine_multi::bWithFloatTerm(in_rB.head, h, [&]<unsigned M>() {
+                Walk([&](const Part* pa, ulong* pb, ulong* pd) {
+                  const quark::SFloatWords wRe = machine_multi::sFloatWords(pa);
+                  const quark::SFloatWords wIm = machine_multi::sFloatWords(pa + 1);
+                  const multi::SElement c = multi::sElement(io_rD, pd);
+                  const SQuark b(h, pb);
+                  SQuark im = c.im, re = c.re;
+                  quark::MultAccumulateFloatTerm<M, !bSubtr>(im, b, wIm);
+                  quark::MultAccumulateFloatTerm<M, bSubtr>(re, b, wRe);
+                });
+              }))
+            return;
+        }
         if (bApart && multi::bSameLayout(in_rB.head, h)) {
           ulong aunProduct[machine_multi::kWidenedPartWords];
           SQuark p(h, aunProduct);
