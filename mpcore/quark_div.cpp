@@ -13,59 +13,121 @@ using namespace quark;
 
 namespace {
 
-// Q[0 .. nA + 1] (top limb first) := floor(fa / fb * 2^(64 (nA + 1))) for the magnitudes fa, fb in
-// [1/2, 1) of x and y, given as nA and n limbs (top first): the exact quotient far beyond the bit
-// that rounds it; Q[0] is its integer part, 0 or 1. Knuth's algorithm D in base 2^64 with a
-// normalised divisor and digit estimates from a precomputed inverse of its top limb (Moeller and
-// Granlund); un holds nA + n + 2 limbs, vn n, q nA + 2 (little-endian work arrays).
+// u[0 .. n - 1] -= q * v[0 .. n - 1]; returns the limb to subtract from u[n].
+[[gnu::always_inline]] inline uint64 unSubtractProduct(uint64* u, const uint64* v, sint64 n,
+                                                      uint64 q) {
+  uint64 unCarry = 0;
+  for (sint64 i = 0; i < n; ++i) SubtractProductStep(q, v[i], unCarry, u[i]);
+  return unCarry;
+}
+
+// Q[0 .. nA] (top limb first) := floor(fa / fb * 2^(64 nA)) for the magnitudes fa, fb in [1/2, 1)
+// of x and y, given as nA and n limbs (top first): every bit down to the one that rounds the
+// quotient (a mantissa of Ma words has 32 Ma - 1 bits, so nA = ceil(Ma / 2) limbs below the units
+// reach that bit); Q[0] is its integer part, 0 or 1. Schoolbook division in base 2^64 with a
+// normalised divisor: each digit from the remainder's top three limbs and the divisor's top two
+// through a precomputed reciprocal (Moeller and Granlund), at most one too large, then one
+// multiply-subtract pass. un holds nA + n + 1 limbs, vn n (little-endian work arrays).
 void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64* Q, uint64* un,
-                  uint64* vn, uint64* q) {
-  const sint64 m = nA + n + 1;  // dividend limbs: A followed by n + 1 zero limbs
+                  uint64* vn) {
+  const sint64 nq = nA + 1;  // quotient limbs; the dividend is A followed by n zero limbs
   const unsigned s = unsigned(__builtin_clzll(B[0]));
-  // vn := B << s, un := (A << s) * 2^(64 (n + 1)), both little-endian.
+  // vn := B << s, un := (A << s) * 2^(64 n), both little-endian.
   for (sint64 i = 0; i < n; ++i) vn[i] = unFunnelLeft(B[n - 1 - i], i > 0 ? B[n - i] : 0, s);
-  for (sint64 i = 0; i <= n; ++i) un[i] = 0;
+  for (sint64 i = 0; i < n; ++i) un[i] = 0;
+  for (sint64 i = 0; i < nA; ++i)
+    un[n + i] = unFunnelLeft(A[nA - 1 - i], i > 0 ? A[nA - i] : 0, s);
+  un[n + nA] = s == 0 ? 0 : A[0] >> (64 - s);
+  if (n == 1) {
+    const uint64 d = vn[0], inv = unLimbReciprocal(d);
+    uint64 r = un[nA + 1];
+    for (sint64 j = nq - 1; j >= 0; --j) Q[nq - 1 - j] = unDivideByReciprocal(r, un[j], d, inv, r);
+    return;
+  }
+  const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
+  const uint64 v = unLimbPairReciprocal(d1, d0);
+  // The remainder's top two limbs (r1, r0) stay in registers from digit to digit.
+  uint64 r1 = un[n + nA], r0 = un[n + nA - 1];
+  for (sint64 j = nq - 1; j >= 0; --j) {
+    uint64* pu = un + j;  // the window pu[0 .. n], its top two limbs (r1, r0)
+    uint64 q;
+    if (r1 == d1 && r0 == d0) [[unlikely]] {
+      // The digit is 2^64 - 1 exactly: the window lies in [(2^64 - 1) vn, 2^64 vn).
+      q = ~uint64(0);
+      pu[n - 1] = r0;
+      unSubtractProduct(pu, vn, n, q);
+      r1 = pu[n - 1];
+      r0 = pu[n - 2];
+    } else {
+      q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
+      // The rest of the divisor times q from the window's lower limbs, its borrow from (r1, r0).
+      const uint64 unCarry = unSubtractProduct(pu, vn, n - 2, q);
+      const unsigned char b0 = r0 < unCarry;
+      r0 -= unCarry;
+      const bool bNegative = r1 < b0;
+      r1 -= b0;
+      if (bNegative) [[unlikely]] {
+        // The digit was one too large: add the divisor back.
+        --q;
+        unsigned char c = 0;
+        for (sint64 i = 0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
+        c = ucAddCarry(r0, d0, c, r0);
+        ucAddCarry(r1, d1, c, r1);
+      }
+      pu[n - 2] = r0;
+    }
+    Q[nq - 1 - j] = q;
+  }
+}
+
+// Q[0 .. nA + 1] := an approximation Q' of floor(fa / fb * 2^(64 (nA + 1))) (the quotient of
+// FormQuotient with one more limb) by a short division: the digits of FormQuotient, but the
+// remainder is kept only from limb n - 2 of the dividend up (un[n - 2 ..], little-endian), so the
+// last digits use only the divisor's top limbs. The remainder R kept beside the dropped products
+// S < (nA + 2) 2^(64 (n - 1)) of each digit with the divisor's low limbs satisfies
+// N - Q' D = R - S with 0 <= R < 2^(64 n) <= 2 D (each digit is still at most one too large for
+// the divisor's kept limbs), so Q' is within one of the exact quotient: when its last limb is
+// neither 0 nor 2^64 - 1, the limbs above it are those of the exact quotient. Answers false when
+// they may not be (that limb at the edge, or a remainder's top as large as the divisor's, which
+// an earlier digit too small for the kept limbs could leave); the caller then divides exactly.
+// un holds nA + n + 2 limbs, vn n, n >= 2.
+// Divisor limbs from which the short division pays.
+constexpr ulong kShortQuotientLimbs = 4;
+
+bool bFormShortQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64* Q,
+                        uint64* un, uint64* vn) {
+  const sint64 nq = nA + 2;  // with a guard limb; the dividend is A followed by n + 1 zero limbs
+  const unsigned s = unsigned(__builtin_clzll(B[0]));
+  for (sint64 i = 0; i < n; ++i) vn[i] = unFunnelLeft(B[n - 1 - i], i > 0 ? B[n - i] : 0, s);
+  for (sint64 i = n - 2; i <= n; ++i) un[i] = 0;
   for (sint64 i = 0; i < nA; ++i)
     un[n + 1 + i] = unFunnelLeft(A[nA - 1 - i], i > 0 ? A[nA - i] : 0, s);
-  un[m] = A[0] >> (64 - s);
-  const uint64 v1 = vn[n - 1], v2 = n > 1 ? vn[n - 2] : 0;
-  const uint64 inv = unLimbReciprocal(v1);
-  for (sint64 j = m - n; j >= 0; --j) {
-    const uint64 uh = un[j + n], ul = un[j + n - 1];
-    uint64 qhat, rhat = 0;
-    bool bRhatWide = false;
-    if (uh >= v1) [[unlikely]] {
-      qhat = ~uint64(0);
-      const u128 r = ((u128(uh) << 64) | ul) - u128(qhat) * v1;
-      bRhatWide = (r >> 64) != 0;
-      rhat = uint64(r);
-    } else {
-      qhat = unDivideByReciprocal(uh, ul, v1, inv, rhat);
-    }
-    if (n > 1) {
-      while (!bRhatWide && u128(qhat) * v2 > ((u128(rhat) << 64) | un[j + n - 2])) {
-        --qhat;
-        const u128 r = u128(rhat) + v1;
-        bRhatWide = (r >> 64) != 0;
-        rhat = uint64(r);
-      }
-    }
-    // un[j .. j + n] -= qhat * vn, the product's carry folded with the borrow.
-    uint64 unCarry = 0;
+  un[n + 1 + nA] = s == 0 ? 0 : A[0] >> (64 - s);
+  const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
+  const uint64 v = unLimbPairReciprocal(d1, d0);
+  uint64 r1 = un[n + 1 + nA], r0 = un[n + nA];
+  for (sint64 j = nq - 1; j >= 0; --j) {
+    if (r1 > d1 || (r1 == d1 && r0 >= d0)) [[unlikely]]
+      return false;
     uint64* pu = un + j;
-    for (sint64 i = 0; i < n; ++i) SubtractProductStep(qhat, vn[i], unCarry, pu[i]);
-    const u128 t = u128(pu[n]) - unCarry;
-    pu[n] = uint64(t);
-    if ((t >> 64) != 0) [[unlikely]] {
-      // The estimate was one too large: add the divisor back.
-      --qhat;
+    const sint64 i0 = j >= n - 2 ? 0 : n - 2 - j;  // the first divisor limb kept
+    uint64 q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
+    const uint64 unCarry = unSubtractProduct(pu + i0, vn + i0, n - 2 - i0, q);
+    const unsigned char b0 = r0 < unCarry;
+    r0 -= unCarry;
+    const bool bNegative = r1 < b0;
+    r1 -= b0;
+    if (bNegative) [[unlikely]] {
+      --q;
       unsigned char c = 0;
-      for (sint64 i = 0; i < n; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
-      pu[n] += c;
+      for (sint64 i = i0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
+      c = ucAddCarry(r0, d0, c, r0);
+      ucAddCarry(r1, d1, c, r1);
     }
-    q[j] = qhat;
+    pu[n - 2] = r0;
+    Q[nq - 1 - j] = q;
   }
-  for (sint64 k = 0; k <= m - n; ++k) Q[k] = q[m - n - k];
+  return Q[nq - 1] + 1 > 1;
 }
 
 template <unsigned M>
@@ -110,21 +172,18 @@ template <unsigned M>
   F::StoreRounded(dst, m, bRound, e, unSign);
 }
 
-}  // namespace
 
-namespace quark {
-
-void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
+// The general path; bShort: the short division first (from kShortQuotientLimbs divisor limbs).
+void DivLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool bShort) {
   const ulong unMa = x.unMantissaWords(), unMb = y.unMantissaWords();
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2;
-  // A, B, the quotient with a zero limb before it, the dividend, divisor and quotient work.
-  SLimbSpace space(nA + nB + (nA + 3) + (nA + nB + 2) + nB + (nA + 2), nExponentSumWords(x, y));
+  // A, B, the quotient with a zero limb on either side, the dividend and divisor work.
+  SLimbSpace space(nA + nB + (nA + 3) + (nA + nB + 2) + nB, nExponentSumWords(x, y));
   uint64* A = space.puLimbs;
   uint64* B = A + nA;
   uint64* Q = B + nB + 1;
   uint64* un = Q + nA + 2;
   uint64* vn = un + nA + nB + 2;
-  uint64* q = vn + nB;
   LoadMagnitude(x.puMantissa(), unMa, A, nA);
   LoadMagnitude(y.puMantissa(), unMb, B, nB);
   const ulong unSign = unProductSign(x, y);
@@ -136,10 +195,12 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
     sum.Load(x);
     sum.Add(y, true);
   }
-  FormQuotient(A, nA, B, nB, Q, un, vn, q);
-  // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1].
+  if (!bShort || nB < kShortQuotientLimbs || !bFormShortQuotient(A, nA, B, nB, Q, un, vn))
+    FormQuotient(A, nA, B, nB, Q, un, vn);
+  // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1]; the
+  // rounding reads a limb beyond the last, below its rounding bit.
   const bool bTop = Q[0] != 0;
-  Q[-1] = 0;
+  Q[-1] = Q[nA + 1] = 0;
   const bool bCarry =
       bRoundLimbsInto<0>(bTop ? Q : Q + 1, bTop ? 63 : 0, dst.puMantissa(), unMa, unSign);
   int iOutcome;
@@ -151,6 +212,14 @@ void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   }
   if (iOutcome != 0) RaiseRange(iOutcome, dst);
 }
+
+}  // namespace
+
+namespace quark {
+
+void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) { DivLimbs(dst, x, y, true); }
+
+void DivLongDivision(SQuark& dst, const SQuark& x, const SQuark& y) { DivLimbs(dst, x, y, false); }
 
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { DivFixed<M>(dst, x, y); })) return;
