@@ -127,7 +127,13 @@ bool bFormShortQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, u
     pu[n - 2] = r0;
     Q[nq - 1 - j] = q;
   }
-  return Q[nq - 1] + 1 > 1;
+  if (Q[nq - 1] + 1 > 1) [[likely]]
+    return true;
+  // A divisor of two limbs and zeros below drops nothing: then 0 <= N - Q' D = R, and with R below
+  // the divisor's top limbs Q' is the exact quotient (an exact one ends in a zero limb).
+  for (sint64 i = 0; i < n - 2; ++i)
+    if (vn[i] != 0) return false;
+  return r1 < d1 || (r1 == d1 && r0 < d0);
 }
 
 template <unsigned M>
