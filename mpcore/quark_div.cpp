@@ -13,14 +13,6 @@ using namespace quark;
 
 namespace {
 
-// u[0 .. n - 1] -= q * v[0 .. n - 1]; returns the limb to subtract from u[n].
-[[gnu::always_inline]] inline uint64 unSubtractProduct(uint64* u, const uint64* v, sint64 n,
-                                                      uint64 q) {
-  uint64 unCarry = 0;
-  for (sint64 i = 0; i < n; ++i) SubtractProductStep(q, v[i], unCarry, u[i]);
-  return unCarry;
-}
-
 // Q[0 .. nA] (top limb first) := floor(fa / fb * 2^(64 nA)) for the magnitudes fa, fb in [1/2, 1)
 // of x and y, given as nA and n limbs (top first): every bit down to the one that rounds the
 // quotient (a mantissa of Ma words has 32 Ma - 1 bits, so nA = ceil(Ma / 2) limbs below the units

@@ -2,6 +2,7 @@
 // Division by one normalised 64-bit limb through its precomputed reciprocal (Moeller and
 // Granlund): one hardware division per divisor, then two multiplications a quotient digit.
 #include "mpcore/quark_fixed.h"
+#include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora::quark {
@@ -78,6 +79,76 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
   out_r1 = uint64(r >> 64);
   out_r0 = uint64(r);
   return q1;
+}
+
+// u[0 .. n - 1] -= q v[0 .. n - 1], n >= 0; returns the limb to subtract from u[n] (the product's
+// top limb plus the borrow). One limb at a time, its carry and borrow in one limb.
+inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, uint64 q) {
+  uint64 unCarry = 0;
+  for (sint64 i = 0; i < n; ++i) SubtractProductStep(q, v[i], unCarry, u[i]);
+  return unCarry;
+}
+
+#if defined(__x86_64__)
+// Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).
+inline const bool kbHasCarryChains = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+}();
+
+// The same for a processor with BMI2 and ADX. The row q v and the difference are two carry chains
+// of one cycle a limb instead of one chain through both: the row's limbs lo + the previous hi in
+// the overflow flag (adox), u + ~row + 1 in the carry flag (adcx); mulx touches neither flag, and
+// the loop counts with lea and jrcxz, which touch none.
+inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n, uint64 q) {
+  uint64 unCarry = 0;
+  if (n & 1) {
+    SubtractProductStep(q, v[0], unCarry, u[0]);
+    ++u;
+    ++v;
+  }
+  sint64 nPairs = n & ~sint64(1);
+  if (nPairs == 0) return unCarry;
+  uint64 l0, h0, l1, h1;
+  __asm__ volatile(
+      "xorl %k[l0], %k[l0]\n\t"  // clears OF (and CF)
+      "stc\n\t"                  // CF = 1: no borrow yet
+      "1:\n\t"
+      "mulx (%[v]), %[l0], %[h0]\n\t"
+      "mulx 8(%[v]), %[l1], %[h1]\n\t"
+      "adox %[hi], %[l0]\n\t"
+      "adox %[h0], %[l1]\n\t"
+      "movq %[h1], %[hi]\n\t"
+      "notq %[l0]\n\t"
+      "notq %[l1]\n\t"
+      "adcx (%[u]), %[l0]\n\t"
+      "adcx 8(%[u]), %[l1]\n\t"
+      "movq %[l0], (%[u])\n\t"
+      "movq %[l1], 8(%[u])\n\t"
+      "leaq 16(%[u]), %[u]\n\t"
+      "leaq 16(%[v]), %[v]\n\t"
+      "leaq -2(%%rcx), %%rcx\n\t"
+      "jrcxz 2f\n\t"
+      "jmp 1b\n"
+      "2:\n\t"
+      "movl $0, %k[l0]\n\t"
+      "adox %[l0], %[hi]\n\t"   // the row's last carry
+      "sbbq $-1, %[hi]"           // and the borrow: hi + 1 - CF
+      : [u] "+r"(u), [v] "+r"(v), "+c"(nPairs), [hi] "+r"(unCarry), [l0] "=&r"(l0),
+        [h0] "=&r"(h0), [l1] "=&r"(l1), [h1] "=&r"(h1)
+      : "d"(q)
+      : "cc", "memory");
+  return unCarry;
+}
+#endif
+
+// u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has.
+[[gnu::always_inline]] inline uint64 unSubtractProduct(uint64* u, const uint64* v, sint64 n,
+                                                      uint64 q) {
+#if defined(__x86_64__)
+  if (kbHasCarryChains) return unSubtractProductCarryChains(u, v, n, q);
+#endif
+  return unSubtractProductPortable(u, v, n, q);
 }
 
 }  // namespace velmora::quark
