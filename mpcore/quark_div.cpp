@@ -86,8 +86,11 @@ void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64*
 // Divisor limbs from which the short division pays.
 constexpr ulong kShortQuotientLimbs = 4;
 
-bool bFormShortQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64* Q,
+// kA, kB != 0: nA and n known at compile time.
+template <sint64 kA, sint64 kB>
+bool bFormShortQuotient(const uint64* A, sint64 in_nA, const uint64* B, sint64 in_n, uint64* Q,
                         uint64* un, uint64* vn) {
+  const sint64 nA = kA ? kA : in_nA, n = kB ? kB : in_n;
   const sint64 nq = nA + 2;  // with a guard limb; the dividend is A followed by n + 1 zero limbs
   const unsigned s = unsigned(__builtin_clzll(B[0]));
   for (sint64 i = 0; i < n; ++i) vn[i] = unFunnelLeft(B[n - 1 - i], i > 0 ? B[n - i] : 0, s);
@@ -171,36 +174,64 @@ template <unsigned M>
 }
 
 
-// The general path; bShort: the short division first (from kShortQuotientLimbs divisor limbs).
-void DivLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool bShort) {
-  const ulong unMa = x.unMantissaWords(), unMb = y.unMantissaWords();
+// Limbs of the general path: A, B, the quotient with a zero limb on either side, the dividend and
+// divisor work.
+constexpr ulong nDivLimbs(ulong nA, ulong nB) { return nA + nB + (nA + 3) + (nA + nB + 2) + nB; }
+
+// The limbs of a layout of its own (kM) on the stack, else SLimbSpace's.
+template <ulong kM>
+struct SDivSpace {
+  SDivSpace(const SQuark& x, const SQuark& y) : exponent(x, y), puLimbs(aunLimbs) {}
+  static constexpr ulong kLimbs = nDivLimbs((kM + 1) / 2, (kM + 1) / 2);
+  SExponentSpace exponent;
+  uint64* puLimbs;
+  ulong* puWords() const { return exponent.puWords; }
+  uint64 aunLimbs[kLimbs];
+};
+template <>
+struct SDivSpace<0> {
+  SDivSpace(const SQuark& x, const SQuark& y)
+      : space(nDivLimbs((x.unMantissaWords() + 1) / 2, (y.unMantissaWords() + 1) / 2),
+              nExponentSumWords(x, y)),
+        puLimbs(space.puLimbs) {}
+  SLimbSpace space;
+  uint64* puLimbs;
+  ulong* puWords() const { return space.puWords; }
+};
+
+// The general path; kM != 0: x and y both of that mantissa length. bShort: the short division
+// first (from kShortQuotientLimbs divisor limbs).
+template <ulong kM>
+[[gnu::noinline]] void DivLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool bShort) {
+  const ulong unMa = kM ? kM : x.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
+  constexpr sint64 kN = sint64(kM + 1) / 2;
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2;
-  // A, B, the quotient with a zero limb on either side, the dividend and divisor work.
-  SLimbSpace space(nA + nB + (nA + 3) + (nA + nB + 2) + nB, nExponentSumWords(x, y));
+  SDivSpace<kM> space(x, y);
   uint64* A = space.puLimbs;
   uint64* B = A + nA;
   uint64* Q = B + nB + 1;
   uint64* un = Q + nA + 2;
   uint64* vn = un + nA + nB + 2;
-  LoadMagnitude(x.puMantissa(), unMa, A, nA);
-  LoadMagnitude(y.puMantissa(), unMb, B, nB);
+  LoadMagnitude<kM>(x.puMantissa(), unMa, A, nA);
+  LoadMagnitude<kM>(y.puMantissa(), unMb, B, nB);
   const ulong unSign = unProductSign(x, y);
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords(), unEd = dst.unExponentWords();
   const sint64 e1 = sint64(x.puWords[0]) - sint64(y.puWords[0]);
-  const SExponentSum sum{space.puWords, nExponentSumWords(x, y)};
+  const SExponentSum sum{space.puWords(), nExponentSumWords(x, y)};
   const bool bShortExponents = unEx == 1 && unEy == 1 && unEd == 1;
   if (!bShortExponents) {
     sum.Load(x);
     sum.Add(y, true);
   }
-  if (!bShort || nB < kShortQuotientLimbs || !bFormShortQuotient(A, nA, B, nB, Q, un, vn))
+  if (!bShort || nB < kShortQuotientLimbs ||
+      !bFormShortQuotient<kN, kN>(A, sint64(nA), B, sint64(nB), Q, un, vn))
     FormQuotient(A, nA, B, nB, Q, un, vn);
   // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1]; the
   // rounding reads a limb beyond the last, below its rounding bit.
   const bool bTop = Q[0] != 0;
   Q[-1] = Q[nA + 1] = 0;
   const bool bCarry =
-      bRoundLimbsInto<0>(bTop ? Q : Q + 1, bTop ? 63 : 0, dst.puMantissa(), unMa, unSign);
+      bRoundLimbsInto<kM>(bTop ? Q : Q + 1, bTop ? 63 : 0, dst.puMantissa(), unMa, unSign);
   int iOutcome;
   if (bShortExponents) {
     iOutcome = iStoreExponent(dst.puWords, 1, e1 + bTop + bCarry);
@@ -215,13 +246,16 @@ void DivLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool bShort) {
 
 namespace quark {
 
-void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) { DivLimbs(dst, x, y, true); }
+void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y) { DivLimbs<0>(dst, x, y, true); }
 
-void DivLongDivision(SQuark& dst, const SQuark& x, const SQuark& y) { DivLimbs(dst, x, y, false); }
+void DivLongDivision(SQuark& dst, const SQuark& x, const SQuark& y) {
+  DivLimbs<0>(dst, x, y, false);
+}
 
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { DivFixed<M>(dst, x, y); })) return;
   if (bIsShortFactor(y)) return DivideByShort(dst, x, y);
+  if (bDispatchLong(x, y, [&]<ulong M>() { DivLimbs<M>(dst, x, y, true); })) return;
   DivGeneric(dst, x, y);
 }
 
