@@ -13,23 +13,52 @@ using namespace quark;
 
 namespace {
 
+// out[0 .. nL - 1] (little-endian, nL = ceil(M / 2)) := the magnitude of the M mantissa words at
+// pw shifted left by one bit: a normalised mantissa's leading one at the top bit of out[nL - 1],
+// the sign bit gone. kM != 0: M is kM.
+template <ulong kM>
+[[gnu::always_inline]] inline void LoadNormalised(const ulong* pw, ulong in_unM, uint64* out) {
+  const ulong unM = kM ? kM : in_unM, nL = (unM + 1) / 2;
+  const auto Limb = [pw, unM](ulong k) {
+    return 2 * k + 1 < unM ? unLoadPair(pw + 2 * k) : uint64(pw[2 * k]) << 32;
+  };
+  uint64 unHigh = Limb(0);
+  Unrolled<kM ? (kM + 1) / 2 - 1 : 0>(nL - 1, [&](ulong k) {
+    const uint64 unLow = Limb(k + 1);
+    out[nL - 1 - k] = (unHigh << 1) | (unLow >> 63);
+    unHigh = unLow;
+  });
+  out[0] = unHigh << 1;
+}
+
+// The divisor and dividend of the long divisions below: vn := y's magnitude and un := x's times
+// 2^(64 (n + nGuard)) (n, nA: the limbs of y and x), both shifted left one bit as LoadNormalised,
+// with a zero limb on top and zeros below from limb n + nGuard - 3 up (the limbs lower still are
+// only written before they are read).
+template <ulong kM>
+[[gnu::always_inline]] inline void LoadOperands(const ulong* px, ulong unMa, const ulong* py,
+                                                ulong unMb, sint64 nGuard, uint64* un,
+                                                uint64* vn) {
+  const sint64 n = sint64(unMb + 1) / 2, nA = sint64(unMa + 1) / 2, nLow = n + nGuard;
+  LoadNormalised<kM>(py, unMb, vn);
+  for (sint64 i = nLow > 3 ? nLow - 3 : 0; i < nLow; ++i) un[i] = 0;
+  LoadNormalised<kM>(px, unMa, un + nLow);
+  un[nLow + nA] = 0;
+}
+
 // Q[0 .. nA] (top limb first) := floor(fa / fb * 2^(64 nA)) for the magnitudes fa, fb in [1/2, 1)
-// of x and y, given as nA and n limbs (top first): every bit down to the one that rounds the
-// quotient (a mantissa of Ma words has 32 Ma - 1 bits, so nA = ceil(Ma / 2) limbs below the units
-// reach that bit); Q[0] is its integer part, 0 or 1. Schoolbook division in base 2^64 with a
-// normalised divisor: each digit from the remainder's top three limbs and the divisor's top two
-// through a precomputed reciprocal (Moeller and Granlund), at most one too large, then one
-// multiply-subtract pass. un holds nA + n + 1 limbs, vn n (little-endian work arrays).
-void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64* Q, uint64* un,
+// of x and y, of nA and n limbs: every bit down to the one that rounds the quotient (a mantissa
+// of Ma words has 32 Ma - 1 bits, so nA = ceil(Ma / 2) limbs below the units reach that bit);
+// Q[0] is its integer part, 0 or 1. Schoolbook division in base 2^64 with the divisor normalised:
+// each digit from the remainder's top three limbs and the divisor's top two through a precomputed
+// reciprocal (Moeller and Granlund), at most one too large, then one multiply-subtract pass. un
+// holds nA + n + 1 limbs, vn n (little-endian work arrays).
+void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint64* Q, uint64* un,
                   uint64* vn) {
-  const sint64 nq = nA + 1;  // quotient limbs; the dividend is A followed by n zero limbs
-  const unsigned s = unsigned(__builtin_clzll(B[0]));
-  // vn := B << s, un := (A << s) * 2^(64 n), both little-endian.
-  for (sint64 i = 0; i < n; ++i) vn[i] = unFunnelLeft(B[n - 1 - i], i > 0 ? B[n - i] : 0, s);
-  for (sint64 i = 0; i < n; ++i) un[i] = 0;
-  for (sint64 i = 0; i < nA; ++i)
-    un[n + i] = unFunnelLeft(A[nA - 1 - i], i > 0 ? A[nA - i] : 0, s);
-  un[n + nA] = s == 0 ? 0 : A[0] >> (64 - s);
+  const sint64 n = sint64(unMb + 1) / 2, nA = sint64(unMa + 1) / 2;
+  const sint64 nq = nA + 1;  // quotient limbs; the dividend is x followed by n zero limbs
+  LoadOperands<0>(px, unMa, py, unMb, 0, un, vn);
+  for (sint64 i = 0; i < n - 3; ++i) un[i] = 0;
   if (n == 1) {
     const uint64 d = vn[0], inv = unLimbReciprocal(d);
     uint64 r = un[nA + 1];
@@ -72,6 +101,9 @@ void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64*
   }
 }
 
+// Divisor limbs from which the short division pays.
+constexpr ulong kShortQuotientLimbs = 4;
+
 // Q[0 .. nA + 1] := an approximation Q' of floor(fa / fb * 2^(64 (nA + 1))) (the quotient of
 // FormQuotient with one more limb) by a short division: the digits of FormQuotient, but the
 // remainder is kept only from limb n - 2 of the dividend up (un[n - 2 ..], little-endian), so the
@@ -82,24 +114,17 @@ void FormQuotient(const uint64* A, sint64 nA, const uint64* B, sint64 n, uint64*
 // neither 0 nor 2^64 - 1, the limbs above it are those of the exact quotient. Answers false when
 // they may not be (that limb at the edge, or a remainder's top as large as the divisor's, which
 // an earlier digit too small for the kept limbs could leave); the caller then divides exactly.
-// un holds nA + n + 2 limbs, vn n, n >= 2.
-// Divisor limbs from which the short division pays.
-constexpr ulong kShortQuotientLimbs = 4;
-
-// kA, kB != 0: nA and n known at compile time.
-template <sint64 kA, sint64 kB>
-bool bFormShortQuotient(const uint64* A, sint64 in_nA, const uint64* B, sint64 in_n, uint64* Q,
+// un holds nA + n + 2 limbs, vn n, n >= 2. kM != 0: x and y have kM words.
+template <ulong kM>
+bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint64* Q,
                         uint64* un, uint64* vn) {
-  const sint64 nA = kA ? kA : in_nA, n = kB ? kB : in_n;
-  const sint64 nq = nA + 2;  // with a guard limb; the dividend is A followed by n + 1 zero limbs
-  const unsigned s = unsigned(__builtin_clzll(B[0]));
-  for (sint64 i = 0; i < n; ++i) vn[i] = unFunnelLeft(B[n - 1 - i], i > 0 ? B[n - i] : 0, s);
-  for (sint64 i = n - 2; i <= n; ++i) un[i] = 0;
-  for (sint64 i = 0; i < nA; ++i)
-    un[n + 1 + i] = unFunnelLeft(A[nA - 1 - i], i > 0 ? A[nA - i] : 0, s);
-  un[n + 1 + nA] = s == 0 ? 0 : A[0] >> (64 - s);
+  constexpr sint64 kN = sint64(kM + 1) / 2;
+  const sint64 n = kM ? kN : sint64(unMb + 1) / 2, nA = kM ? kN : sint64(unMa + 1) / 2;
+  const sint64 nq = nA + 2;  // with a guard limb; the dividend is x followed by n + 1 zero limbs
+  LoadOperands<kM>(px, unMa, py, unMb, 1, un, vn);
   const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
   const uint64 v = unLimbPairReciprocal(d1, d0);
+  const bool bChains = bHasCarryChains();
   uint64 r1 = un[n + 1 + nA], r0 = un[n + nA];
   for (sint64 j = nq - 1; j >= 0; --j) {
     if (r1 > d1 || (r1 == d1 && r0 >= d0)) [[unlikely]]
@@ -107,7 +132,7 @@ bool bFormShortQuotient(const uint64* A, sint64 in_nA, const uint64* B, sint64 i
     uint64* pu = un + j;
     const sint64 i0 = j >= n - 2 ? 0 : n - 2 - j;  // the first divisor limb kept
     uint64 q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
-    const uint64 unCarry = unSubtractProduct(pu + i0, vn + i0, n - 2 - i0, q);
+    const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, n - 2 - i0, q);
     const unsigned char b0 = r0 < unCarry;
     r0 -= unCarry;
     const bool bNegative = r1 < b0;
@@ -174,9 +199,9 @@ template <unsigned M>
 }
 
 
-// Limbs of the general path: A, B, the quotient with a zero limb on either side, the dividend and
+// Limbs of the general path: the quotient with a zero limb on either side, the dividend and
 // divisor work.
-constexpr ulong nDivLimbs(ulong nA, ulong nB) { return nA + nB + (nA + 3) + (nA + nB + 2) + nB; }
+constexpr ulong nDivLimbs(ulong nA, ulong nB) { return (nA + 3) + (nA + nB + 2) + nB; }
 
 // The limbs of a layout of its own (kM) on the stack, else SLimbSpace's.
 template <ulong kM>
@@ -204,16 +229,11 @@ struct SDivSpace<0> {
 template <ulong kM>
 [[gnu::noinline]] void DivLimbs(SQuark& dst, const SQuark& x, const SQuark& y, bool bShort) {
   const ulong unMa = kM ? kM : x.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
-  constexpr sint64 kN = sint64(kM + 1) / 2;
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2;
   SDivSpace<kM> space(x, y);
-  uint64* A = space.puLimbs;
-  uint64* B = A + nA;
-  uint64* Q = B + nB + 1;
+  uint64* Q = space.puLimbs + 1;
   uint64* un = Q + nA + 2;
   uint64* vn = un + nA + nB + 2;
-  LoadMagnitude<kM>(x.puMantissa(), unMa, A, nA);
-  LoadMagnitude<kM>(y.puMantissa(), unMb, B, nB);
   const ulong unSign = unProductSign(x, y);
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords(), unEd = dst.unExponentWords();
   const sint64 e1 = sint64(x.puWords[0]) - sint64(y.puWords[0]);
@@ -223,9 +243,11 @@ template <ulong kM>
     sum.Load(x);
     sum.Add(y, true);
   }
+  const ulong* px = x.puMantissa();
+  const ulong* py = y.puMantissa();
   if (!bShort || nB < kShortQuotientLimbs ||
-      !bFormShortQuotient<kN, kN>(A, sint64(nA), B, sint64(nB), Q, un, vn))
-    FormQuotient(A, nA, B, nB, Q, un, vn);
+      !bFormShortQuotient<kM>(px, unMa, py, unMb, Q, un, vn))
+    FormQuotient(px, unMa, py, unMb, Q, un, vn);
   // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1]; the
   // rounding reads a limb beyond the last, below its rounding bit.
   const bool bTop = Q[0] != 0;

@@ -89,13 +89,18 @@ inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, ui
   return unCarry;
 }
 
-#if defined(__x86_64__)
 // Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).
+#if defined(__x86_64__)
 inline const bool kbHasCarryChains = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
 }();
+inline bool bHasCarryChains() { return kbHasCarryChains; }
+#else
+inline bool bHasCarryChains() { return false; }
+#endif
 
+#if defined(__x86_64__)
 // The same for a processor with BMI2 and ADX. The row q v and the difference are two carry chains
 // of one cycle a limb instead of one chain through both: the row's limbs lo + the previous hi in
 // the overflow flag (adox), u + ~row + 1 in the carry flag (adcx); mulx touches neither flag, and
@@ -142,13 +147,18 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n,
 }
 #endif
 
-// u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has.
-[[gnu::always_inline]] inline uint64 unSubtractProduct(uint64* u, const uint64* v, sint64 n,
-                                                      uint64 q) {
+// u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has (in_bChains: that of
+// bHasCarryChains, read once by the caller).
+[[gnu::always_inline]] inline uint64 unSubtractProduct(bool in_bChains, uint64* u, const uint64* v,
+                                                      sint64 n, uint64 q) {
 #if defined(__x86_64__)
-  if (kbHasCarryChains) return unSubtractProductCarryChains(u, v, n, q);
+  if (in_bChains) return unSubtractProductCarryChains(u, v, n, q);
 #endif
   return unSubtractProductPortable(u, v, n, q);
+}
+[[gnu::always_inline]] inline uint64 unSubtractProduct(uint64* u, const uint64* v, sint64 n,
+                                                      uint64 q) {
+  return unSubtractProduct(bHasCarryChains(), u, v, n, q);
 }
 
 }  // namespace velmora::quark
