@@ -106,18 +106,29 @@ inline bool bHasCarryChains() { return false; }
 // the overflow flag (adox), u + ~row + 1 in the carry flag (adcx); mulx touches neither flag, and
 // the loop counts with lea and jrcxz, which touch none.
 inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n, uint64 q) {
-  uint64 unCarry = 0;
-  if (n & 1) {
-    SubtractProductStep(q, v[0], unCarry, u[0]);
-    ++u;
-    ++v;
-  }
-  sint64 nPairs = n & ~sint64(1);
-  if (nPairs == 0) return unCarry;
-  uint64 l0, h0, l1, h1;
+  uint64 unCarry = 0, l0, h0, l1, h1;
   __asm__ volatile(
+      "testb $1, %%cl\n\t"
+      "jz 3f\n\t"
+      // An odd count: one limb first.
       "xorl %k[l0], %k[l0]\n\t"  // clears OF (and CF)
       "stc\n\t"                  // CF = 1: no borrow yet
+      "mulx (%[v]), %[l0], %[h0]\n\t"
+      "adox %[hi], %[l0]\n\t"
+      "movq %[h0], %[hi]\n\t"
+      "notq %[l0]\n\t"
+      "adcx (%[u]), %[l0]\n\t"
+      "movq %[l0], (%[u])\n\t"
+      "leaq 8(%[u]), %[u]\n\t"
+      "leaq 8(%[v]), %[v]\n\t"
+      "leaq -1(%%rcx), %%rcx\n\t"
+      "jrcxz 2f\n\t"
+      "jmp 1f\n"
+      "3:\n\t"
+      "xorl %k[l0], %k[l0]\n\t"
+      "stc\n\t"
+      "jrcxz 2f\n"
+      // Two limbs a turn.
       "1:\n\t"
       "mulx (%[v]), %[l0], %[h0]\n\t"
       "mulx 8(%[v]), %[l1], %[h1]\n\t"
@@ -137,10 +148,10 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n,
       "jmp 1b\n"
       "2:\n\t"
       "movl $0, %k[l0]\n\t"
-      "adox %[l0], %[hi]\n\t"   // the row's last carry
-      "sbbq $-1, %[hi]"           // and the borrow: hi + 1 - CF
-      : [u] "+r"(u), [v] "+r"(v), "+c"(nPairs), [hi] "+r"(unCarry), [l0] "=&r"(l0),
-        [h0] "=&r"(h0), [l1] "=&r"(l1), [h1] "=&r"(h1)
+      "adox %[l0], %[hi]\n\t"  // the row's last carry
+      "sbbq $-1, %[hi]"          // and the borrow: hi + 1 - CF
+      : [u] "+r"(u), [v] "+r"(v), "+c"(n), [hi] "+r"(unCarry), [l0] "=&r"(l0), [h0] "=&r"(h0),
+        [l1] "=&r"(l1), [h1] "=&r"(h1)
       : "d"(q)
       : "cc", "memory");
   return unCarry;
