@@ -106,7 +106,7 @@ inline bool bHasCarryChains() { return false; }
 // the overflow flag (adox), u + ~row + 1 in the carry flag (adcx); mulx touches neither flag, and
 // the loop counts with lea and jrcxz, which touch none.
 inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n, uint64 q) {
-  uint64 unCarry = 0, l0, h0, l1, h1;
+  uint64 unCarry = 0, l0, h0, l1;
   __asm__ volatile(
       "testb $1, %%cl\n\t"
       "jz 3f\n\t"
@@ -131,10 +131,9 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n,
       // Two limbs a turn.
       "1:\n\t"
       "mulx (%[v]), %[l0], %[h0]\n\t"
-      "mulx 8(%[v]), %[l1], %[h1]\n\t"
       "adox %[hi], %[l0]\n\t"
+      "mulx 8(%[v]), %[l1], %[hi]\n\t"
       "adox %[h0], %[l1]\n\t"
-      "movq %[h1], %[hi]\n\t"
       "notq %[l0]\n\t"
       "notq %[l1]\n\t"
       "adcx (%[u]), %[l0]\n\t"
@@ -151,7 +150,7 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n,
       "adox %[l0], %[hi]\n\t"  // the row's last carry
       "sbbq $-1, %[hi]"          // and the borrow: hi + 1 - CF
       : [u] "+r"(u), [v] "+r"(v), "+c"(n), [hi] "+r"(unCarry), [l0] "=&r"(l0), [h0] "=&r"(h0),
-        [l1] "=&r"(l1), [h1] "=&r"(h1)
+        [l1] "=&r"(l1)
       : "d"(q)
       : "cc", "memory");
   return unCarry;
