@@ -46,6 +46,23 @@ template <ulong kM>
   un[nLow + nA] = 0;
 }
 
+// The integer digit of a quotient of two mantissas, 0 or 1, without a digit estimate: whether the
+// window's limbs pu[i0 .. n - 1] (the limb above them zero) reach the divisor's vn[i0 .. n - 1];
+// if so they lose them. (r1, r0) := the window's new top two limbs.
+[[gnu::always_inline]] inline uint64 unIntegerDigit(uint64* pu, const uint64* vn, sint64 i0,
+                                                    sint64 n, uint64& r1, uint64& r0) {
+  sint64 i = n - 1;
+  while (i > i0 && pu[i] == vn[i]) --i;
+  const bool bOne = pu[i] >= vn[i];
+  if (bOne) {
+    unsigned char b = 0;
+    for (sint64 k = i0; k < n; ++k) b = ucSubtractBorrow(pu[k], vn[k], b, pu[k]);
+  }
+  r1 = pu[n - 1];
+  r0 = pu[n - 2];
+  return bOne;
+}
+
 // Q[0 .. nA] (top limb first) := floor(fa / fb * 2^(64 nA)) for the magnitudes fa, fb in [1/2, 1)
 // of x and y, of nA and n limbs: every bit down to the one that rounds the quotient (a mantissa
 // of Ma words has 32 Ma - 1 bits, so nA = ceil(Ma / 2) limbs below the units reach that bit);
@@ -68,8 +85,9 @@ void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint
   const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
   const uint64 v = unLimbPairReciprocal(d1, d0);
   // The remainder's top two limbs (r1, r0) stay in registers from digit to digit.
-  uint64 r1 = un[n + nA], r0 = un[n + nA - 1];
-  for (sint64 j = nq - 1; j >= 0; --j) {
+  uint64 r1, r0;
+  Q[0] = unIntegerDigit(un + nq - 1, vn, 0, n, r1, r0);
+  for (sint64 j = nq - 2; j >= 0; --j) {
     uint64* pu = un + j;  // the window pu[0 .. n], its top two limbs (r1, r0)
     uint64 q;
     if (r1 == d1 && r0 == d0) [[unlikely]] {
@@ -125,8 +143,9 @@ bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb
   const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
   const uint64 v = unLimbPairReciprocal(d1, d0);
   const bool bChains = bHasCarryChains();
-  uint64 r1 = un[n + 1 + nA], r0 = un[n + nA];
-  for (sint64 j = nq - 1; j >= 0; --j) {
+  uint64 r1, r0;
+  Q[0] = unIntegerDigit(un + nq - 1, vn, nq - 1 >= n - 2 ? 0 : n - 3 - nA, n, r1, r0);
+  for (sint64 j = nq - 2; j >= 0; --j) {
     if (r1 > d1 || (r1 == d1 && r0 >= d0)) [[unlikely]]
       return false;
     uint64* pu = un + j;

@@ -81,6 +81,20 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
   return q1;
 }
 
+// out := a - b - c, returning the borrow out (a subtract-with-borrow instruction where there is
+// one).
+[[gnu::always_inline]] inline unsigned char ucSubtractBorrow(uint64 a, uint64 b, unsigned char c,
+                                                             uint64& out) {
+#if defined(__x86_64__)
+  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
+  return __builtin_ia32_sbb_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
+#else
+  const u128 t = u128(a) - b - c;
+  out = uint64(t);
+  return static_cast<unsigned char>((t >> 64) & 1);
+#endif
+}
+
 // u[0 .. n - 1] -= q v[0 .. n - 1], n >= 0; returns the limb to subtract from u[n] (the product's
 // top limb plus the borrow). One limb at a time, its carry and borrow in one limb.
 inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, uint64 q) {
