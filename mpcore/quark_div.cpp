@@ -63,6 +63,31 @@ template <ulong kM>
   return bOne;
 }
 
+// One digit of the long division, at most one too large from the window's top three limbs
+// (r1, r0, pu[n - 2]) and the divisor's top two (d1, d0; v their reciprocal), then the window's
+// limbs pu[i0 .. n - 3] less the digit times the divisor's vn[i0 .. n - 3] (limbs below i0 are
+// not kept), its borrow from (r1, r0); the divisor added back when the digit was one too large.
+// (r1, r0) := the remainder's top two limbs, the lower one stored too.
+[[gnu::always_inline]] inline uint64 unDigitStep(bool bChains, uint64* pu, const uint64* vn,
+                                                 sint64 i0, sint64 n, uint64 d1, uint64 d0,
+                                                 uint64 v, uint64& r1, uint64& r0) {
+  uint64 q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
+  const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, n - 2 - i0, q);
+  const unsigned char b0 = r0 < unCarry;
+  r0 -= unCarry;
+  const bool bNegative = r1 < b0;
+  r1 -= b0;
+  if (bNegative) [[unlikely]] {
+    --q;
+    unsigned char c = 0;
+    for (sint64 i = i0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
+    c = ucAddCarry(r0, d0, c, r0);
+    ucAddCarry(r1, d1, c, r1);
+  }
+  pu[n - 2] = r0;
+  return q;
+}
+
 // Q[0 .. nA] (top limb first) := floor(fa / fb * 2^(64 nA)) for the magnitudes fa, fb in [1/2, 1)
 // of x and y, of nA and n limbs: every bit down to the one that rounds the quotient (a mantissa
 // of Ma words has 32 Ma - 1 bits, so nA = ceil(Ma / 2) limbs below the units reach that bit);
@@ -84,6 +109,7 @@ void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint
   }
   const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
   const uint64 v = unLimbPairReciprocal(d1, d0);
+  const bool bChains = bHasCarryChains();
   // The remainder's top two limbs (r1, r0) stay in registers from digit to digit.
   uint64 r1, r0;
   Q[0] = unIntegerDigit(un + nq - 1, vn, 0, n, r1, r0);
@@ -94,26 +120,11 @@ void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint
       // The digit is 2^64 - 1 exactly: the window lies in [(2^64 - 1) vn, 2^64 vn).
       q = ~uint64(0);
       pu[n - 1] = r0;
-      unSubtractProduct(pu, vn, n, q);
+      unSubtractProduct(bChains, pu, vn, n, q);
       r1 = pu[n - 1];
       r0 = pu[n - 2];
     } else {
-      q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
-      // The rest of the divisor times q from the window's lower limbs, its borrow from (r1, r0).
-      const uint64 unCarry = unSubtractProduct(pu, vn, n - 2, q);
-      const unsigned char b0 = r0 < unCarry;
-      r0 -= unCarry;
-      const bool bNegative = r1 < b0;
-      r1 -= b0;
-      if (bNegative) [[unlikely]] {
-        // The digit was one too large: add the divisor back.
-        --q;
-        unsigned char c = 0;
-        for (sint64 i = 0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
-        c = ucAddCarry(r0, d0, c, r0);
-        ucAddCarry(r1, d1, c, r1);
-      }
-      pu[n - 2] = r0;
+      q = unDigitStep(bChains, pu, vn, 0, n, d1, d0, v, r1, r0);
     }
     Q[nq - 1 - j] = q;
   }
@@ -150,21 +161,7 @@ bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb
       return false;
     uint64* pu = un + j;
     const sint64 i0 = j >= n - 2 ? 0 : n - 2 - j;  // the first divisor limb kept
-    uint64 q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
-    const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, n - 2 - i0, q);
-    const unsigned char b0 = r0 < unCarry;
-    r0 -= unCarry;
-    const bool bNegative = r1 < b0;
-    r1 -= b0;
-    if (bNegative) [[unlikely]] {
-      --q;
-      unsigned char c = 0;
-      for (sint64 i = i0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
-      c = ucAddCarry(r0, d0, c, r0);
-      ucAddCarry(r1, d1, c, r1);
-    }
-    pu[n - 2] = r0;
-    Q[nq - 1 - j] = q;
+    Q[nq - 1 - j] = unDigitStep(bChains, pu, vn, i0, n, d1, d0, v, r1, r0);
   }
   if (Q[nq - 1] + 1 > 1) [[likely]]
     return true;

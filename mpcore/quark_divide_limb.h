@@ -180,9 +180,5 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n,
 #endif
   return unSubtractProductPortable(u, v, n, q);
 }
-[[gnu::always_inline]] inline uint64 unSubtractProduct(uint64* u, const uint64* v, sint64 n,
-                                                      uint64 q) {
-  return unSubtractProduct(bHasCarryChains(), u, v, n, q);
-}
 
 }  // namespace velmora::quark

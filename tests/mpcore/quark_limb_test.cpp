@@ -4,6 +4,7 @@
 // another exponent word count.
 #include <gtest/gtest.h>
 
+#include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_short_kernels.h"
 #include "tests/mpcore/quark_testkit.h"
@@ -153,6 +154,30 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
       }
     });
   }
+}
+
+// The quotient's multiply-subtract row on two carry chains gives the one-chain loop's limbs and
+// returned limb: every length to 41, digits 0, 1, 2^64 - 1 and random, rows and divisors of all
+// ones, zeros and random limbs.
+TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
+  if (!quark::bHasCarryChains()) GTEST_SKIP() << "no BMI2 and ADX";
+  ForEachSeed(5301, 20000 / kScale, [&](CQuarkSource& src) {
+    const auto Limb = [&](std::uint64_t uKind) {
+      const std::uint64_t r = (std::uint64_t(src.Word()) << 32) | src.Word();
+      return uKind == 0 ? 0 : uKind == 1 ? ~std::uint64_t(0) : r;
+    };
+    const sint64 n = static_cast<sint64>(src.Below(42));
+    const std::uint64_t uKindU = src.Below(4), uKindV = src.Below(4), uKindQ = src.Below(5);
+    std::vector<uint64> u(static_cast<std::size_t>(n) + 1), v(u.size());
+    for (auto& w : u) w = Limb(uKindU);
+    for (auto& w : v) w = Limb(uKindV);
+    const uint64 q = uKindQ == 3 ? 1 : Limb(uKindQ);
+    std::vector<uint64> uWant = u, uGot = u;
+    const uint64 unWant = quark::unSubtractProductPortable(uWant.data(), v.data(), n, q);
+    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), n, q);
+    EXPECT_EQ(unGot, unWant) << "n=" << n << " q=" << q;
+    EXPECT_EQ(uGot, uWant) << "n=" << n << " q=" << q;
+  });
 }
 
 // v's magnitude moved by in_iUlps units of its last word (carries and borrows through the words);
