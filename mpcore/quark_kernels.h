@@ -15,6 +15,8 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y);
 void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
+// DivGeneric with every quotient digit formed against the whole divisor (no short division first).
+void DivLongDivision(SQuark& dst, const SQuark& x, const SQuark& y);
 // The kernels that AddSubMagnitudes and MultiplyInto choose for x, y and dst all of one mantissa
 // length kM of SLongKernelSizes (quark_limbs.h), for callers that choose once for many operations.
 template <ulong kM>

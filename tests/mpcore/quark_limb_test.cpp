@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_short_kernels.h"
@@ -153,10 +154,120 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
         ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
                               {quark::MultiplyInto, quark::MultGeneric});
         ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
-                              {quark::DivideInto, quark::DivGeneric});
+                              {quark::DivideInto, quark::DivGeneric, quark::DivLongDivision});
       }
     });
   }
+}
+
+// The quotient's multiply-subtract row on two carry chains gives the one-chain loop's limbs and
+// returned limb: every length to 41, digits 0, 1, 2^64 - 1 and random, rows and divisors of all
+// ones, zeros and random limbs.
+TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
+  if (!quark::bHasCarryChains()) GTEST_SKIP() << "no BMI2 and ADX";
+  ForEachSeed(5301, 20000 / kScale, [&](CQuarkSource& src) {
+    const auto Limb = [&](std::uint64_t uKind) {
+      const std::uint64_t r = (std::uint64_t(src.Word()) << 32) | src.Word();
+      return uKind == 0 ? 0 : uKind == 1 ? ~std::uint64_t(0) : r;
+    };
+    const sint64 n = static_cast<sint64>(src.Below(42));
+    const std::uint64_t uKindU = src.Below(4), uKindV = src.Below(4), uKindQ = src.Below(5);
+    std::vector<uint64> u(static_cast<std::size_t>(n) + 1), v(u.size());
+    for (auto& w : u) w = Limb(uKindU);
+    for (auto& w : v) w = Limb(uKindV);
+    const uint64 q = uKindQ == 3 ? 1 : Limb(uKindQ);
+    std::vector<uint64> uWant = u, uGot = u;
+    const uint64 unWant = quark::unSubtractProductPortable(uWant.data(), v.data(), n, q);
+    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), n, q);
+    EXPECT_EQ(unGot, unWant) << "n=" << n << " q=" << q;
+    EXPECT_EQ(uGot, uWant) << "n=" << n << " q=" << q;
+  });
+}
+
+// v's magnitude moved by in_iUlps units of its last word (carries and borrows through the words);
+// v unchanged where that would leave its range of normalised mantissas.
+void MoveByUlps(CQuarkValue& io_v, int in_iUlps) {
+  if (io_v.bIsZero()) return;
+  const CQuarkValue keep = io_v;
+  ulong* pu = io_v.vWords.data() + io_v.E();
+  const ulong unSign = pu[0] & 0x80000000u;
+  pu[0] &= 0x7FFFFFFFu;
+  std::int64_t carry = in_iUlps;
+  for (ulong k = io_v.M(); k-- > 0 && carry != 0;) {
+    const std::int64_t t = std::int64_t(pu[k]) + carry;
+    pu[k] = static_cast<ulong>(t);
+    carry = t >> 32;
+  }
+  if (carry != 0 || (pu[0] & 0xC0000000u) != 0x40000000u) {
+    io_v = keep;
+    return;
+  }
+  pu[0] |= unSign;
+}
+
+// Quotients whose digits or rounding sit at an edge: divisors with lower words all ones or all
+// zero, equal mantissas and mantissas a few units apart (quotient digits of all ones, the top of a
+// remainder equal to the divisor's), exact quotients and those a unit away (a last limb of zeros
+// or ones, where the short division leaves the work to the exact one), quotients just below a
+// carry through every word; same and mixed layouts, E = 1, 2. Every path gives the reference's
+// words and flags.
+TEST(QuarkLimbs, QuotientsAtDigitAndRoundingEdgesMatchTheWordwisePath) {
+  const ulong aLengths[][2] = {{3, 3},   {4, 4},   {5, 5},   {6, 6},   {7, 7},  {8, 8},
+                               {9, 9},   {10, 10}, {16, 16}, {20, 20}, {32, 32}, {64, 64},
+                               {8, 5},   {5, 8},   {20, 7},  {7, 20},  {64, 33}, {33, 64},
+                               {12, 13}, {13, 12}, {40, 9},  {3, 10}};
+  const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
+  const int nCases = 600 / kScale;
+  int iLayout = 0;
+  for (const auto& m : aLengths)
+    for (const auto& e : aExponents) {
+      const ulong Ea = e[0], Ma = m[0], Eb = e[1], Mb = m[1];
+      ForEachSeed(5101 + iLayout++, nCases, [&](CQuarkSource& src) {
+        for (int iPair = 0; iPair < 10; ++iPair) {
+          CQuarkValue b = src.DrawNear(Eb, Mb, static_cast<s128>(src.Below(9)) - 4);
+          if (src.Below(2)) {
+            // Lower words all ones or all zero.
+            const bool bOnes = src.Below(2) != 0;
+            for (ulong k = Mb - static_cast<ulong>(src.Below(Mb)); k < Mb; ++k)
+              b.vWords[Eb + k] = bOnes ? 0xFFFFFFFFu : 0;
+          }
+          CQuarkValue a(Ea, Ma);
+          SQuark va = a.View();
+          switch (src.Below(5)) {
+            case 0:  // equal mantissas, or a few units apart
+              va.roAssign(CQuarkValue(b).View());
+              MoveByUlps(a, static_cast<int>(src.Below(7)) - 3);
+              break;
+            case 1: {  // an exact quotient c (when a holds b c), or a unit away
+              const ulong Mc = Ma > Mb ? Ma - Mb : 1;
+              va.roAssign(src.DrawNear(Ea, Mc, static_cast<s128>(src.Below(5)) - 2).View());
+              va.roMultUpdate(CQuarkValue(b).View());
+              MoveByUlps(a, static_cast<int>(src.Below(3)) - 1);
+              break;
+            }
+            case 2: {  // a quotient just below a mantissa of all ones
+              CQuarkValue ones(Ea, Ma);
+              for (ulong k = 0; k < Ma; ++k) ones.vWords[Ea + k] = 0xFFFFFFFFu;
+              SetExponent(ones, static_cast<s128>(src.Below(5)) - 2);
+              va.roAssign(ones.View());
+              va.roMultUpdate(CQuarkValue(b).View());
+              MoveByUlps(a, static_cast<int>(src.Below(5)) - 2);
+              break;
+            }
+            case 3:  // the dividend's leading words those of the divisor
+              a = DrawCancelling(src, b, Ea, Ma);
+              break;
+            default:
+              a = src.DrawNear(Ea, Ma, static_cast<s128>(src.Below(9)) - 4);
+              break;
+          }
+          if (a.bIsZero()) a = src.Draw(Ea, Ma);
+          if (src.Below(2)) a.vWords[Ea] ^= 0x80000000u;
+          ExpectSameAsReference("divide", a, b, 0, wordwise::Div,
+                                {quark::DivideInto, quark::DivGeneric, quark::DivLongDivision});
+        }
+      });
+    }
 }
 
 }  // namespace
