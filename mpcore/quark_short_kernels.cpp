@@ -179,6 +179,27 @@ void quark::DivideByShort(SQuark& dst, const SQuark& x, const SQuark& y) {
   ShortOfLength<true>(dst, x, y);
 }
 
+namespace {
+
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] void ProductByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
+  MultiplyByWord<kM>(dst, x, y);
+}
+
+}  // namespace
+
+quark::FMultiply quark::pfMultiplyByShort(const UQuarkHead& in_rHead, ulong in_unShortWords) {
+  FMultiply f = nullptr;
+  if (in_rHead.unExponentWords != 1 || in_rHead.unMantissaWords < 5 || in_unShortWords < 1 ||
+      in_unShortWords > 2)
+    return f;
+  SShortKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+    if constexpr (M >= 5 && SLongKernelSizes::bHas(M))
+      f = in_unShortWords == 1 ? &ProductByWord<M> : &Short<M, false>;
+  });
+  return f;
+}
+
 quark::FMultAccumulateTerm quark::pfMultAccumulateShortTerm(const UQuarkHead& in_rHead,
                                                             bool in_bSubtract) {
   FMultAccumulateTerm f = in_bSubtract ? kShortTerm<0, true> : kShortTerm<0, false>;

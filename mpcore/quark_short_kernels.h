@@ -24,6 +24,13 @@ using SShortKernelSizes = SLongSizes<1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24,
 void MultiplyByShort(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivideByShort(SQuark& dst, const SQuark& x, const SQuark& y);
 
+// The kernel behind MultiplyByShort for x and dst of layout in_rHead and a y of in_unShortWords
+// mantissa words, chosen once for a run of products by one short factor: {1, M} with M one of the
+// long kernels' lengths (for a float's single word, its one-row product); null for any other
+// layout. On MultiplyInto's contract: neither operand zero.
+using FMultiply = void (*)(SQuark& dst, const SQuark& x, const SQuark& y);
+FMultiply pfMultiplyByShort(const UQuarkHead& in_rHead, ulong in_unShortWords);
+
 // The term of pfMultAccumulateTerm for a short factor b (t, a and p of the given layout).
 FMultAccumulateTerm pfMultAccumulateShortTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
 // The same term where b is of {1, 1} (a float's entry): for {1, M} with M one of the long kernels'

@@ -287,6 +287,25 @@ template <auto Step, bool bSum, auto Hold = kAsEntered>
 struct TUpdateAN : SIsotopBuilt {
   template <class B, class A>
   static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
+    if constexpr (std::is_same_v<std::remove_cv_t<decltype(Step)>, std::remove_cv_t<decltype(kMult)>> &&
+                  !kComplexMachine<B> &&
+                  !multi::kComplex<A>) {
+      // A real run of a long kernel's layout times one real machine value: the core's product by
+      // that short factor, chosen once (roMultUpdate's words: a zero factor gives zero).
+      if (const quark::FMultiply f =
+              quark::pfMultiplyByShort(io_rA.head, TEntry<TPart<B>>::kMantissaWords)) {
+        TEnteredOf<B> x;
+        x.Set(pCurrent(in_rB));
+        const SQuark b = x.sElement().re;
+        const bool bZero = b.bIsZero();
+        WalkRuns(in_unCount, [&](ulong* pa) {
+          SQuark a(io_rA.head, pa);
+          if (bZero || a.bIsZero()) return a.SetZero();
+          f(a, a, b);
+        }, io_rA.sRun());
+        return;
+      }
+    }
     const auto Walk = [&](auto&& x) { WalkElement(in_rB, in_unCount, io_rA, x, Step, Hold); };
     if constexpr (bSum) WithSummand<B>(io_rA, Walk);
     else Walk(TEnteredOf<B>());

@@ -462,6 +462,14 @@ namespace {
 
 void MultiplyShort(SQuark& d, const SQuark& x, const SQuark& y) { quark::MultiplyByShort(d, x, y); }
 void DivideShort(SQuark& d, const SQuark& x, const SQuark& y) { quark::DivideByShort(d, x, y); }
+// The product by a short factor as a run of products chooses it once, where it does.
+void MultiplyChosenOnce(SQuark& d, const SQuark& x, const SQuark& y) {
+  const quark::FMultiply f = quark::pfMultiplyByShort(*x.pHead, y.unMantissaWords());
+  if (f == nullptr || x.bIsZero() || y.bIsZero() || d.unExponentWords() != 1 ||
+      y.unExponentWords() != 1)
+    return quark::MultiplyInto(d, x, y);
+  f(d, x, y);
+}
 
 // An operand whose product with (or quotient by) y lies within an ulp of an all-ones mantissa,
 // so that the rounding carries through every word and often into the exponent.
@@ -503,7 +511,8 @@ TEST(QuarkLimbs, ShortFactorsAndDivisorsMatchTheGeneralPath) {
               if (sGetExponent(a) > sMaxExponent(Ed) || sGetExponent(a) < sMinExponent(Ed)) Ed = e[0];
             }
             ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
-                                  {MultiplyShort, quark::MultiplyInto, quark::MultGeneric});
+                                  {MultiplyShort, quark::MultiplyInto, quark::MultGeneric,
+                                   MultiplyChosenOnce});
             ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
                                   {DivideShort, quark::DivideInto, quark::DivGeneric});
           }
