@@ -16,6 +16,7 @@
 #include "elements/element_conversions.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/case_counts.h"
 
 namespace velmora {
 namespace {
@@ -24,11 +25,7 @@ using test::CQuarkSource;
 using test::CQuarkValue;
 using test::SExpected;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 100;
-#else
-constexpr int kCases = 2000;
-#endif
+constexpr int kCases = velmora::test::nCasesOf(2000, 100);
 
 // One element of class C with its own words, and a private object aimed at it.
 template <class C>

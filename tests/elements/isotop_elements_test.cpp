@@ -12,6 +12,7 @@
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/case_counts.h"
 
 namespace velmora {
 namespace {
@@ -19,11 +20,7 @@ namespace {
 using test::CQuarkSource;
 using test::CQuarkValue;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 2000;
-#else
-constexpr int kCases = 200000;
-#endif
+constexpr int kCases = velmora::test::nCasesOf(200000, 2000);
 
 std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 

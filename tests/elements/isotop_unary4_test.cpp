@@ -16,6 +16,7 @@
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
 #include "tests/elements/kernels/single_replay.h"
+#include "tests/case_counts.h"
 
 namespace velmora {
 namespace {
@@ -23,11 +24,7 @@ namespace {
 using test::bSameFloat;
 using test::W;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 5000;
-#else
-constexpr int kCases = 300000;
-#endif
+constexpr int kCases = velmora::test::nCasesOf(300000, 5000);
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kMax = std::numeric_limits<float>::max();

@@ -12,16 +12,13 @@
 #include "mpcore/quark_kernels.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 40;
-#else
-constexpr int kScale = 1;
-#endif
+constexpr int kScale = nCasesOf(1, 40);
 
 namespace nl = quark::limb_product;
 

@@ -13,15 +13,12 @@
 #include "mpcore/quark_short_kernels.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/mpcore/quark_wordwise.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 40;  // the sanitizer build runs a fortieth of the cases
-#else
-constexpr int kScale = 1;
-#endif
+constexpr int kScale = nCasesOf(1, 40); // the sanitizer build runs a fortieth of the cases
 
 struct SLayouts {
   ulong Ea, Ma, Eb, Mb;

@@ -14,16 +14,13 @@
 #include "mpcore/quark_head.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 10;
-#else
-constexpr int kScale = 1;
-#endif
+constexpr int kScale = nCasesOf(1, 10);
 
 constexpr ulong kMantissaLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20};
 // The inverse square root's: each length with a kernel of its own, the length-generic limb kernel

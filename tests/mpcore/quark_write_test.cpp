@@ -14,6 +14,7 @@
 #include "runtime/pool_ref.h"
 #include "tests/mpcore/quark_oracle.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 
@@ -171,11 +172,7 @@ TEST_F(QuarkWrite, ValuesJustBelowAPowerOfTen) {
         mpfr_mul(v, v, u, MPFR_RNDN);
         FromMpfr(v, view);
         ToMpfr(view, u);
-#if defined(__SANITIZE_ADDRESS__)
-        constexpr int kStep = 5;
-#else
-        constexpr int kStep = 1;
-#endif
+        constexpr int kStep = nCasesOf(1, 5);
         for (int n = 10; n <= 45; n += kStep)
           ASSERT_EQ(sWrite(view, n + 7, 1, n, 3), sExpected(u, n, 3))
               << "M=" << unM << " j=" << j << " t=" << t << " n=" << n;

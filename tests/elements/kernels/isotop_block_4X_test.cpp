@@ -18,6 +18,7 @@
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -193,11 +194,7 @@ void Model(EUpdate e, CQuarkValue& a, const CQuarkValue& x, ulong& flags) {
 }
 
 TEST(Block4X, UpdatesReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 30;
-#else
-  const int nCases = 400;
-#endif
+  const int nCases = nCasesOf(400, 30);
   const struct {
     EUpdate e;
     bool bRun;
@@ -252,11 +249,7 @@ TEST(Block4X, UpdatesReplayTheCoreSteps) {
 // The sums and differences widen the single into the run's layout; the core's mixed-layout path
 // on the {1, 1} value must give the same words, over mantissas on and beyond the stack's limit.
 TEST(Block4X, WidenedSumsEqualTheMixedLayoutPathWordForWord) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 2000;
-#else
-  const int nCases = 100000;
-#endif
+  const int nCases = nCasesOf(100000, 2000);
   ForEachSeed(8200, nCases, [&](CQuarkSource& src) {
     const ulong E = 1 + ulong(src.Below(4) == 0), M = 1 + ulong(src.Below(8) == 0 ? 60 + src.Below(10) : src.Below(10));
     const bool bSubtr = src.Below(2);

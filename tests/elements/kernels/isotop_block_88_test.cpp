@@ -15,6 +15,7 @@
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
 #include "tests/elements/kernels/double_replay.h"
+#include "tests/case_counts.h"
 
 extern "C" {
 double ddot_(const int* n, const double* x, const int* incx, const double* y, const int* incy);
@@ -237,11 +238,7 @@ TEST(Block88, ComplexDivisionsAgainstMpc) {
   mpc_init2(x, 53);
   mpc_init2(y, 53);
   mpc_init2(z, 53);
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr int kCases = 2000;
-#else
-  constexpr int kCases = 100000;
-#endif
+  constexpr int kCases = velmora::test::nCasesOf(100000, 2000);
   for (int i = 0; i < kCases; ++i) {
     const auto draw = [&] { return std::ldexp(dist(random), static_cast<int>(random() % 401) - 200); };
     const double a = draw(), b = i % 7 == 0 ? 0.0 : draw(), c = draw(), d = i % 11 == 0 ? c : draw();

@@ -21,6 +21,7 @@
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -69,11 +70,7 @@ CQuarkValue DrawElement(CQuarkSource& src, const SRunShape& in_r, const CQuarkVa
 }
 
 TEST(Block8X, UpdatesReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 20;
-#else
-  const int nCases = 150;
-#endif
+  const int nCases = nCasesOf(150, 20);
   const auto& aGroups = aUpdateGroups;
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
     const auto [e, bRunB] = aGroups[g];
@@ -106,11 +103,7 @@ TEST(Block8X, UpdatesReplayTheCoreSteps) {
 // kernels of one layout: the same words and flags as the mixed-layout term, over mantissas on and
 // beyond the stack's limit, with D inside A's run or apart.
 TEST(Block8X, WidenedDotProductEqualsTheMixedLayoutTerm) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 500;
-#else
-  const int nCases = 8000;
-#endif
+  const int nCases = nCasesOf(8000, 500);
   ForEachSeed(8970, nCases, [&](CQuarkSource& src) {
     const ulong M = 1 + ulong(src.Below(8) == 0 ? 60 + src.Below(10) : src.Below(10));
     const bool bSubtr = src.Below(2), bInside = src.Below(4) == 0;
@@ -154,11 +147,7 @@ TEST(Block8X, WidenedDotProductEqualsTheMixedLayoutTerm) {
 // The symmetric groups: sums, products and dot products into D (its own layout, or A itself),
 // called from either side.
 TEST(Block8X, SymmetricGroupsReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 20;
-#else
-  const int nCases = 150;
-#endif
+  const int nCases = nCasesOf(150, 20);
   enum class EGroup { Add, Mult, Dot, DotSubtr };
   for (const EGroup e : {EGroup::Add, EGroup::Mult, EGroup::Dot, EGroup::DotSubtr}) {
     ForEachSeed(8900 + std::uint64_t(e), nCases, [&](CQuarkSource& src) {
@@ -237,11 +226,7 @@ ulong unOrderedFlags(double d) {
 // Equality of every pair of kinds, AN and AA, plain and conjugated, against MPFR's comparison of
 // the values: elements of the double's value in their layout, some a bit away, some drawn.
 TEST(Block8X, EqualityIsExact) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 300;
-#else
-  const int nCases = 3000;
-#endif
+  const int nCases = nCasesOf(3000, 300);
   ForEachSeed(8950, nCases, [&](CQuarkSource& src) {
     const bool bA = src.Below(2), bB = src.Below(2), bConj = bA && bB && src.Below(2), bRunB = src.Below(2);
     const SRunShape sa = Shape(src, bA);

@@ -15,6 +15,7 @@
 #include "runtime/message_stream.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -35,11 +36,7 @@ void CallAccumulate(EAccumulate e, bool bDot, AIsotop& a, ulong n, AIsotop& b, A
 }
 
 TEST(BlockXX, MultiplyAccumulateReplaysTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 40;
-#else
-  const int nCases = 400;
-#endif
+  const int nCases = nCasesOf(400, 40);
   for (int iGroup = 0; iGroup < 8; ++iGroup) {
     const auto e = EAccumulate(iGroup % 4);
     const bool bDot = iGroup >= 4;
@@ -85,11 +82,7 @@ TEST(BlockXX, MultiplyAccumulateReplaysTheCoreSteps) {
 // The dot product's sum on the stack and the in-place update of every other shape against the
 // element-at-a-time form, the core's term on D's own words, word for word and flag for flag.
 TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 300;
-#else
-  const int nCases = 14000;
-#endif
+  const int nCases = nCasesOf(14000, 300);
   uint64 unTerms = 0;
   ForEachSeed(7200, nCases, [&](CQuarkSource& src) {
     const SRunShape layout{1, ulong(1 + src.Below(20))};
@@ -170,11 +163,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
 
 
 TEST(BlockXX, UpdatesReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 15;
-#else
-  const int nCases = 120;
-#endif
+  const int nCases = nCasesOf(120, 15);
   const auto& aGroups = aUpdateGroups;
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
     const auto [e, bRunB] = aGroups[g];

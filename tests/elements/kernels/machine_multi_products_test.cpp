@@ -24,6 +24,7 @@
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -80,11 +81,7 @@ void RaisePending(ulong in_unFlags) {
   if (in_unFlags & kFpInvalid) RaiseFpException(3);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kReplayCases = 20;
-#else
-constexpr int kReplayCases = 200;
-#endif
+constexpr int kReplayCases = nCasesOf(200, 20);
 
 // The run written holds the replay's words, the flags are the replay's, and B is unchanged.
 template <class Part>

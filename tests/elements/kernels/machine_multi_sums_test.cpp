@@ -26,6 +26,7 @@
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -103,11 +104,7 @@ void Call(EGroup e, AIsotop& a, ulong n, AIsotop& b, AIsotop& d, bool bSwapped) 
 // 17; D = A where A has the result type.
 template <class Part>
 void ReplayEveryGroup(std::uint64_t in_unSeed) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 12;
-#else
-  const int nCases = 100;
-#endif
+  const int nCases = nCasesOf(100, 12);
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
     const SGroup& gr = aGroups[g];
     ForEachSeed(in_unSeed + 100 * g, nCases, [&](CQuarkSource& src) {
@@ -405,13 +402,8 @@ void OneLayoutTermsAgainstTheMembers(std::uint64_t in_unSeed, int in_nCases) {
 }
 
 TEST(MachineMultiSums, OneLayoutTermsEqualTheMemberTerms) {
-#if defined(__SANITIZE_ADDRESS__)
-  OneLayoutTermsAgainstTheMembers<float>(35500, 300);
-  OneLayoutTermsAgainstTheMembers<double>(38500, 300);
-#else
-  OneLayoutTermsAgainstTheMembers<float>(35500, 6000);
-  OneLayoutTermsAgainstTheMembers<double>(38500, 3000);
-#endif
+  OneLayoutTermsAgainstTheMembers<float>(35500, nCasesOf(6000, 300));
+  OneLayoutTermsAgainstTheMembers<double>(38500, nCasesOf(3000, 300));
 }
 
 // The core's complex negation and conjugate-times-real product against their definitions: the

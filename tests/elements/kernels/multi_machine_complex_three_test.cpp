@@ -18,6 +18,7 @@
 #include "tests/elements/kernels/multi_machine_kit.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -43,19 +44,11 @@ void ReplayGroups(std::uint64_t in_unSeed, int in_nCases) {
 }
 
 TEST(MultiMachineComplexThree, SingleOperandsReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  ReplayGroups<float>(4400, 30);
-#else
-  ReplayGroups<float>(4400, 300);
-#endif
+  ReplayGroups<float>(4400, nCasesOf(300, 30));
 }
 
 TEST(MultiMachineComplexThree, DoubleOperandsReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  ReplayGroups<double>(8400, 30);
-#else
-  ReplayGroups<double>(8400, 300);
-#endif
+  ReplayGroups<double>(8400, nCasesOf(300, 30));
 }
 
 // The complex products and quotients against MPC's, a complex double a with a complex b of D's

@@ -18,6 +18,7 @@
 #include "tests/elements/kernels/machine_runs.h"
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -58,11 +59,7 @@ constexpr ulong kCounts[] = {0, 1, 17};
 // n = 0, 1, 17; A's parts wild, zero and random.
 template <class Part>
 void ReplayEveryOverload(std::uint64_t in_unSeed) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 12;
-#else
-  const int nCases = 100;
-#endif
+  const int nCases = nCasesOf(100, 12);
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
     for (const bool bB : {false, true}) {
       const SGroup& gr = aGroups[g];

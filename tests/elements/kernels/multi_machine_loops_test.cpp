@@ -22,6 +22,7 @@
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -185,11 +186,7 @@ TYPED_TEST_SUITE(MultiMachine, MachineParts);
 
 TYPED_TEST(MultiMachine, UpdatesReplayTheCoreSteps) {
   using P = TypeParam;
-#if defined(__SANITIZE_ADDRESS__)
-  const int nCases = 20;
-#else
-  const int nCases = 200;
-#endif
+  const int nCases = nCasesOf(200, 20);
   for (std::size_t g = 0; g < std::size(aUpdateGroups); ++g) {
     const auto [e, bRunB] = aUpdateGroups[g];
     ForEachSeed(TMachine<P>::kSeed + g, nCases, [&](CQuarkSource& src) {

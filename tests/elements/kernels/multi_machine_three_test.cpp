@@ -22,6 +22,7 @@
 #include "tests/elements/kernels/multi_models.h"
 #include "tests/mpcore/quark_testkit.h"
 #include "tests/runtime/exception_code.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 namespace {
@@ -33,19 +34,11 @@ void ReplayGroups(std::uint64_t in_unSeed, int in_nCases) {
 }
 
 TEST(MultiMachineThree, SingleOperandsReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  ReplayGroups<float>(4100, 20);
-#else
-  ReplayGroups<float>(4100, 200);
-#endif
+  ReplayGroups<float>(4100, nCasesOf(200, 20));
 }
 
 TEST(MultiMachineThree, DoubleOperandsReplayTheCoreSteps) {
-#if defined(__SANITIZE_ADDRESS__)
-  ReplayGroups<double>(8100, 20);
-#else
-  ReplayGroups<double>(8100, 200);
-#endif
+  ReplayGroups<double>(8100, nCasesOf(200, 20));
 }
 
 // The multiply-accumulate terms of one {1, M} layout (a[k] widened on the stack where the core
@@ -95,13 +88,8 @@ void FastTermsAgainstMixedLayouts(std::uint64_t in_unSeed, int in_nCases) {
 }
 
 TEST(MultiMachineThree, OneLayoutTermsEqualTheMixedLayoutTerms) {
-#if defined(__SANITIZE_ADDRESS__)
-  FastTermsAgainstMixedLayouts<float>(4190, 300);
-  FastTermsAgainstMixedLayouts<double>(8190, 300);
-#else
-  FastTermsAgainstMixedLayouts<float>(4190, 5000);
-  FastTermsAgainstMixedLayouts<double>(8190, 5000);
-#endif
+  FastTermsAgainstMixedLayouts<float>(4190, nCasesOf(5000, 300));
+  FastTermsAgainstMixedLayouts<double>(8190, nCasesOf(5000, 300));
 }
 
 // ---------------------------------------------------------------------------------------------

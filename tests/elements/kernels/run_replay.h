@@ -12,6 +12,7 @@
 
 #include "elements/isotop.h"
 #include "runtime/fp_status.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 
@@ -165,11 +166,7 @@ void CheckReplayTable(const TReplayCase<V> (&in_aCases)[Rows], int in_iRounds, R
 }  // namespace velmora::test
 
 // Rounds of each replay table: fewer under the sanitizers, whose build is slow.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kReplayRounds = 12;
-#else
-inline constexpr int kReplayRounds = 150;
-#endif
+inline constexpr int kReplayRounds = velmora::test::nCasesOf(150, 12);
 
 // Calls of a table row: a two- or three-operand group, or a single-object run operation.
 #define REPLAY_GROUP2(g) [](AIsotop& a, ulong n, AIsotop& b, AIsotop&) { a.g(n, b); }

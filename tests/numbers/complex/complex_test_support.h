@@ -27,15 +27,12 @@
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 #include "tests/mpcore/quark_oracle.h"
+#include "tests/case_counts.h"
 
 namespace velmora::test {
 
 // Random tables shrink under the sanitizer build, which is many times slower.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kCaseDivisor = 15;
-#else
-inline constexpr int kCaseDivisor = 1;
-#endif
+inline constexpr int kCaseDivisor = nCasesOf(1, 15);
 
 inline std::string sWords(const ulong* in_pu, const UQuarkHead& in_rHead) {
   std::ostringstream s;
