@@ -125,6 +125,26 @@ template <unsigned M>
                        in_bSubtract);
 }
 
+// t := t + p or t − p for t of layout {1, M} and a product p held as its rounded magnitude m, its
+// exponent e (within the range) and its sign bit: the multiply-accumulate terms pass their product
+// so, unstored. A zero t takes ±p.
+template <unsigned M, bool bSubtract>
+[[gnu::always_inline]] inline void AccumulateFixedProduct(SQuark& t,
+                                                          typename SFixedLayout<1, M>::U m,
+                                                          sint64 e, ulong unSignP) {
+  using F = SFixedLayout<1, M>;
+  const ulong unExponent = ulong(e + 0x80000000LL);
+  ulong* pt = t.puWords;
+  if (pt[1] == 0) {
+    pt[0] = unExponent;
+    F::Store(pt + 1, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
+    return;
+  }
+  const ulong unSignT = pt[1] & kQuarkSignBit;
+  AddSubFixedValues<M>(t, pt[0], F::Load(pt + 1), unSignT, unExponent, m,
+                       bSubtract == (unSignT == unSignP));
+}
+
 // The magnitude of x * y (both of layout {1, M}, neither zero) rounded to M words, and its
 // exponent, which may lie outside the layout's range.
 template <unsigned M>

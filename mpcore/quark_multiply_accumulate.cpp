@@ -29,16 +29,7 @@ template <unsigned M, bool bSubtract>
   const typename F::U m = quark::uMultFixedMagnitude<M>(a, b, e);
   if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]]
     return quark::RaiseRange(e > 0 ? 1 : -1, p);
-  const ulong unExponent = ulong(e + 0x80000000LL);
-  ulong* pt = t.puWords;
-  const ulong unSignT = pt[1] & kQuarkSignBit;
-  if (pt[1] == 0) {
-    pt[0] = unExponent;
-    F::Store(pt + 1, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
-    return;
-  }
-  quark::AddSubFixedValues<M>(t, pt[0], F::Load(pt + 1), unSignT, unExponent, m,
-                              bSubtract == (unSignT == unSignP));
+  quark::AccumulateFixedProduct<M, bSubtract>(t, m, e, unSignP);
 }
 
 // {1, M} with M <= 4: the fused term above; any other layout: the kernels as the core chooses

@@ -84,16 +84,7 @@ template <unsigned M, bool bSubtract>
   if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]]
     return MultAccumulateShortTermOutOfRange(t, a, in_b, bSubtract);
   const ulong unSignP = ((pa[1] ^ in_b.unMantissa) & kQuarkSignBit) ^ kQuarkSignBit;
-  const ulong unExponent = ulong(e + 0x80000000LL);
-  ulong* pt = t.puWords;
-  if (pt[1] == 0) {
-    pt[0] = unExponent;
-    F::Store(pt + 1, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
-    return;
-  }
-  const ulong unSignT = pt[1] & kQuarkSignBit;
-  AddSubFixedValues<M>(t, pt[0], F::Load(pt + 1), unSignT, unExponent, m,
-                       bSubtract == (unSignT == unSignP));
+  AccumulateFixedProduct<M, bSubtract>(t, m, e, unSignP);
 }
 
 }  // namespace velmora::quark
