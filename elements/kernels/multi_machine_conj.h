@@ -50,16 +50,21 @@ struct TConjMultAccumulate : SIsotopBuilt {
                                                        in_unCount, in_rB.unWordsPerElement)
                                  : multi::bOutsideRun(multi::puCurrent(in_rB), in_rB.unWordsPerElement, io_rD.sRun(),
                                                        in_unCount, io_rD.unWordsPerElement);
+        // Each part of D takes its term with b, the imaginary one with the opposite sign.
+        const auto PartTerms = [&](auto&& in_term) {
+          Walk([&](const Part* pa, ulong* pb, ulong* pd) {
+            const multi::SElement c = multi::sElement(io_rD, pd);
+            SQuark im = c.im, re = c.re;
+            in_term(pa, im, re, SQuark(h, pb));
+          });
+        };
         if constexpr (machine_multi::kFloatTerm<Part>) {
           // A float's part times b is exact before it rounds either way round, so the fused float
           // term of {1, M <= 4} gives the words of the widened part's term.
           if (bApart && machine_multi::bWithFloatTerm(in_rB.head, h, [&]<unsigned M>() {
-                Walk([&](const Part* pa, ulong* pb, ulong* pd) {
+                PartTerms([](const Part* pa, SQuark& im, SQuark& re, const SQuark& b) {
                   const quark::SFloatWords wRe = machine_multi::sFloatWords(pa);
                   const quark::SFloatWords wIm = machine_multi::sFloatWords(pa + 1);
-                  const multi::SElement c = multi::sElement(io_rD, pd);
-                  const SQuark b(h, pb);
-                  SQuark im = c.im, re = c.re;
                   quark::MultAccumulateFloatTerm<M, !bSubtr>(im, b, wIm);
                   quark::MultAccumulateFloatTerm<M, bSubtr>(re, b, wRe);
                 });
@@ -71,11 +76,8 @@ struct TConjMultAccumulate : SIsotopBuilt {
           SQuark p(h, aunProduct);
           const quark::FMultAccumulateTerm fIm = quark::pfMultAccumulateTerm(h, !bSubtr);
           const quark::FMultAccumulateTerm fRe = quark::pfMultAccumulateTerm(h, bSubtr);
-          Walk([&](const Part* pa, ulong* pb, ulong* pd) {
+          PartTerms([&](const Part* pa, SQuark& im, SQuark& re, const SQuark& b) {
             x.Set(pa);
-            const multi::SElement c = multi::sElement(io_rD, pd);
-            const SQuark b(h, pb);
-            SQuark im = c.im, re = c.re;
             fIm(im, a.im, b, p);
             fRe(re, a.re, b, p);
           });
