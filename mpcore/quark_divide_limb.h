@@ -103,17 +103,6 @@ inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, ui
   return unCarry;
 }
 
-// Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).
-#if defined(__x86_64__)
-inline const bool kbHasCarryChains = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
-}();
-inline bool bHasCarryChains() { return kbHasCarryChains; }
-#else
-inline bool bHasCarryChains() { return false; }
-#endif
-
 #if defined(__x86_64__)
 // The same for a processor with BMI2 and ADX. The row q v and the difference are two carry chains
 // of one cycle a limb instead of one chain through both: the row's limbs lo + the previous hi in

@@ -291,4 +291,15 @@ inline bool bDispatchLayout(const SQuark& in_rD, const SQuark& in_rA, const SQua
   return true;
 }
 
+// Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).
+#if defined(__x86_64__)
+inline const bool kbHasCarryChains = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+}();
+inline bool bHasCarryChains() { return kbHasCarryChains; }
+#else
+inline bool bHasCarryChains() { return false; }
+#endif
+
 }  // namespace velmora::quark

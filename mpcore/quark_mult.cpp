@@ -39,10 +39,6 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
 // Mantissas of kAdxRowsFrom .. kAdxRowsTo words take it: its sum, m + 1 limbs, lives in
 // registers, in one window of up to nine limbs or in two.
 constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
-const bool bQuarkAdx = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("adx") && __builtin_cpu_supports("bmi2");
-}();
 
 // One row of products a B[j] (a in rdx) added into a window r[0 .. w] of the sum, whose limb r[k]
 // stands i + k limbs below the row's top (i < 0: the row starts above the window). Step k takes
@@ -243,7 +239,7 @@ template <ulong kM, bool kPortable = false>
   bool bRows = false;
 #if VELMORA_QUARK_ROWS
   constexpr bool kMayUseRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
-  if constexpr (kMayUseRows) bRows = bQuarkAdx;
+  if constexpr (kMayUseRows) bRows = bHasCarryChains();
   if constexpr (kMayUseRows) {
     if (bRows) {
       // The diagonals below the whole ones by columns as below, the whole ones by rows.
