@@ -4,7 +4,6 @@
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
-#include "mpcore/quark_register_sum.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_term.h"
 
@@ -35,26 +34,8 @@ template <unsigned M, bool bSubtract>
   quark::AccumulateFixedProduct<M, bSubtract>(t, m, e, unSignP);
 }
 
-// The term of {1, M} for the mantissa lengths with kernels of their own: the product kernel, then
-// the sum of one exponent word in registers, inline (AddSubLongKernel's case for that layout), with
-// the zero tests on the words themselves.
-template <ulong M, bool bSubtract>
-[[gnu::hot, gnu::flatten]] void TermLong(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
-  quark::MultLongKernel<M>(p, a, b);
-  const ulong wt = t.puWords[1], wp = p.puWords[1];
-  if (wp == 0) return;  // out of range: the product's flag, t unchanged
-  if (wt == 0) {
-    quark::CopyQuarkWords<M>(p.puWords, t.puWords);
-    if constexpr (bSubtract) t.puWords[1] = wp ^ kQuarkSignBit;
-    return;
-  }
-  const bool bSum = bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0);
-  quark::AddSubRegisters<M>(t, t, p, bSum);
-}
-
-// {1, M} with M <= 4: the fused term above; {1, M} with a mantissa length of its own: the term
-// above; any other layout: the kernels as the core chooses them.
+// {1, M} with M <= 4: the fused term above; any other layout: the kernels as the core chooses
+// them.
 template <unsigned M, bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermFixed = &TermFixed<M, bSubtract>;
 template <ulong M, bool bSubtract>
@@ -64,24 +45,14 @@ template <bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermAnyLayout =
     &quark::Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
 
-// The terms of the layouts {1, M}, M <= kTermTableM, by M.
-constexpr ulong kTermTableM = 64;
-template <bool bSubtract>
-constexpr std::array<quark::FMultAccumulateTerm, kTermTableM + 1> kTermsOfOneExponentWord = [] {
-  std::array<quark::FMultAccumulateTerm, kTermTableM + 1> a{};
-  for (auto& f : a) f = kTermAnyLayout<bSubtract>;
-  a[1] = kTermFixed<1, bSubtract>;
-  a[2] = kTermFixed<2, bSubtract>;
-  a[3] = kTermFixed<3, bSubtract>;
-  a[4] = kTermFixed<4, bSubtract>;
-#define VELMORA_TERM_OF_SIZE(k) a[k] = &TermLong<k, bSubtract>;
-  VELMORA_QUARK_LONG_SIZES(VELMORA_TERM_OF_SIZE)
-#undef VELMORA_TERM_OF_SIZE
-  return a;
-}();
-static_assert(quark::SLongKernelSizes::bHas(kTermTableM));
+// {1, M} with a mantissa length of its own: the one kernel of that length, which keeps its product
+// on its own stack.
+template <ulong M, bool bSubtract>
+void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b, SQuark&) {
+  quark::MultAccumulateLongKernel<M, bSubtract>(t, a, b);
+}
 
-// The members' term for layouts other than those of the table, and for mixed layouts.
+// The members' term for layouts other than {1, M <= kTermTableM}, and for mixed layouts.
 template <bool bSubtract>
 [[gnu::noinline]] void MultAccumulateAnyLayout(SQuark& io_rThis, const SQuark& in_rA,
                                                const SQuark& in_rB) {
@@ -90,6 +61,7 @@ template <bool bSubtract>
   const ulong unWords = h.unGetWords();
   ulong aunStack[kStackTermWords];
   SQuark p(h, unWords <= kStackTermWords ? aunStack : theQuarkTermScratch.puGetWords(unWords));
+  // One layout: the term of that layout (the same bits as the two steps below).
   if (quark::bDispatchLayout(io_rThis, in_rA, in_rB, [&]<ulong M>() {
         if constexpr (M != 0) {
           kTermLong<M, bSubtract>(io_rThis, in_rA, in_rB, p);
@@ -102,26 +74,71 @@ template <bool bSubtract>
   bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
 }
 
+// The members' term of {1, M}, M <= 4, its product on the stack.
+template <unsigned M, bool bSubtract>
+void MemberTermFixed(SQuark& t, const SQuark& a, const SQuark& b) {
+  ulong aunProduct[1 + M];
+  SQuark p(*t.pHead, aunProduct);
+  kTermFixed<M, bSubtract>(t, a, b, p);
+}
+
+// The terms of the layouts {1, M}, M <= kTermTableM, by M: for a run of terms of that layout
+// (pfMultAccumulateTerm), and for the members, which find theirs at every term.
+constexpr ulong kTermTableM = 64;
+static_assert(quark::SLongKernelSizes::bHas(kTermTableM));
+using FMemberTerm = void (*)(SQuark& t, const SQuark& a, const SQuark& b);
+// in_of.operator()<M>() for M = 1 .. 4 and the lengths of their own, in_fOther for the others.
+template <class F, class Of>
+constexpr std::array<F, kTermTableM + 1> aTermsByLength(F in_fOther, Of in_of) {
+  std::array<F, kTermTableM + 1> a{};
+  for (F& f : a) f = in_fOther;
+  a[1] = in_of.template operator()<1>();
+  a[2] = in_of.template operator()<2>();
+  a[3] = in_of.template operator()<3>();
+  a[4] = in_of.template operator()<4>();
+#define VELMORA_TERM_OF_SIZE(k) a[k] = in_of.template operator()<k>();
+  VELMORA_QUARK_LONG_SIZES(VELMORA_TERM_OF_SIZE)
+#undef VELMORA_TERM_OF_SIZE
+  return a;
+}
+template <bool bSubtract>
+constexpr auto kRunTerms = aTermsByLength<quark::FMultAccumulateTerm>(
+    kTermAnyLayout<bSubtract>, []<ulong M>() -> quark::FMultAccumulateTerm {
+      if constexpr (M <= 4) {
+        return kTermFixed<unsigned(M), bSubtract>;
+      } else {
+        return &TermOfLength<M, bSubtract>;
+      }
+    });
+template <bool bSubtract>
+constexpr auto kMemberTerms = aTermsByLength<FMemberTerm>(
+    &MultAccumulateAnyLayout<bSubtract>, []<ulong M>() -> FMemberTerm {
+      if constexpr (M <= 4) {
+        return &MemberTermFixed<unsigned(M), bSubtract>;
+      } else {
+        return &quark::MultAccumulateLongKernel<M, bSubtract>;
+      }
+    });
+
 // this := this ± a * b as the element kernels take a term: the product rounded into this layout
 // (the operand of this mantissa length copied, else the other rounded into it), then added or
 // subtracted. The product lives on the stack, or in a buffer that neither step uses and no caller's
 // operand lives in, so a and b may share words with this.
 template <bool bSubtract>
-SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in_rB) {
+[[gnu::always_inline]] inline SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA,
+                                                       const SQuark& in_rB) {
   const UQuarkHead* h = io_rThis.pHead;
   const auto bSame = [h](const UQuarkHead* o) {
     return o == h ||
            (o->unExponentWords == h->unExponentWords && o->unMantissaWords == h->unMantissaWords);
   };
-  if (h->unExponentWords == 1 && h->unMantissaWords <= kTermTableM && bSame(in_rA.pHead) &&
-      bSame(in_rB.pHead)) [[likely]] {
-    // One layout {1, M}: the term of that layout (the same bits as the product, then the sum).
-    ulong aunProduct[1 + kTermTableM];
-    SQuark p(*h, aunProduct);
-    kTermsOfOneExponentWord<bSubtract>[h->unMantissaWords](io_rThis, in_rA, in_rB, p);
-    return io_rThis;
+  const ulong unM = h->unMantissaWords;
+  if (h->unExponentWords == 1 && unM <= kTermTableM && bSame(in_rA.pHead) && bSame(in_rB.pHead))
+      [[likely]] {
+    kMemberTerms<bSubtract>[unM](io_rThis, in_rA, in_rB);
+  } else {
+    MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);
   }
-  MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);
   return io_rThis;
 }
 
@@ -130,8 +147,8 @@ SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in
 quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHead,
                                                        bool in_bSubtract) {
   if (in_rHead.unExponentWords == 1 && in_rHead.unMantissaWords <= kTermTableM) {
-    return in_bSubtract ? kTermsOfOneExponentWord<true>[in_rHead.unMantissaWords]
-                        : kTermsOfOneExponentWord<false>[in_rHead.unMantissaWords];
+    return in_bSubtract ? kRunTerms<true>[in_rHead.unMantissaWords]
+                        : kRunTerms<false>[in_rHead.unMantissaWords];
   }
   FMultAccumulateTerm f = in_bSubtract ? kTermAnyLayout<true> : kTermAnyLayout<false>;
   // The mantissa lengths with kernels of their own: those that the core chooses for them.
