@@ -26,8 +26,9 @@ template <bool bSubtract, auto Product, auto Sum>
 template <ulong kM, bool bSubtract, auto Product>
 [[gnu::always_inline]] inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
+  static constexpr UQuarkHead kHead(1, kM);
   ulong aunProduct[1 + kM];
-  SQuark p(*t.pHead, aunProduct);
+  SQuark p(kHead, aunProduct);
   Product(p, a, b);
   const ulong wt = t.puWords[1], wp = aunProduct[1];
   if (wp == 0) return;  // out of range: the product's flag, t unchanged
