@@ -48,7 +48,7 @@ constexpr quark::FMultAccumulateTerm kTermAnyLayout =
 // {1, M} with a mantissa length of its own: the one kernel of that length, which keeps its product
 // on its own stack.
 template <ulong M, bool bSubtract>
-void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b, SQuark&) {
+void RunTermOfLength(SQuark& t, const SQuark& a, const SQuark& b, SQuark&) {
   quark::MultAccumulateLongKernel<M, bSubtract>(t, a, b);
 }
 
@@ -107,7 +107,7 @@ constexpr auto kRunTerms = aTermsByLength<quark::FMultAccumulateTerm>(
       if constexpr (M <= 4) {
         return kTermFixed<unsigned(M), bSubtract>;
       } else {
-        return &TermOfLength<M, bSubtract>;
+        return &RunTermOfLength<M, bSubtract>;
       }
     });
 template <bool bSubtract>

@@ -677,10 +677,10 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
           if (src.Below(16) == 0) c.vWords[E] = 0;
           if (src.Below(16) == 0) d.vWords[E] = 0;
           const bool bSubtract = src.Below(2) != 0;
-          // At times a factor is t itself (t ∓ t·d, t ∓ c·t, t ∓ t·t): the reference takes copies.
           // t zero at times: the product becomes t.
           CQuarkValue t = a;
           if (src.Below(16) == 0) t.vWords[E] = 0;
+          // At times a factor is t itself (t ∓ t·d, t ∓ c·t, t ∓ t·t): the reference takes copies.
           const std::uint64_t uAlias = src.Below(8);
           if (uAlias == 0 || uAlias == 2) c = t;
           if (uAlias == 1 || uAlias == 2) d = t;
@@ -700,7 +700,8 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
           const ulong unMember = unFlagsOf([&] {
             bSubtract ? vm.roMultSubtrUpdate(vmc, vmd) : vm.roMultAddUpdate(vmc, vmd);
           });
-          for (const auto& [pGot, unFlags] : {std::pair{&got, unGot}, std::pair{&member, unMember}}) {
+          for (const auto& [pGot, unFlags] :
+               {std::pair{&got, unGot}, std::pair{&member, unMember}}) {
             EXPECT_EQ(unFlags, unWant) << "term " << bSubtract << " t=" << Describe(t)
                                        << " a=" << Describe(c) << " b=" << Describe(d);
             EXPECT_EQ(pGot->bIsZero(), want.bIsZero());
