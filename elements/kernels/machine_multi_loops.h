@@ -47,8 +47,12 @@ struct TEntry<double> {
   using Pair = SQuarkM2Complex;
   static constexpr ulong kMantissaWords = 2;
   static const UQuarkHead& rHead() { return theQuarkHeadM2; }
-  static void Set(Real& out_r, const double* in_p) { out_r.roSetDouble(in_p); }
-  static void Set(Pair& out_r, const double* in_p) { out_r.roSetDoublePair(in_p); }
+  // As roSetDouble and roSetDoublePair, inline.
+  static void Set(Real& out_r, const double* in_p) { quark::SetDoubleWords(out_r.puWords, in_p); }
+  static void Set(Pair& out_r, const double* in_p) {
+    quark::SetDoubleWords(out_r.aunPairWords, in_p);
+    quark::SetDoubleWords(out_r.aunPairWords + 3, in_p + 1);
+  }
 };
 
 template <class Cls>
