@@ -107,7 +107,8 @@ struct TStoreUpdate : SIsotopBuilt {
     TEntered<Part, bPair> h;  // zero before the walk; an assignment never loads it
     const SElement w = h.sElement();
     const auto Walk = [&](auto in_step) {
-      const auto Body = [&](const SElement& s, Part* pa) {
+      // Flattened, so that the step's small pieces (the limb loops of a mixed sum) are inlined.
+      const auto Body = [&](const SElement& s, Part* pa) __attribute__((flatten)) {
         if constexpr (bLoad) h.Set(pa);
         in_step(s, w);
         Store(w, pa);
