@@ -154,6 +154,17 @@ class TWidened {
   ulong aunWords[kParts * kWidenedPartWords];
 };
 
+// Whether an assignment of the X·X block is its sum or its difference (known from the function
+// itself, without comparing addresses).
+template <auto Assign>
+inline constexpr bool kIsSum = false;
+template <>
+inline constexpr bool kIsSum<&multi::AssignSum> = true;
+template <auto Assign>
+inline constexpr bool kIsDifference = false;
+template <>
+inline constexpr bool kIsDifference<&multi::AssignDifference> = true;
+
 // Calls in_f(value) with B's elements' holder for sums and differences into A's run: widened into
 // A's layout when that holds the entry exactly and a part fits the stack, else the entered value
 // (the core's mixed layouts).

@@ -89,7 +89,7 @@ struct TAssign3 : SIsotopBuilt {
       }
     };
     if constexpr (eB == EThreeOperand::kWidened) {
-      constexpr bool bSum = Assign == &multi::AssignSum, bDifference = Assign == &multi::AssignDifference;
+      constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
       if constexpr ((bSum || bDifference) && !multi::kComplex<D>) {
         // Real runs A and D of one layout {1, M} of a long sum kernel: that length's kernel,
         // chosen once.

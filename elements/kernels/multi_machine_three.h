@@ -68,7 +68,7 @@ struct TAssignThree : SIsotopBuilt {
     // A sum or difference with B of D's layout, longer than the entry: A's element widened into
     // that layout, so that the core's kernels of one layout serve (the same words: B then leads
     // the mixed sum, and a sum of one layout is the same with either operand leading).
-    if constexpr (Assign == &multi::AssignSum || Assign == &multi::AssignDifference) {
+    if constexpr (machine_multi::kIsSum<Assign> || machine_multi::kIsDifference<Assign>) {
       if (multi::bSameLayout(in_rB.head, io_rD.head) &&
           io_rD.head.unMantissaWords != machine_multi::TEntry<TPart<A>>::kMantissaWords)
         return machine_multi::WithSummand<A>(io_rD, Walk);
