@@ -188,15 +188,20 @@ template <unsigned M>
 [[gnu::always_inline]] inline SFixedWords<M> sWordsOf(const SFixedWords<M>& in_r) {
   return in_r;
 }
+inline bool bIsZeroSum(const SQuark& in_r) { return in_r.puWords[1] == 0; }  // one exponent word
+template <unsigned M>
+inline bool bIsZeroSum(const SFixedWords<M>& in_r) {
+  return in_r.bIsZero();
+}
 template <unsigned M, bool bSubtract, class Sum>
 [[gnu::always_inline]] inline void AccumulateFixedProduct(Sum& t, typename SFixedLayout<1, M>::U m,
                                                           sint64 e, ulong unSignP) {
   const ulong unExponent = ulong(e + 0x80000000LL);
-  const SFixedWords<M> w = sWordsOf<M>(t);
-  if (w.bIsZero()) {
+  if (bIsZeroSum(t)) {
     PutValue<M>(t, unExponent, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
     return;
   }
+  const SFixedWords<M> w = sWordsOf<M>(t);
   AddSubFixedValues<M>(t, w.unExponent, w.m, w.unSign, unExponent, m,
                        bSubtract == (w.unSign == unSignP));
 }
