@@ -51,7 +51,9 @@ template <ulong kM, ulong kMy>
   unsigned char c = in_bSubtract;
   Unrolled<kF>(kF, [&](ulong i) {
     const ulong j = kF - 1 - i;
-    c = ucAddCarry(L[j], Sh[j] ^ unInvert, c, R[j]);
+    uint64 t;  // not R[j] itself, so that the frame stays in registers
+    c = ucAddCarry(L[j], Sh[j] ^ unInvert, c, t);
+    R[j] = t;
   });
   RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign, sint64(bOtherLarger ? py[0] : px[0]));
 }

@@ -89,7 +89,11 @@ template <ulong kM>
   if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
     // Equal exponents and a larger other: the magnitude of the negative difference.
     unsigned char b = 1;
-    Unrolled<kF>(kF, [&](ulong i) { b = ucAddCarry(~R[kF - 1 - i], 0, b, R[kF - 1 - i]); });
+    Unrolled<kF>(kF, [&](ulong i) {
+      uint64 t;
+      b = ucAddCarry(~R[kF - 1 - i], 0, b, t);
+      R[kF - 1 - i] = t;
+    });
     bFlip = true;
   }
   constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
@@ -128,14 +132,16 @@ template <ulong kM>
   }
   if constexpr (kOdd) R[kL - 1] &= 0xFFFFFFFF00000000ull;
   // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
+  uint64 unLast;
+  [[maybe_unused]] const bool bCarry = ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, unLast);
+  R[kL - 1] = unLast;
   if constexpr (kL == 1) {
     // A mantissa of one limb keeps the carry, at the sign's place.
-    R[0] += unRound * kWordLsb;
     if (R[0] >> 63) [[unlikely]] {
       R[0] = uint64(kQuarkLeadBit) << 32;
       ++e;
     }
-  } else if (ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, R[kL - 1])) [[unlikely]] {
+  } else if (bCarry) [[unlikely]] {
     unsigned char cr = 1;
     Unrolled<kL - 1>(kL - 1, [&](ulong i) {
       uint64 t;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mpcore/quark_divide_limb.h"
+#include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_short_kernels.h"
@@ -692,6 +693,123 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
         }
       });
     }
+}
+
+// A walk over words of {1, M} with a stride, or packed (the step growing by one element).
+struct SWordWalk {
+  ulong* p;
+  sint64 sStep, sIncrement;
+  ulong* pCurrent() const { return p; }
+  void Next() {
+    p += sStep;
+    sStep += sIncrement;
+  }
+};
+
+// The dot kernel of {1, M <= 4}, its sum in registers, against the same terms one at a time on a
+// sum in memory (every word and flag) and against the word-at-a-time steps (value and flags):
+// 10^6 runs over a pool of values near the range's ends, near one and anywhere, zeros, terms that
+// cancel the one before (the sum back to zero mid-run), products and sums leaving the range.
+TEST(QuarkLimbs, FixedDotsEqualTheirTermsOneAtATime) {
+  const int nPools = 2500 / kScale;
+  for (ulong M = 1; M <= 4; ++M) {
+    ForEachSeed(9400 + M, nPools, [&](CQuarkSource& src) {
+      std::vector<CQuarkValue> vPool;
+      for (int i = 0; i < 4; ++i) vPool.push_back(src.DrawNear(1, M, 0));
+      for (int i = 0; i < 2; ++i) vPool.push_back(src.Draw(1, M));
+      for (const s128 sEdge : {sMaxExponent(1), sMinExponent(1), sMaxExponent(1) / 2}) {
+        CQuarkValue v = DrawEdgeMantissa(src, src.DrawNear(1, M, 0));
+        SetExponent(v, sEdge > 0 ? sEdge - s128(src.Below(40)) : sEdge + s128(src.Below(40)));
+        vPool.push_back(v);
+      }
+      for (std::size_t i = 0, n = vPool.size(); i < n; ++i) {
+        CQuarkValue v = vPool[i];
+        ModelNegate(v);
+        vPool.push_back(v);
+      }
+      vPool.emplace_back(1, M);  // zero
+      // Mostly values near one (long runs inside the range), else any of the pool.
+      const auto Pick = [&]() -> std::size_t {
+        const std::size_t i = src.Below(src.Below(4) ? 4 : vPool.size());
+        return i < 4 && src.Below(2) ? i + vPool.size() / 2 : i;
+      };
+      const UQuarkHead h(1, M);
+      const ulong w = 1 + M;
+      for (int iRun = 0; iRun < 100; ++iRun) {
+        const ulong aLengths[] = {0, 1, 17, 1 + ulong(src.Below(40))};
+        const ulong n = aLengths[src.Below(4)];
+        const bool bSubtract = src.Below(2) != 0;
+        // Strides of 1 or 3 elements, or packed; the runs' words filled with their elements.
+        sint64 aStride[2], aIncrement[2];
+        std::vector<ulong> vRuns[2];
+        for (int r = 0; r < 2; ++r) {
+          const uint64 uShape = src.Below(3);
+          aStride[r] = uShape == 1 ? 3 : 1;
+          aIncrement[r] = uShape == 2 ? 1 : 0;
+          vRuns[r].assign((aStride[r] * n + aIncrement[r] * n * n / 2 + 1) * w, 0xA5A5A5A5u);
+        }
+        std::vector<std::size_t> vTerms;  // pool indices: a, b per term
+        for (ulong k = 0; k < n; ++k) {
+          std::size_t ia = Pick(), ib = Pick();
+          if (k > 0 && src.Below(4) == 0) {  // −a·b after a·b
+            ia = (vTerms[2 * k - 2] + vPool.size() / 2) % (vPool.size() - 1);
+            ib = vTerms[2 * k - 1];
+          }
+          vTerms.push_back(ia);
+          vTerms.push_back(ib);
+        }
+        SWordWalk aWalk[2];
+        for (int r = 0; r < 2; ++r) {
+          SWordWalk walk{vRuns[r].data(), aStride[r] * sint64(w), aIncrement[r] * sint64(w)};
+          aWalk[r] = walk;
+          for (ulong k = 0; k < n; ++k, walk.Next())
+            std::copy_n(vPool[vTerms[2 * k + r]].vWords.data(), w, walk.pCurrent());
+        }
+        CQuarkValue t = src.Below(3) ? vPool[Pick()] : CQuarkValue(1, M);
+        if (t.bIsZero()) t.vWords[0] = src.Word();  // a zero's other words are kept as they are
+        // The terms one at a time, on the sum in memory.
+        CQuarkValue want = t, general = t, p(1, M), pg(1, M);
+        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtract);
+        const ulong unWant = unFlagsOf([&] {
+          SQuark vt = want.View(), vp = p.View();
+          SWordWalk a = aWalk[0], b = aWalk[1];
+          for (ulong k = 0; k < n; ++k, a.Next(), b.Next())
+            fTerm(vt, SQuark(h, a.pCurrent()), SQuark(h, b.pCurrent()), vp);
+        });
+        const ulong unGeneral = unFlagsOf([&] {
+          SQuark vt = general.View(), vp = pg.View();
+          SWordWalk a = aWalk[0], b = aWalk[1];
+          for (ulong k = 0; k < n; ++k, a.Next(), b.Next())
+            GeneralTerm(vt, SQuark(h, a.pCurrent()), SQuark(h, b.pCurrent()), vp, bSubtract);
+        });
+        const std::vector<ulong> vA = vRuns[0], vB = vRuns[1];
+        CQuarkValue got = t;
+        const ulong unGot = unFlagsOf([&] {
+          switch (M) {
+            case 1: return bSubtract ? quark::FixedDot<1, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                     : quark::FixedDot<1, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+            case 2: return bSubtract ? quark::FixedDot<2, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                     : quark::FixedDot<2, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+            case 3: return bSubtract ? quark::FixedDot<3, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                     : quark::FixedDot<3, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+            default: return bSubtract ? quark::FixedDot<4, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                      : quark::FixedDot<4, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+          }
+        });
+        const auto Where = [&] { return "M=" + std::to_string(M) + " n=" + std::to_string(n) + " run " + std::to_string(iRun); };
+        EXPECT_EQ(got.vWords, want.vWords) << Where();
+        EXPECT_EQ(unGot, unWant) << Where();
+        EXPECT_EQ(unGot, unGeneral) << Where();
+        EXPECT_EQ(got.bIsZero(), general.bIsZero()) << Where();
+        if (!general.bIsZero()) {
+          EXPECT_EQ(Describe(got), Describe(general)) << Where();
+        }
+        EXPECT_EQ(vRuns[0], vA);
+        EXPECT_EQ(vRuns[1], vB);
+        if (::testing::Test::HasFailure()) return;
+      }
+    });
+  }
 }
 
 // The product kernel of each mantissa length of its own as the core runs it (on some processors a
