@@ -172,71 +172,6 @@ bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb
   return r1 < d1 || (r1 == d1 && r0 < d0);
 }
 
-// Divisor limbs from which the short division estimates each digit ahead of the previous digit's
-// multiply-subtract pass (below that the estimate's own cost is not hidden).
-constexpr ulong kLookAheadLimbs = 6;
-
-// The top three limbs (a2, a1, a0) of the window that follows pu[0 .. n] once q times the divisor
-// is taken from it: pu[n - 3 .. n] - q vn[n - 3 .. n - 1] from this window's limbs, with no borrow
-// from below. That is at least the true top and less than one unit of a0 above it (a borrow from
-// below is less than a limb), so an estimate from it is at most one above the true top's. When the
-// window's limb n would not vanish, a2 := 2^64 - 1 (no estimate can be made from it).
-[[gnu::always_inline]] inline void NextWindowTop(const uint64* pu, const uint64* vn, sint64 n,
-                                                 uint64 q, uint64& a2, uint64& a1, uint64& a0) {
-  const u128 p1 = u128(q) * vn[n - 1], p2 = u128(q) * vn[n - 2], p3 = u128(q) * vn[n - 3];
-  uint64 unP1, unP2, unTop;
-  unsigned char c = ucAddCarry(uint64(p2), uint64(p3 >> 64), 0, unP1);
-  c = ucAddCarry(uint64(p1), uint64(p2 >> 64), c, unP2);
-  const uint64 unP3 = uint64(p1 >> 64) + c;
-  unsigned char b = ucSubtractBorrow(pu[n - 3], uint64(p3), 0, a0);
-  b = ucSubtractBorrow(pu[n - 2], unP1, b, a1);
-  b = ucSubtractBorrow(pu[n - 1], unP2, b, a2);
-  b = ucSubtractBorrow(pu[n], unP3, b, unTop);
-  if ((unTop | b) != 0) a2 = ~uint64(0);
-}
-
-// bFormShortQuotient's result with each digit estimated from NextWindowTop before the previous
-// digit's pass is done, so that the estimate overlaps that pass. Every pass runs over the whole
-// kept window and must leave its top limb zero without a borrow (a remainder in [0, 2^(64 n))), as
-// the bound on Q' asks; a digit that does not (an estimate one too large or too small, rare but for
-// constructed operands) answers false instead of being corrected, and the caller divides exactly.
-// n >= 4.
-template <ulong kM>
-bool bFormLookAheadQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint64* Q,
-                            uint64* un, uint64* vn) {
-  constexpr sint64 kN = sint64(kM + 1) / 2;
-  const sint64 n = kM ? kN : sint64(unMb + 1) / 2, nA = kM ? kN : sint64(unMa + 1) / 2;
-  const sint64 nq = nA + 2;
-  LoadOperands<kM>(px, unMa, py, unMb, 1, un, vn);
-  const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
-  const uint64 v = unLimbPairReciprocal(d1, d0);
-  const bool bChains = bHasCarryChains();
-  uint64 a2, a1;
-  Q[0] = unIntegerDigit(un + nq - 1, vn, nq - 1 >= n - 2 ? 0 : n - 3 - nA, n, a2, a1);
-  // The first window's top is in memory; each later one comes from NextWindowTop.
-  uint64 a0 = un[nq - 2 + n - 2];
-  for (sint64 j = nq - 2; j >= 0; --j) {
-    if (a2 > d1 || (a2 == d1 && a1 >= d0)) [[unlikely]]
-      return false;
-    uint64* pu = un + j;
-    const sint64 i0 = j >= n - 2 ? 0 : n - 2 - j;
-    uint64 s1, s0;
-    const uint64 q = unDivide3By2(a2, a1, a0, d1, d0, v, s1, s0);
-    if (j > 0) NextWindowTop(pu, vn, n, q, a2, a1, a0);
-    const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, n - i0, q);
-    if (unCarry != pu[n]) [[unlikely]]
-      return false;
-    Q[nq - 1 - j] = q;
-  }
-  if (Q[nq - 1] + 1 > 1) [[likely]]
-    return true;
-  // As in bFormShortQuotient: exact when the divisor has zeros below its top two limbs.
-  for (sint64 i = 0; i < n - 2; ++i)
-    if (vn[i] != 0) return false;
-  const uint64 r1 = un[n - 1], r0 = un[n - 2];
-  return r1 < d1 || (r1 == d1 && r0 < d0);
-}
-
 template <unsigned M>
 [[gnu::noinline, gnu::hot]] void DivFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
@@ -326,11 +261,8 @@ template <ulong kM>
   }
   const ulong* px = x.puMantissa();
   const ulong* py = y.puMantissa();
-  const auto bShortQuotient = [&] {
-    return nB >= kLookAheadLimbs ? bFormLookAheadQuotient<kM>(px, unMa, py, unMb, Q, un, vn)
-                                 : bFormShortQuotient<kM>(px, unMa, py, unMb, Q, un, vn);
-  };
-  if (!bShort || nB < kShortQuotientLimbs || !bShortQuotient())
+  if (!bShort || nB < kShortQuotientLimbs ||
+      !bFormShortQuotient<kM>(px, unMa, py, unMb, Q, un, vn))
     FormQuotient(px, unMa, py, unMb, Q, un, vn);
   // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1]; the
   // rounding reads a limb beyond the last, below its rounding bit.
