@@ -104,69 +104,79 @@ inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, ui
 }
 
 #if defined(__x86_64__)
-// The same for a processor with BMI2 and ADX. The row q v and the difference are two carry chains
-// of one cycle a limb instead of one chain through both: the row's limbs lo + the previous hi in
-// the overflow flag (adox), u + ~row + 1 in the carry flag (adcx); mulx touches neither flag, and
-// the loop counts with lea and jrcxz, which touch none.
-inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n, uint64 q) {
-  uint64 unCarry = 0, l0, h0, l1;
+// The same for a processor with BMI2 and ADX, from w = ~v (limb by limb, kept by the caller):
+// u - q v = u + q w + q - q 2^(64 n), so the row q w (its limbs lo + the previous hi, in the
+// overflow flag: adox) and its sum with u (in the carry flag: adcx) are two additions of one cycle
+// a limb, q entering as the first hi. mulx touches no flag; four limbs a turn, entered at the
+// slot that leaves a multiple of four, the index counting up to zero with lea and jrcxz.
+inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n, uint64 q) {
+  if (n <= 0) return 0;
+  const sint64 s = -n & 3;  // the slots skipped on entry
+  sint64 i = -n - s;
+  uint64* ue = u + n;
+  const uint64* we = w + n;
+  uint64 a = q, b = q, lo, z;
   __asm__ volatile(
-      "testb $1, %%cl\n\t"
-      "jz 3f\n\t"
-      // An odd count: one limb first.
-      "xorl %k[l0], %k[l0]\n\t"  // clears OF (and CF)
-      "stc\n\t"                  // CF = 1: no borrow yet
-      "mulx (%[v]), %[l0], %[h0]\n\t"
-      "adox %[hi], %[l0]\n\t"
-      "movq %[h0], %[hi]\n\t"
-      "notq %[l0]\n\t"
-      "adcx (%[u]), %[l0]\n\t"
-      "movq %[l0], (%[u])\n\t"
-      "leaq 8(%[u]), %[u]\n\t"
-      "leaq 8(%[v]), %[v]\n\t"
-      "leaq -1(%%rcx), %%rcx\n\t"
-      "jrcxz 2f\n\t"
-      "jmp 1f\n"
-      "3:\n\t"
-      "xorl %k[l0], %k[l0]\n\t"
-      "stc\n\t"
-      "jrcxz 2f\n"
-      // Two limbs a turn.
-      "1:\n\t"
-      "mulx (%[v]), %[l0], %[h0]\n\t"
-      "adox %[hi], %[l0]\n\t"
-      "mulx 8(%[v]), %[l1], %[hi]\n\t"
-      "adox %[h0], %[l1]\n\t"
-      "notq %[l0]\n\t"
-      "notq %[l1]\n\t"
-      "adcx (%[u]), %[l0]\n\t"
-      "adcx 8(%[u]), %[l1]\n\t"
-      "movq %[l0], (%[u])\n\t"
-      "movq %[l1], 8(%[u])\n\t"
-      "leaq 16(%[u]), %[u]\n\t"
-      "leaq 16(%[v]), %[v]\n\t"
-      "leaq -2(%%rcx), %%rcx\n\t"
-      "jrcxz 2f\n\t"
-      "jmp 1b\n"
-      "2:\n\t"
-      "movl $0, %k[l0]\n\t"
-      "adox %[l0], %[hi]\n\t"  // the row's last carry
-      "sbbq $-1, %[hi]"          // and the borrow: hi + 1 - CF
-      : [u] "+r"(u), [v] "+r"(v), "+c"(n), [hi] "+r"(unCarry), [l0] "=&r"(l0), [h0] "=&r"(h0),
-        [l1] "=&r"(l1)
-      : "d"(q)
+      "cmpq $1, %[s]\n\t"
+      "je 11f\n\t"
+      "cmpq $2, %[s]\n\t"
+      "je 12f\n\t"
+      "cmpq $3, %[s]\n\t"
+      "je 13f\n\t"
+      "xorl %k[z], %k[z]\n\t"  // z = 0, CF = OF = 0
+      "jmp 20f\n"
+      "11:\n\t"
+      "xorl %k[z], %k[z]\n\t"
+      "jmp 21f\n"
+      "12:\n\t"
+      "xorl %k[z], %k[z]\n\t"
+      "jmp 22f\n"
+      "13:\n\t"
+      "xorl %k[z], %k[z]\n\t"
+      "jmp 23f\n"
+      // Slot k: limb i + k; the carry limb alternates between a and b.
+      "20:\n\t"
+      "mulx (%[w],%%rcx,8), %[lo], %[b]\n\t"
+      "adox %[a], %[lo]\n\t"
+      "adcx (%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], (%[u],%%rcx,8)\n"
+      "21:\n\t"
+      "mulx 8(%[w],%%rcx,8), %[lo], %[a]\n\t"
+      "adox %[b], %[lo]\n\t"
+      "adcx 8(%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], 8(%[u],%%rcx,8)\n"
+      "22:\n\t"
+      "mulx 16(%[w],%%rcx,8), %[lo], %[b]\n\t"
+      "adox %[a], %[lo]\n\t"
+      "adcx 16(%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], 16(%[u],%%rcx,8)\n"
+      "23:\n\t"
+      "mulx 24(%[w],%%rcx,8), %[lo], %[a]\n\t"
+      "adox %[b], %[lo]\n\t"
+      "adcx 24(%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], 24(%[u],%%rcx,8)\n\t"
+      "leaq 4(%%rcx), %%rcx\n\t"
+      "jrcxz 30f\n\t"
+      "jmp 20b\n"
+      "30:\n\t"
+      "adox %[z], %[a]\n\t"  // the row's last carry
+      "adcx %[z], %[a]"        // and the sum's
+      : "+c"(i), [a] "+&r"(a), [b] "+&r"(b), [lo] "=&r"(lo), [z] "=&r"(z)
+      : [u] "r"(ue), [w] "r"(we), [s] "r"(s), "d"(q)
       : "cc", "memory");
-  return unCarry;
+  // a = the sum's limbs above n: u - q v = (u's new limbs) - (q - a) 2^(64 n).
+  return q - a;
 }
 #endif
 
 // u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has (in_bChains: that of
-// bHasCarryChains, read once by the caller).
+// bHasCarryChains, read once by the caller; w = ~v for it).
 [[gnu::always_inline]] inline uint64 unSubtractProduct(bool in_bChains, uint64* u, const uint64* v,
-                                                      sint64 n, uint64 q) {
+                                                      const uint64* w, sint64 n, uint64 q) {
 #if defined(__x86_64__)
-  if (in_bChains) return unSubtractProductCarryChains(u, v, n, q);
+  if (in_bChains) return unSubtractProductCarryChains(u, w, n, q);
 #endif
+  static_cast<void>(w);
   return unSubtractProductPortable(u, v, n, q);
 }
 

@@ -157,9 +157,9 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
   }
 }
 
-// The quotient's multiply-subtract row on two carry chains gives the one-chain loop's limbs and
-// returned limb: every length to 41, digits 0, 1, 2^64 - 1 and random, rows and divisors of all
-// ones, zeros and random limbs.
+// The quotient's multiply-subtract row on two carry chains (from the divisor's complement) gives
+// the one-chain loop's limbs and returned limb: every length to 41 (each entry slot of its turns),
+// digits 0, 1, 2^64 - 1 and random, rows and divisors of all ones, zeros and random limbs.
 TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
   if (!quark::bHasCarryChains()) GTEST_SKIP() << "no BMI2 and ADX";
   ForEachSeed(5301, 20000 / kScale, [&](CQuarkSource& src) {
@@ -173,9 +173,10 @@ TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
     for (auto& w : u) w = Limb(uKindU);
     for (auto& w : v) w = Limb(uKindV);
     const uint64 q = uKindQ == 3 ? 1 : Limb(uKindQ);
-    std::vector<uint64> uWant = u, uGot = u;
+    std::vector<uint64> uWant = u, uGot = u, w(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) w[i] = ~v[i];
     const uint64 unWant = quark::unSubtractProductPortable(uWant.data(), v.data(), n, q);
-    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), n, q);
+    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), w.data(), n, q);
     EXPECT_EQ(unGot, unWant) << "n=" << n << " q=" << q;
     EXPECT_EQ(uGot, uWant) << "n=" << n << " q=" << q;
   });
