@@ -2,6 +2,7 @@
 // length and the general limb loop) against the word-at-a-time reference: identical words and
 // flags on random and constructed operands, same and mixed layouts, in place and into a view of
 // another exponent word count.
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -158,9 +159,9 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
   }
 }
 
-// The quotient's multiply-subtract row on two carry chains gives the one-chain loop's limbs and
-// returned limb: every length to 41, digits 0, 1, 2^64 - 1 and random, rows and divisors of all
-// ones, zeros and random limbs.
+// The quotient's multiply-subtract row on two carry chains (from the divisor's complement) gives
+// the one-chain loop's limbs and returned limb: every length to 41 (each entry slot of its turns),
+// digits 0, 1, 2^64 - 1 and random, rows and divisors of all ones, zeros and random limbs.
 TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
   if (!quark::bHasCarryChains()) GTEST_SKIP() << "no BMI2 and ADX";
   ForEachSeed(5301, 20000 / kScale, [&](CQuarkSource& src) {
@@ -174,11 +175,60 @@ TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
     for (auto& w : u) w = Limb(uKindU);
     for (auto& w : v) w = Limb(uKindV);
     const uint64 q = uKindQ == 3 ? 1 : Limb(uKindQ);
-    std::vector<uint64> uWant = u, uGot = u;
+    std::vector<uint64> uWant = u, uGot = u, w(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) w[i] = ~v[i];
     const uint64 unWant = quark::unSubtractProductPortable(uWant.data(), v.data(), n, q);
-    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), n, q);
+    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), w.data(), n, q);
     EXPECT_EQ(unGot, unWant) << "n=" << n << " q=" << q;
     EXPECT_EQ(uGot, uWant) << "n=" << n << " q=" << q;
+  });
+}
+
+// A quotient digit from three limbs by two through the divisor's reciprocal is GMP's quotient
+// and remainder: divisors with lower limbs 0 or all ones and a top limb of 2^63 or all ones,
+// leading limbs equal to the divisor's or just below them (the corrections), and random ones.
+TEST(QuarkLimbs, ThreeByTwoDigitMatchesGmp) {
+  ForEachSeed(5401, 20000 / kScale, [&](CQuarkSource& src) {
+    const auto Limb = [&] { return (std::uint64_t(src.Word()) << 32) | src.Word(); };
+    const auto Edge = [&](std::uint64_t r) {
+      switch (src.Below(4)) {
+        case 0:
+          return std::uint64_t(0);
+        case 1:
+          return ~std::uint64_t(0);
+        case 2:
+          return std::uint64_t(1) << 63;
+        default:
+          return r;
+      }
+    };
+    const uint64 d1 = Edge(Limb()) | (std::uint64_t(1) << 63), d0 = Edge(Limb());
+    uint64 u2 = Limb(), u1 = Limb();
+    switch (src.Below(4)) {
+      case 0:  // just below the divisor
+        u2 = d1;
+        u1 = d0 - 1 - src.Below(3);
+        if (u1 >= d0) u2 = d1 - 1;
+        break;
+      case 1:
+        u2 = d1 - 1;
+        u1 = Edge(u1);
+        break;
+      default:
+        if (u2 > d1 || (u2 == d1 && u1 >= d0)) u2 = d1 - 1 - (u2 & 0xFF) % d1;
+        break;
+    }
+    const uint64 u0 = Edge(Limb());
+    uint64 r1, r0;
+    const uint64 q =
+        quark::unDivide3By2(u2, u1, u0, d1, d0, quark::unLimbPairReciprocal(d1, d0), r1, r0);
+    const mp_limb_t an[3] = {u0, u1, u2}, ad[2] = {d0, d1};
+    mp_limb_t aq[2], ar[2];
+    mpn_tdiv_qr(aq, ar, 0, an, 3, ad, 2);
+    EXPECT_EQ(aq[1], 0u);
+    EXPECT_EQ(q, aq[0]) << std::hex << u2 << " " << u1 << " " << u0 << " / " << d1 << " " << d0;
+    EXPECT_EQ(r1, ar[1]);
+    EXPECT_EQ(r0, ar[0]);
   });
 }
 
