@@ -5,6 +5,8 @@
 //   mpfr_sub on the floats held in MPFR beforehand;
 // - CIsotopRealX::HelpMultSubtrUpdateAAN(CIsotopReal8&) against mpfr_set_d, mpfr_mul and mpfr_sub.
 // Calls alternate with MultAddUpdateAAN (mpfr_add), so that the run keeps its magnitudes.
+// - CIsotopRealX::HelpSubtrAssignAAA(CIsotopReal8&) (d[k] := a[k] - b[k], a doubles, b and d of
+//   {1, M}) against mpfr_set_d and mpfr_sub.
 // - CIsotopComplX::HelpDivAssignAAA(CIsotopCompl8&) (d[k] := a[k] / b[k], a complex doubles, b and
 //   d complex of {1, M}) against mpc_set_d_d and mpc_div.
 // Counters: ns_per_element, and mpfr_ratio = MPFR time / velmora time as the median over
@@ -167,6 +169,51 @@ struct SComplexQuotients {
   mpc_t x;
 };
 
+// d[k] := a[k] - b[k]: doubles a, b and d of {1, M}.
+struct SDoubleDifferences {
+  SDoubleDifferences(Word M, int in_iCount)
+      : unM(M), iCount(in_iCount), b(M, in_iCount, 61, 8, false), vD(b.vWords.size()), vA(std::size_t(in_iCount)),
+        vMpfr(std::size_t(in_iCount)) {
+    std::mt19937_64 rng(62);
+    std::uniform_real_distribution<double> draw(-4.0, 4.0);
+    for (double& x : vA) x = draw(rng);
+    for (auto& v : vMpfr) mpfr_init2(&v, mpfr_prec_t(32 * M - 1));
+    mpfr_init2(x, 53);
+  }
+  ~SDoubleDifferences() {
+    for (auto& v : vMpfr) mpfr_clear(&v);
+    mpfr_clear(x);
+  }
+
+  void Ours(int) {
+    CIsotopRealX rb, rd;
+    rb.SetLayout(1, unM);
+    rd.SetLayout(1, unM);
+    rb.roSetAtom(b.vWords.data(), 1, 0);
+    rd.roSetAtom(vD.data(), 1, 0);
+    theIsotopReal8.roSetAtom(vA.data(), 1, 0).SubtrAssignAAA(ulong(iCount), rb, rd);
+    benchmark::DoNotOptimize(vD.data());
+  }
+  void Peer(int) {
+    for (int k = 0; k < iCount; ++k) {
+      mpfr_set_d(x, vA[std::size_t(k)], MPFR_RNDN);
+      mpfr_sub(&vMpfr[std::size_t(k)], x, b.Mpfr(k), MPFR_RNDN);
+    }
+    benchmark::DoNotOptimize(vMpfr.data());
+  }
+
+  Word unM;
+  int iCount;
+  SQuarkValues b;
+  std::vector<Word> vD;
+  std::vector<double> vA;
+  std::vector<__mpfr_struct> vMpfr;
+  mpfr_t x;
+};
+
+void BM_SubtrAssignAAA_RX_R8(benchmark::State& s) { Measure<SDoubleDifferences>(s, true, "mpfr_ratio", 50); }
+void BM_SubtrAssignAAA_Mpfr_set_d_sub(benchmark::State& s) { Measure<SDoubleDifferences>(s, false, "mpfr_ratio", 50); }
+
 void BM_DivAssignAAA_CX_C8(benchmark::State& s) { Measure<SComplexQuotients>(s, true, "mpc_ratio", 10); }
 void BM_DivAssignAAA_Mpc_set_d_d_div(benchmark::State& s) { Measure<SComplexQuotients>(s, false, "mpc_ratio", 10); }
 
@@ -182,6 +229,8 @@ BENCHMARK(BM_MultSubtrUpdateAAN_RX_R4)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_mul_sub)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(BM_MultSubtrUpdateAAN_RX_R8)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_set_d_mul_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_SubtrAssignAAA_RX_R8)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_SubtrAssignAAA_Mpfr_set_d_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_DivAssignAAA_CX_C8)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_DivAssignAAA_Mpc_set_d_d_div)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 

@@ -15,28 +15,6 @@ namespace velmora {
 
 namespace {
 
-void SetFromDoubleBits(ulong* out_pu, std::uint64_t in_unBits) {
-  if ((in_unBits & 0x7FFFFFFFFFFFFFFFull) == 0) {
-    out_pu[1] = 0;
-    return;
-  }
-  const std::uint64_t unFraction = (in_unBits & 0x000FFFFFFFFFFFFFull) << 10;
-  ulong unHigh = ulong(unFraction >> 32) | kQuarkLeadBit;
-  if ((in_unBits >> 63) == 0) unHigh |= kQuarkSignBit;
-  out_pu[0] = ulong((in_unBits >> 52) & 0x7FFu) + 0x7FFFFC02u;
-  out_pu[1] = unHigh;
-  out_pu[2] = ulong(unFraction);
-}
-
-// A wild double gives zero (only the first mantissa word is written), any other its exact value.
-void SetFromDoubleOrZero(ulong* out_pu, const double* in_pd) {
-  if (bIsWildDouble(in_pd)) {
-    out_pu[1] = 0;
-  } else {
-    SetFromDoubleBits(out_pu, std::bit_cast<std::uint64_t>(*in_pd));
-  }
-}
-
 // The signed mantissa in [1/2, 1] of a non-zero value's first word (float: 24 bits, rounded by
 // bit 6) or first two words (double: 53 bits, rounded by bit 9 of the second); 0 for zero.
 inline float fMantissaOf(const SQuark& in_r) {
@@ -125,15 +103,15 @@ SQuarkM1Complex& SQuarkM1Complex::roSetFloatPair(const float* in_pfPair) {
 SQuarkM2::SQuarkM2(const double* in_pfWildDouble) : SQuark(theQuarkHeadM2, aunWords), aunWords{0, 0, 0} {
   if (bIsWildDouble(in_pfWildDouble))
     zb::Throw<zb::CInvalidData>("SQuarkM2::SQuarkM2(double*): *in_pfWildDouble is not legal");
-  SetFromDoubleBits(aunWords, std::bit_cast<std::uint64_t>(*in_pfWildDouble));
+  quark::SetDoubleBitsWords(aunWords, std::bit_cast<std::uint64_t>(*in_pfWildDouble));
 }
 
 SQuarkM2::SQuarkM2(double in_dValue) : SQuark(theQuarkHeadM2, aunWords), aunWords{0, 0, 0} {
-  SetFromDoubleBits(aunWords, std::bit_cast<std::uint64_t>(in_dValue));
+  quark::SetDoubleBitsWords(aunWords, std::bit_cast<std::uint64_t>(in_dValue));
 }
 
 SQuarkM2& SQuarkM2::roSetDouble(const double* in_pdValue) {
-  SetFromDoubleOrZero(puWords, in_pdValue);
+  quark::SetDoubleWords(puWords, in_pdValue);
   return *this;
 }
 
@@ -148,8 +126,8 @@ SQuarkM2Complex& SQuarkM2Complex::operator=(const SQuarkM2Complex& in_rOther) {
 }
 
 SQuarkM2Complex& SQuarkM2Complex::roSetDoublePair(const double* in_pdPair) {
-  SetFromDoubleOrZero(aunPairWords, in_pdPair);
-  SetFromDoubleOrZero(aunPairWords + 3, in_pdPair + 1);
+  quark::SetDoubleWords(aunPairWords, in_pdPair);
+  quark::SetDoubleWords(aunPairWords + 3, in_pdPair + 1);
   return *this;
 }
 

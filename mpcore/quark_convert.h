@@ -33,6 +33,34 @@ struct SFloatWords {
   out_pu[1] = w.unMantissa;
 }
 
+// The words of a double's value from its bit pattern: exact for a normal double, mantissa word 0
+// alone for either zero.
+[[gnu::always_inline]] inline void SetDoubleBitsWords(ulong* out_pu, std::uint64_t in_unBits) {
+  if ((in_unBits & 0x7FFFFFFFFFFFFFFFull) == 0) {
+    out_pu[1] = 0;
+    return;
+  }
+  const std::uint64_t unFraction = (in_unBits & 0x000FFFFFFFFFFFFFull) << 10;
+  ulong unHigh = ulong(unFraction >> 32) | kQuarkLeadBit;
+  if ((in_unBits >> 63) == 0) unHigh |= kQuarkSignBit;
+  out_pu[0] = ulong((in_unBits >> 52) & 0x7FFu) + 0x7FFFFC02u;
+  out_pu[1] = unHigh;
+  out_pu[2] = ulong(unFraction);
+}
+
+// The three words of a double's exact {1, 2} value as SQuarkM2::roSetDouble stores them, inline
+// for the loops that enter a double per element: a zero, a denormal, an infinity or a NaN writes
+// only mantissa word 0 (nothing is raised).
+[[gnu::always_inline]] inline void SetDoubleWords(ulong* out_pu, const double* in_pd) {
+  const std::uint64_t unBits = std::bit_cast<std::uint64_t>(*in_pd);
+  const ulong unBiased = ulong(unBits >> 52) & 0x7FFu;
+  if (unBiased == 0 || unBiased == 0x7FFu) {
+    out_pu[1] = 0;
+    return;
+  }
+  SetDoubleBitsWords(out_pu, unBits);
+}
+
 }  // namespace quark
 
 // A complex {1,1} value with its own storage (real part first), for pairs of floats.

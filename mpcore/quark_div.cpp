@@ -34,13 +34,14 @@ template <ulong kM>
 // The divisor and dividend of the long divisions below: vn := y's magnitude and un := x's times
 // 2^(64 (n + nGuard)) (n, nA: the limbs of y and x), both shifted left one bit as LoadNormalised,
 // with a zero limb on top and zeros below from limb n + nGuard - 3 up (the limbs lower still are
-// only written before they are read).
+// only written before they are read); wn := ~vn limb by limb, for the multiply-subtract rows.
 template <ulong kM>
 [[gnu::always_inline]] inline void LoadOperands(const ulong* px, ulong unMa, const ulong* py,
                                                 ulong unMb, sint64 nGuard, uint64* un,
-                                                uint64* vn) {
+                                                uint64* vn, uint64* wn) {
   const sint64 n = sint64(unMb + 1) / 2, nA = sint64(unMa + 1) / 2, nLow = n + nGuard;
   LoadNormalised<kM>(py, unMb, vn);
+  for (sint64 i = 0; i < n; ++i) wn[i] = ~vn[i];
   for (sint64 i = nLow > 3 ? nLow - 3 : 0; i < nLow; ++i) un[i] = 0;
   LoadNormalised<kM>(px, unMa, un + nLow);
   un[nLow + nA] = 0;
@@ -69,10 +70,10 @@ template <ulong kM>
 // not kept), its borrow from (r1, r0); the divisor added back when the digit was one too large.
 // (r1, r0) := the remainder's top two limbs, the lower one stored too.
 [[gnu::always_inline]] inline uint64 unDigitStep(bool bChains, uint64* pu, const uint64* vn,
-                                                 sint64 i0, sint64 n, uint64 d1, uint64 d0,
-                                                 uint64 v, uint64& r1, uint64& r0) {
+                                                 const uint64* wn, sint64 i0, sint64 n, uint64 d1,
+                                                 uint64 d0, uint64 v, uint64& r1, uint64& r0) {
   uint64 q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
-  const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, n - 2 - i0, q);
+  const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, wn + i0, n - 2 - i0, q);
   const unsigned char b0 = r0 < unCarry;
   r0 -= unCarry;
   const bool bNegative = r1 < b0;
@@ -94,12 +95,12 @@ template <ulong kM>
 // Q[0] is its integer part, 0 or 1. Schoolbook division in base 2^64 with the divisor normalised:
 // each digit from the remainder's top three limbs and the divisor's top two through a precomputed
 // reciprocal (Moeller and Granlund), at most one too large, then one multiply-subtract pass. un
-// holds nA + n + 1 limbs, vn n (little-endian work arrays).
+// holds nA + n + 1 limbs, vn and wn n (little-endian work arrays).
 void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint64* Q, uint64* un,
-                  uint64* vn) {
+                  uint64* vn, uint64* wn) {
   const sint64 n = sint64(unMb + 1) / 2, nA = sint64(unMa + 1) / 2;
   const sint64 nq = nA + 1;  // quotient limbs; the dividend is x followed by n zero limbs
-  LoadOperands<0>(px, unMa, py, unMb, 0, un, vn);
+  LoadOperands<0>(px, unMa, py, unMb, 0, un, vn, wn);
   for (sint64 i = 0; i < n - 3; ++i) un[i] = 0;
   if (n == 1) {
     const uint64 d = vn[0], inv = unLimbReciprocal(d);
@@ -120,11 +121,11 @@ void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint
       // The digit is 2^64 - 1 exactly: the window lies in [(2^64 - 1) vn, 2^64 vn).
       q = ~uint64(0);
       pu[n - 1] = r0;
-      unSubtractProduct(bChains, pu, vn, n, q);
+      unSubtractProduct(bChains, pu, vn, wn, n, q);
       r1 = pu[n - 1];
       r0 = pu[n - 2];
     } else {
-      q = unDigitStep(bChains, pu, vn, 0, n, d1, d0, v, r1, r0);
+      q = unDigitStep(bChains, pu, vn, wn, 0, n, d1, d0, v, r1, r0);
     }
     Q[nq - 1 - j] = q;
   }
@@ -143,14 +144,14 @@ constexpr ulong kShortQuotientLimbs = 4;
 // neither 0 nor 2^64 - 1, the limbs above it are those of the exact quotient. Answers false when
 // they may not be (that limb at the edge, or a remainder's top as large as the divisor's, which
 // an earlier digit too small for the kept limbs could leave); the caller then divides exactly.
-// un holds nA + n + 2 limbs, vn n, n >= 2. kM != 0: x and y have kM words.
+// un holds nA + n + 2 limbs, vn and wn n, n >= 2. kM != 0: x and y have kM words.
 template <ulong kM>
 bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint64* Q,
-                        uint64* un, uint64* vn) {
+                        uint64* un, uint64* vn, uint64* wn) {
   constexpr sint64 kN = sint64(kM + 1) / 2;
   const sint64 n = kM ? kN : sint64(unMb + 1) / 2, nA = kM ? kN : sint64(unMa + 1) / 2;
   const sint64 nq = nA + 2;  // with a guard limb; the dividend is x followed by n + 1 zero limbs
-  LoadOperands<kM>(px, unMa, py, unMb, 1, un, vn);
+  LoadOperands<kM>(px, unMa, py, unMb, 1, un, vn, wn);
   const uint64 d1 = vn[n - 1], d0 = vn[n - 2];
   const uint64 v = unLimbPairReciprocal(d1, d0);
   const bool bChains = bHasCarryChains();
@@ -161,7 +162,7 @@ bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb
       return false;
     uint64* pu = un + j;
     const sint64 i0 = j >= n - 2 ? 0 : n - 2 - j;  // the first divisor limb kept
-    Q[nq - 1 - j] = unDigitStep(bChains, pu, vn, i0, n, d1, d0, v, r1, r0);
+    Q[nq - 1 - j] = unDigitStep(bChains, pu, vn, wn, i0, n, d1, d0, v, r1, r0);
   }
   if (Q[nq - 1] + 1 > 1) [[likely]]
     return true;
@@ -216,8 +217,8 @@ template <unsigned M>
 
 
 // Limbs of the general path: the quotient with a zero limb on either side, the dividend and
-// divisor work.
-constexpr ulong nDivLimbs(ulong nA, ulong nB) { return (nA + 3) + (nA + nB + 2) + nB; }
+// divisor work, the divisor's complement.
+constexpr ulong nDivLimbs(ulong nA, ulong nB) { return (nA + 3) + (nA + nB + 2) + 2 * nB; }
 
 // The limbs of a layout of its own (kM) on the stack, else SLimbSpace's.
 template <ulong kM>
@@ -250,6 +251,7 @@ template <ulong kM>
   uint64* Q = space.puLimbs + 1;
   uint64* un = Q + nA + 2;
   uint64* vn = un + nA + nB + 2;
+  uint64* wn = vn + nB;
   const ulong unSign = unProductSign(x, y);
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords(), unEd = dst.unExponentWords();
   const sint64 e1 = sint64(x.puWords[0]) - sint64(y.puWords[0]);
@@ -262,8 +264,8 @@ template <ulong kM>
   const ulong* px = x.puMantissa();
   const ulong* py = y.puMantissa();
   if (!bShort || nB < kShortQuotientLimbs ||
-      !bFormShortQuotient<kM>(px, unMa, py, unMb, Q, un, vn))
-    FormQuotient(px, unMa, py, unMb, Q, un, vn);
+      !bFormShortQuotient<kM>(px, unMa, py, unMb, Q, un, vn, wn))
+    FormQuotient(px, unMa, py, unMb, Q, un, vn, wn);
   // A quotient of 1 or more has its leading one at the units bit, else at the top of Q[1]; the
   // rounding reads a limb beyond the last, below its rounding bit.
   const bool bTop = Q[0] != 0;

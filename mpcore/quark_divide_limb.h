@@ -34,6 +34,20 @@ inline uint64 unLimbReciprocal(uint64 in_unD) {
   return q1;
 }
 
+// out := a - b - c, returning the borrow out (a subtract-with-borrow instruction where there is
+// one).
+[[gnu::always_inline]] inline unsigned char ucSubtractBorrow(uint64 a, uint64 b, unsigned char c,
+                                                             uint64& out) {
+#if defined(__x86_64__)
+  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
+  return __builtin_ia32_sbb_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
+#else
+  const u128 t = u128(a) - b - c;
+  out = uint64(t);
+  return static_cast<unsigned char>((t >> 64) & 1);
+#endif
+}
+
 // The reciprocal of a normalised two-limb divisor (d1, d0), d1 with its top bit set:
 // floor((2^192 - 1) / (d1, d0)) - 2^64, from the reciprocal of d1 and two corrections for d0.
 inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
@@ -62,37 +76,32 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
 [[gnu::always_inline]] inline uint64 unDivide3By2(uint64 u2, uint64 u1, uint64 u0, uint64 d1,
                                                   uint64 d0, uint64 v, uint64& out_r1,
                                                   uint64& out_r0) {
-  const u128 t = u128(v) * u2 + ((u128(u2) << 64) | u1);
-  uint64 q1 = uint64(t >> 64);
-  const uint64 q0 = uint64(t);
-  const uint64 r1 = u1 - q1 * d1;
-  u128 r = ((u128(r1) << 64) | u0) - u128(d0) * q1 - ((u128(d1) << 64) | d0);
+  // Limb by limb with explicit carries: 128-bit temporaries here were kept in memory, on the
+  // path from one digit to the next.
+  const u128 t = u128(v) * u2;
+  uint64 q0, q1, r0, r1;
+  unsigned char c = ucAddCarry(uint64(t), u1, 0, q0);
+  ucAddCarry(uint64(t >> 64), u2, c, q1);
+  r1 = u1 - q1 * d1;
+  const u128 p = u128(d0) * q1;
+  c = ucSubtractBorrow(u0, d0, 0, r0);
+  ucSubtractBorrow(r1, d1, c, r1);
+  c = ucSubtractBorrow(r0, uint64(p), 0, r0);
+  ucSubtractBorrow(r1, uint64(p >> 64), c, r1);
   ++q1;
   // Taken about as often as not: a mask, not a branch.
-  const uint64 unMask = uint64(0) - uint64(uint64(r >> 64) >= q0);
+  const uint64 unMask = uint64(0) - uint64(r1 >= q0);
   q1 += unMask;
-  r += ((u128(d1) << 64) | d0) & ((u128(unMask) << 64) | unMask);
-  if (r >= ((u128(d1) << 64) | d0)) [[unlikely]] {
+  c = ucAddCarry(r0, unMask & d0, 0, r0);
+  ucAddCarry(r1, unMask & d1, c, r1);
+  if (r1 > d1 || (r1 == d1 && r0 >= d0)) [[unlikely]] {
     ++q1;
-    r -= (u128(d1) << 64) | d0;
+    c = ucSubtractBorrow(r0, d0, 0, r0);
+    ucSubtractBorrow(r1, d1, c, r1);
   }
-  out_r1 = uint64(r >> 64);
-  out_r0 = uint64(r);
+  out_r1 = r1;
+  out_r0 = r0;
   return q1;
-}
-
-// out := a - b - c, returning the borrow out (a subtract-with-borrow instruction where there is
-// one).
-[[gnu::always_inline]] inline unsigned char ucSubtractBorrow(uint64 a, uint64 b, unsigned char c,
-                                                             uint64& out) {
-#if defined(__x86_64__)
-  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
-  return __builtin_ia32_sbb_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
-#else
-  const u128 t = u128(a) - b - c;
-  out = uint64(t);
-  return static_cast<unsigned char>((t >> 64) & 1);
-#endif
 }
 
 // u[0 .. n - 1] -= q v[0 .. n - 1], n >= 0; returns the limb to subtract from u[n] (the product's
@@ -104,69 +113,80 @@ inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, ui
 }
 
 #if defined(__x86_64__)
-// The same for a processor with BMI2 and ADX. The row q v and the difference are two carry chains
-// of one cycle a limb instead of one chain through both: the row's limbs lo + the previous hi in
-// the overflow flag (adox), u + ~row + 1 in the carry flag (adcx); mulx touches neither flag, and
-// the loop counts with lea and jrcxz, which touch none.
-inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* v, sint64 n, uint64 q) {
-  uint64 unCarry = 0, l0, h0, l1;
+// The same for a processor with BMI2 and ADX, from w = ~v (limb by limb, kept by the caller):
+// u - q v = u + q w + q - q 2^(64 n), so the row q w (its limbs lo + the previous hi, in the
+// overflow flag: adox) and its sum with u (in the carry flag: adcx) are two additions of one cycle
+// a limb, q entering as the first hi. mulx touches no flag; four limbs a turn, entered at the
+// slot that leaves a multiple of four, the index counting up to zero with lea and jrcxz.
+inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n, uint64 q) {
+  if (n <= 0) return 0;
+  const sint64 s = -n & 3;  // the slots skipped on entry
+  sint64 i = -n - s;
+  uint64* ue = u + n;
+  const uint64* we = w + n;
+  uint64 a = q, b = q, lo;
   __asm__ volatile(
-      "testb $1, %%cl\n\t"
-      "jz 3f\n\t"
-      // An odd count: one limb first.
-      "xorl %k[l0], %k[l0]\n\t"  // clears OF (and CF)
-      "stc\n\t"                  // CF = 1: no borrow yet
-      "mulx (%[v]), %[l0], %[h0]\n\t"
-      "adox %[hi], %[l0]\n\t"
-      "movq %[h0], %[hi]\n\t"
-      "notq %[l0]\n\t"
-      "adcx (%[u]), %[l0]\n\t"
-      "movq %[l0], (%[u])\n\t"
-      "leaq 8(%[u]), %[u]\n\t"
-      "leaq 8(%[v]), %[v]\n\t"
-      "leaq -1(%%rcx), %%rcx\n\t"
-      "jrcxz 2f\n\t"
-      "jmp 1f\n"
-      "3:\n\t"
-      "xorl %k[l0], %k[l0]\n\t"
-      "stc\n\t"
-      "jrcxz 2f\n"
-      // Two limbs a turn.
-      "1:\n\t"
-      "mulx (%[v]), %[l0], %[h0]\n\t"
-      "adox %[hi], %[l0]\n\t"
-      "mulx 8(%[v]), %[l1], %[hi]\n\t"
-      "adox %[h0], %[l1]\n\t"
-      "notq %[l0]\n\t"
-      "notq %[l1]\n\t"
-      "adcx (%[u]), %[l0]\n\t"
-      "adcx 8(%[u]), %[l1]\n\t"
-      "movq %[l0], (%[u])\n\t"
-      "movq %[l1], 8(%[u])\n\t"
-      "leaq 16(%[u]), %[u]\n\t"
-      "leaq 16(%[v]), %[v]\n\t"
-      "leaq -2(%%rcx), %%rcx\n\t"
-      "jrcxz 2f\n\t"
-      "jmp 1b\n"
-      "2:\n\t"
-      "movl $0, %k[l0]\n\t"
-      "adox %[l0], %[hi]\n\t"  // the row's last carry
-      "sbbq $-1, %[hi]"          // and the borrow: hi + 1 - CF
-      : [u] "+r"(u), [v] "+r"(v), "+c"(n), [hi] "+r"(unCarry), [l0] "=&r"(l0), [h0] "=&r"(h0),
-        [l1] "=&r"(l1)
-      : "d"(q)
+      "cmpq $1, %[s]\n\t"
+      "je 11f\n\t"
+      "cmpq $2, %[s]\n\t"
+      "je 12f\n\t"
+      "cmpq $3, %[s]\n\t"
+      "je 13f\n\t"
+      "xorl %k[lo], %k[lo]\n\t"  // CF = OF = 0
+      "jmp 20f\n"
+      "11:\n\t"
+      "xorl %k[lo], %k[lo]\n\t"
+      "jmp 21f\n"
+      "12:\n\t"
+      "xorl %k[lo], %k[lo]\n\t"
+      "jmp 22f\n"
+      "13:\n\t"
+      "xorl %k[lo], %k[lo]\n\t"
+      "jmp 23f\n"
+      // Slot k: limb i + k; the carry limb alternates between a and b.
+      "20:\n\t"
+      "mulx (%[w],%%rcx,8), %[lo], %[b]\n\t"
+      "adox %[a], %[lo]\n\t"
+      "adcx (%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], (%[u],%%rcx,8)\n"
+      "21:\n\t"
+      "mulx 8(%[w],%%rcx,8), %[lo], %[a]\n\t"
+      "adox %[b], %[lo]\n\t"
+      "adcx 8(%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], 8(%[u],%%rcx,8)\n"
+      "22:\n\t"
+      "mulx 16(%[w],%%rcx,8), %[lo], %[b]\n\t"
+      "adox %[a], %[lo]\n\t"
+      "adcx 16(%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], 16(%[u],%%rcx,8)\n"
+      "23:\n\t"
+      "mulx 24(%[w],%%rcx,8), %[lo], %[a]\n\t"
+      "adox %[b], %[lo]\n\t"
+      "adcx 24(%[u],%%rcx,8), %[lo]\n\t"
+      "movq %[lo], 24(%[u],%%rcx,8)\n\t"
+      "leaq 4(%%rcx), %%rcx\n\t"
+      "jrcxz 30f\n\t"
+      "jmp 20b\n"
+      "30:\n\t"
+      "movl $0, %k[lo]\n\t"  // leaves the flags
+      "adox %[lo], %[a]\n\t"  // the row's last carry
+      "adcx %[lo], %[a]"        // and the sum's
+      : "+c"(i), [a] "+&r"(a), [b] "+&r"(b), [lo] "=&r"(lo)
+      : [u] "r"(ue), [w] "r"(we), [s] "r"(s), "d"(q)
       : "cc", "memory");
-  return unCarry;
+  // a = the sum's limbs above n: u - q v = (u's new limbs) - (q - a) 2^(64 n).
+  return q - a;
 }
 #endif
 
 // u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has (in_bChains: that of
-// bHasCarryChains, read once by the caller).
+// bHasCarryChains, read once by the caller; w = ~v for it).
 [[gnu::always_inline]] inline uint64 unSubtractProduct(bool in_bChains, uint64* u, const uint64* v,
-                                                      sint64 n, uint64 q) {
+                                                      const uint64* w, sint64 n, uint64 q) {
 #if defined(__x86_64__)
-  if (in_bChains) return unSubtractProductCarryChains(u, v, n, q);
+  if (in_bChains) return unSubtractProductCarryChains(u, w, n, q);
 #endif
+  static_cast<void>(w);
   return unSubtractProductPortable(u, v, n, q);
 }
 

@@ -29,10 +29,63 @@ template <class U>
   }
 }
 
-// The same on loaded operands: stored exponent words ex and ey, magnitudes A and B, and x's sign
-// bit unSign (the multiply-accumulate term passes its product so, without storing it).
+// A value of {1, M} held unpacked, word for word as stored: the exponent word, the magnitude and
+// the sign bit. A zero keeps the words below its first mantissa word, as SetZero does in memory.
 template <unsigned M>
-[[gnu::always_inline]] inline void AddSubFixedValues(SQuark& dst, ulong ex,
+struct SFixedWords {
+  using F = SFixedLayout<1, M>;
+  using U = typename F::U;
+  static constexpr unsigned kLowBits = 32 * (M - 1);  // the magnitude below the first word
+
+  ulong unExponent;
+  U m;
+  ulong unSign;
+
+  static SFixedWords sLoad(const ulong* in_pu) {
+    return {in_pu[0], F::Load(in_pu + 1), in_pu[1] & kQuarkSignBit};
+  }
+  void Store(ulong* out_pu) const {
+    out_pu[0] = unExponent;
+    F::Store(out_pu + 1, m, unSign);
+  }
+  bool bIsZero() const { return unSign == 0 && (m >> kLowBits) == 0; }
+  void SetZero() {
+    unSign = 0;
+    if constexpr (M == 1)
+      m = 0;
+    else
+      m &= (U(1) << kLowBits) - 1;
+  }
+};
+
+// The three ways a magnitude kernel leaves its result, on a view in memory or on unpacked words.
+inline void PutZero(SQuark& io_r) { io_r.SetZero(); }
+template <unsigned M>
+inline void PutZero(SFixedWords<M>& io_r) { io_r.SetZero(); }
+template <unsigned M>
+inline void PutRange(int in_iOutcome, SQuark& io_r) { RaiseRange(in_iOutcome, io_r); }
+template <unsigned M>
+inline void PutRange(int in_iOutcome, SFixedWords<M>& io_r) {
+  RaiseFpException(in_iOutcome > 0 ? 1 : 0);
+  io_r.SetZero();
+}
+template <unsigned M>
+[[gnu::always_inline]] inline void PutValue(SQuark& io_r, ulong in_unExponent,
+                                            typename SFixedLayout<1, M>::U in_m, ulong in_unSign) {
+  io_r.puWords[0] = in_unExponent;
+  SFixedLayout<1, M>::Store(io_r.puWords + 1, in_m, in_unSign);
+}
+template <unsigned M>
+[[gnu::always_inline]] inline void PutValue(SFixedWords<M>& io_r, ulong in_unExponent,
+                                            typename SFixedLayout<1, M>::U in_m, ulong in_unSign) {
+  io_r = {in_unExponent, in_m, in_unSign};
+}
+
+// The same on loaded operands: stored exponent words ex and ey, magnitudes A and B, and x's sign
+// bit unSign (the multiply-accumulate term passes its product so, without storing it). dst is a
+// view or unpacked words (a sum held in registers).
+template <unsigned M, class Dst>
+[[gnu::always_inline]] inline void AddSubFixedValues(Dst& dst, ulong ex,
                                                      typename SFixedLayout<1, M>::U A,
                                                      ulong unSign, ulong ey,
                                                      typename SFixedLayout<1, M>::U B,
@@ -67,7 +120,7 @@ template <unsigned M>
     U T;
     uint64 g = 0;
     if (a == 0) {
-      if (A == B) return dst.SetZero();
+      if (A == B) return PutZero(dst);
       bFlip = B > A;
       T = bFlip ? B - A : A - B;
     } else {
@@ -90,7 +143,7 @@ template <unsigned M>
     } else {
       // Deep cancellation (exponents at most one apart): shift by the leading bit.
       const ulong g32 = ulong(g >> 32);
-      if (T == 0 && g32 == 0) return dst.SetZero();
+      if (T == 0 && g32 == 0) return PutZero(dst);
       const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g32);
       const int k = int(kBits) + 31 - iMsb;
       if (k < 32) {
@@ -102,7 +155,7 @@ template <unsigned M>
       }
       e -= k;
     }
-    if (e < 0) return RaiseRange(-1, dst);
+    if (e < 0) return PutRange<M>(-1, dst);
     if (bFlip) unResultSign ^= kQuarkSignBit;
   }
   m += bRound;
@@ -110,9 +163,8 @@ template <unsigned M>
     m = U(1) << (kBits - 1);
     ++e;
   }
-  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
-  dst.puWords[0] = ulong(e);
-  F::Store(dst.puWords + 1, m, unResultSign);
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return PutRange<M>(1, dst);
+  PutValue<M>(dst, ulong(e), m, unResultSign);
 }
 
 template <unsigned M>
@@ -125,36 +177,43 @@ template <unsigned M>
                        in_bSubtract);
 }
 
-// t := t + p or t − p for t of layout {1, M} and a product p held as its rounded magnitude m, its
-// exponent e (within the range) and its sign bit: the multiply-accumulate terms pass their product
-// so, unstored. A zero t takes ±p.
-template <unsigned M, bool bSubtract>
-[[gnu::always_inline]] inline void AccumulateFixedProduct(SQuark& t,
-                                                          typename SFixedLayout<1, M>::U m,
+// t := t + p or t − p for t of layout {1, M} (a view, or unpacked words held in registers) and a
+// product p held as its rounded magnitude m, its exponent e (within the range) and its sign bit:
+// the multiply-accumulate terms pass their product so, unstored. A zero t takes ±p.
+template <unsigned M>
+[[gnu::always_inline]] inline SFixedWords<M> sWordsOf(const SQuark& in_r) {
+  return SFixedWords<M>::sLoad(in_r.puWords);
+}
+template <unsigned M>
+[[gnu::always_inline]] inline SFixedWords<M> sWordsOf(const SFixedWords<M>& in_r) {
+  return in_r;
+}
+inline bool bIsZeroSum(const SQuark& in_r) { return in_r.puWords[1] == 0; }  // one exponent word
+template <unsigned M>
+inline bool bIsZeroSum(const SFixedWords<M>& in_r) {
+  return in_r.bIsZero();
+}
+template <unsigned M, bool bSubtract, class Sum>
+[[gnu::always_inline]] inline void AccumulateFixedProduct(Sum& t, typename SFixedLayout<1, M>::U m,
                                                           sint64 e, ulong unSignP) {
-  using F = SFixedLayout<1, M>;
   const ulong unExponent = ulong(e + 0x80000000LL);
-  ulong* pt = t.puWords;
-  if (pt[1] == 0) {
-    pt[0] = unExponent;
-    F::Store(pt + 1, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
+  if (bIsZeroSum(t)) {
+    PutValue<M>(t, unExponent, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
     return;
   }
-  const ulong unSignT = pt[1] & kQuarkSignBit;
-  AddSubFixedValues<M>(t, pt[0], F::Load(pt + 1), unSignT, unExponent, m,
-                       bSubtract == (unSignT == unSignP));
+  const SFixedWords<M> w = sWordsOf<M>(t);
+  AddSubFixedValues<M>(t, w.unExponent, w.m, w.unSign, unExponent, m,
+                       bSubtract == (w.unSign == unSignP));
 }
 
 // The magnitude of x * y (both of layout {1, M}, neither zero) rounded to M words, and its
 // exponent, which may lie outside the layout's range.
 template <unsigned M>
-[[gnu::always_inline]] inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const SQuark& x,
-                                                                                const SQuark& y,
+[[gnu::always_inline]] inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const ulong* px,
+                                                                                const ulong* py,
                                                                                 sint64& out_sE) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
-  const ulong* px = x.puWords;
-  const ulong* py = y.puWords;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
   U m;
   bool bRound;
@@ -216,6 +275,12 @@ template <unsigned M>
   m = F::uRounded(m, bRound, e);
   out_sE = e;
   return m;
+}
+template <unsigned M>
+[[gnu::always_inline]] inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const SQuark& x,
+                                                                                const SQuark& y,
+                                                                                sint64& out_sE) {
+  return uMultFixedMagnitude<M>(x.puWords, y.puWords, out_sE);
 }
 
 // dst := x * y, all three of layout {1, M}, neither factor zero.

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "mpcore/quark_fixed_kernels.h"
+#include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
@@ -14,30 +14,10 @@ namespace {
 // Terms of layouts up to this many words live on the stack; longer ones in their own buffer.
 constexpr ulong kStackTermWords = 136;
 
-// The term of {1, M}, M <= 4: the rounded product goes from registers into the sum, and is stored
-// only as the new t when t is zero. A product outside the range raises its flag and leaves t as
-// it is (a zero product changes nothing).
-template <unsigned M, bool bSubtract>
-[[gnu::hot]] void TermFixed(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  using F = quark::SFixedLayout<1, M>;
-  // {1, 3} measures faster with the product stored and read back (its three-word values split
-  // badly across registers when passed on).
-  if constexpr (M == 3) {
-    return quark::Term<bSubtract, &quark::MultFixed<M>, &quark::AddSubFixed<M>>(t, a, b, p);
-  }
-  if (a.bIsZero() || b.bIsZero()) return;
-  const ulong unSignP = ((a.puWords[1] ^ b.puWords[1]) & kQuarkSignBit) ^ kQuarkSignBit;
-  sint64 e;
-  const typename F::U m = quark::uMultFixedMagnitude<M>(a, b, e);
-  if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]]
-    return quark::RaiseRange(e > 0 ? 1 : -1, p);
-  quark::AccumulateFixedProduct<M, bSubtract>(t, m, e, unSignP);
-}
-
-// {1, M} with M <= 4: the fused term above; any other layout: the kernels as the core chooses
+// {1, M} with M <= 4: the fused term; any other layout: the kernels as the core chooses
 // them.
 template <unsigned M, bool bSubtract>
-constexpr quark::FMultAccumulateTerm kTermFixed = &TermFixed<M, bSubtract>;
+constexpr quark::FMultAccumulateTerm kTermFixed = &quark::TermFixed<M, bSubtract>;
 template <ulong M, bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermLong =
     &quark::Term<bSubtract, &quark::MultLongKernel<M>, &quark::AddSubLongKernel<M>>;

@@ -74,6 +74,94 @@ template <ulong kM>
   if constexpr (!(kM & 1)) out_pu[kM] = in_pu[kM];
 }
 
+// The end of a magnitude sum into dst's layout {1, kM}: R is the frame that the carry chain formed
+// (the larger operand's kM mantissa words and the guard word, as limbs), c its carry out, e the
+// larger operand's exponent word and unSign the sign bit of x (which plays "this"). Takes the
+// magnitude of a negative difference, normalises and rounds the frame and stores it.
+template <ulong kM>
+[[gnu::always_inline]] inline void RoundFrameInto(SQuark& dst, uint64 (&R)[kM / 2 + 1],
+                                                  unsigned char c, bool bOtherLarger,
+                                                  bool in_bSubtract, ulong unSign, sint64 e) {
+  constexpr ulong kL = (kM + 1) / 2;
+  constexpr ulong kF = kM / 2 + 1;
+  constexpr bool kOdd = (kM & 1) != 0;
+  bool bFlip = bOtherLarger;
+  if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
+    // Equal exponents and a larger other: the magnitude of the negative difference.
+    unsigned char b = 1;
+    Unrolled<kF>(kF, [&](ulong i) {
+      uint64 t;
+      b = ucAddCarry(~R[kF - 1 - i], 0, b, t);
+      R[kF - 1 - i] = t;
+    });
+    bFlip = true;
+  }
+  constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
+  // The mantissa normalised in R's first kL limbs, and its rounding bit.
+  uint64 unRound;
+  if (R[0] >> 62 == 1) [[likely]] {
+    // The guard word's top bit rounds.
+    unRound = (kOdd ? R[kF - 1] >> 31 : R[kF - 1] >> 63) & 1;
+  } else if (R[0] >> 63) {
+    // A carry out of the leading bit: one bit right, the mantissa's last bit rounds.
+    unRound = (R[kL - 1] & kWordLsb) != 0;
+    Unrolled<kL>(kL, [&](ulong i) {
+      const ulong j = kL - 1 - i;
+      R[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0);
+    });
+    ++e;
+  } else {
+    // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
+    // (the bits below the guard word are zeros), and the next bit rounds.
+    uint64 Rp[kF + kL + 1];
+    Unrolled<kF>(kF, [&](ulong j) { Rp[j] = R[j]; });
+    Unrolled<kL + 1>(kL + 1, [&](ulong j) { Rp[kF + j] = 0; });
+    ulong q = 0;
+    while (Rp[q] == 0)
+      if (++q == kF) {
+        dst.SetZero();
+        return;
+      }
+    const ulong T = 64 * q + ulong(__builtin_clzll(Rp[q])) - 1;
+    const uint64* Rq = Rp + (T >> 6);
+    const unsigned sh = T & 63;
+    Unrolled<kL>(kL, [&](ulong j) { R[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
+    unRound = kOdd ? (R[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
+    e -= sint64(T);
+    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
+  }
+  if constexpr (kOdd) R[kL - 1] &= 0xFFFFFFFF00000000ull;
+  // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
+  uint64 unLast;
+  [[maybe_unused]] const bool bCarry = ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, unLast);
+  R[kL - 1] = unLast;
+  if constexpr (kL == 1) {
+    // A mantissa of one limb keeps the carry, at the sign's place.
+    if (R[0] >> 63) [[unlikely]] {
+      R[0] = uint64(kQuarkLeadBit) << 32;
+      ++e;
+    }
+  } else if (bCarry) [[unlikely]] {
+    unsigned char cr = 1;
+    Unrolled<kL - 1>(kL - 1, [&](ulong i) {
+      uint64 t;
+      cr = ucAddCarry(R[kL - 2 - i], 0, cr, t);
+      R[kL - 2 - i] = t;
+    });
+    if (R[0] >> 63) {
+      R[0] = uint64(kQuarkLeadBit) << 32;
+      ++e;
+    }
+  }
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
+  const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
+  ulong* pd = dst.puWords;
+  pd[0] = ulong(e);
+  R[0] |= (uint64(unSign) << 32) ^ unFlip;
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
+  if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
+}
+
 // dst := x ± y by magnitudes (x plays "this"), all three of layout {1, kM}, both operands non-zero;
 // dst may share words with x or y.
 template <ulong kM>
@@ -160,69 +248,7 @@ template <ulong kM>
     __asm__("" : "+m"(L), "+m"(Sh));
     Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
   }
-  bool bFlip = bOtherLarger;
-  if (unsigned(in_bSubtract) > unsigned(c)) [[unlikely]] {
-    // Equal exponents and a larger other: the magnitude of the negative difference.
-    unsigned char b = 1;
-    Unrolled<kF>(kF, [&](ulong i) { b = ucAddCarry(~R[kF - 1 - i], 0, b, R[kF - 1 - i]); });
-    bFlip = true;
-  }
-  sint64 e = sint64(pL[0]);
-  constexpr uint64 kWordLsb = kOdd ? uint64(1) << 32 : 1;
-  // The mantissa normalised in R's first kL limbs, and its rounding bit.
-  uint64 unRound;
-  if (R[0] >> 62 == 1) [[likely]] {
-    // The guard word's top bit rounds.
-    unRound = (kOdd ? R[kF - 1] >> 31 : R[kF - 1] >> 63) & 1;
-  } else if (R[0] >> 63) {
-    // A carry out of the leading bit: one bit right, the mantissa's last bit rounds.
-    unRound = (R[kL - 1] & kWordLsb) != 0;
-    Unrolled<kL>(kL, [&](ulong i) {
-      const ulong j = kL - 1 - i;
-      R[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0);
-    });
-    ++e;
-  } else {
-    // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
-    // (the bits below the guard word are zeros), and the next bit rounds.
-    uint64 Rp[kF + kL + 1];
-    Unrolled<kF>(kF, [&](ulong j) { Rp[j] = R[j]; });
-    Unrolled<kL + 1>(kL + 1, [&](ulong j) { Rp[kF + j] = 0; });
-    ulong q = 0;
-    while (Rp[q] == 0)
-      if (++q == kF) {
-        dst.SetZero();
-        return;
-      }
-    const ulong T = 64 * q + ulong(__builtin_clzll(Rp[q])) - 1;
-    const uint64* Rq = Rp + (T >> 6);
-    const unsigned sh = T & 63;
-    Unrolled<kL>(kL, [&](ulong j) { R[j] = unFunnelLeft(Rq[j], Rq[j + 1], sh); });
-    unRound = kOdd ? (R[kL - 1] >> 31) & 1 : unFunnelLeft(Rq[kL], Rq[kL + 1], sh) >> 63;
-    e -= sint64(T);
-    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
-  }
-  if constexpr (kOdd) R[kL - 1] &= 0xFFFFFFFF00000000ull;
-  // The rounding bit added at the last word; a carry through an all-ones mantissa leaves 1/2.
-  if (ucAddCarry(R[kL - 1], unRound * kWordLsb, 0, R[kL - 1])) [[unlikely]] {
-    unsigned char cr = 1;
-    Unrolled<kL - 1>(kL - 1, [&](ulong i) {
-      uint64 t;
-      cr = ucAddCarry(R[kL - 2 - i], 0, cr, t);
-      R[kL - 2 - i] = t;
-    });
-    if (R[0] >> 63) {
-      R[0] = uint64(kQuarkLeadBit) << 32;
-      ++e;
-    }
-  }
-  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
-  const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
-  ulong* pd = dst.puWords;
-  pd[0] = ulong(e);
-  R[0] |= (uint64(unSign) << 32) ^ unFlip;
-  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
-  if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
+  RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign, sint64(pL[0]));
 }
 
 }  // namespace velmora::quark

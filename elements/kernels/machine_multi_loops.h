@@ -47,8 +47,12 @@ struct TEntry<double> {
   using Pair = SQuarkM2Complex;
   static constexpr ulong kMantissaWords = 2;
   static const UQuarkHead& rHead() { return theQuarkHeadM2; }
-  static void Set(Real& out_r, const double* in_p) { out_r.roSetDouble(in_p); }
-  static void Set(Pair& out_r, const double* in_p) { out_r.roSetDoublePair(in_p); }
+  // As roSetDouble and roSetDoublePair, inline.
+  static void Set(Real& out_r, const double* in_p) { quark::SetDoubleWords(out_r.puWords, in_p); }
+  static void Set(Pair& out_r, const double* in_p) {
+    quark::SetDoubleWords(out_r.aunPairWords, in_p);
+    quark::SetDoubleWords(out_r.aunPairWords + 3, in_p + 1);
+  }
 };
 
 template <class Cls>
@@ -149,6 +153,17 @@ class TWidened {
   TEntered<Part, bComplex> entered;
   ulong aunWords[kParts * kWidenedPartWords];
 };
+
+// Whether an assignment of the X·X block is its sum or its difference (known from the function
+// itself, without comparing addresses).
+template <auto Assign>
+inline constexpr bool kIsSum = false;
+template <>
+inline constexpr bool kIsSum<&multi::AssignSum> = true;
+template <auto Assign>
+inline constexpr bool kIsDifference = false;
+template <>
+inline constexpr bool kIsDifference<&multi::AssignDifference> = true;
 
 // Calls in_f(value) with B's elements' holder for sums and differences into A's run: widened into
 // A's layout when that holds the entry exactly and a part fits the stack, else the entered value

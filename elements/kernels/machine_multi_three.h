@@ -8,6 +8,8 @@
 
 #include "elements/kernels/machine_multi_loops.h"
 #include "elements/kernels/multi_loops.h"
+#include "mpcore/quark_kernels.h"
+#include "mpcore/quark_limbs.h"
 
 namespace velmora::machine_multi {
 
@@ -16,6 +18,23 @@ namespace velmora::machine_multi {
 inline ulong* puIsotopScratch(uint64 in_unWords) {
   if (in_unWords <= theIsotopScratch.unGetCapacity()) return theIsotopScratch.puGetData();
   return theIsotopScratch.puGrow(uint64{4} * in_unWords);
+}
+
+// d := a + b (bDifference: a - b) for a, b and d of one layout {1, kM}, kM a mantissa length with
+// a sum kernel of its own: the words and flags of roAssignSum and roAssignDifference.
+template <ulong kM, bool bDifference>
+[[gnu::always_inline]] inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
+  const ulong wa = a.puWords[1], wb = b.puWords[1];
+  if (wa == 0) [[unlikely]] {
+    d.roAssign(b);
+    if constexpr (bDifference) d.roNegateUpdate();
+    return;
+  }
+  if (wb == 0) [[unlikely]] {
+    d.roAssign(a);
+    return;
+  }
+  quark::AddSubLongKernel<kM>(d, a, b, (((wa ^ wb) & kQuarkSignBit) != 0) != bDifference);
 }
 
 // How B's value reaches the step: entered exactly, widened into D's layout where that holds it
@@ -39,7 +58,7 @@ struct TAssign3 : SIsotopBuilt {
     const uint64 unHold = bReciprocal ? unD : 0;
     ulong* pu = puIsotopScratch(unHold + in_rA.unWordsPerElement);
     const multi::TOperand<A> a{in_rA, pu + unHold};
-    const auto Walk = [&](auto&& x) {
+    const auto Walk = [&](auto&& x, auto in_assign) {
       SElement f = x.sElement();
       if constexpr (!bRunB) x.Set(pCurrent(in_rB));
       if constexpr (bReciprocal) {
@@ -51,7 +70,7 @@ struct TAssign3 : SIsotopBuilt {
         f = w;
       }
       const auto Body = [&](ulong* pa, ulong* pd) {
-        Assign(a.sRead(pa, pd, unD), f, multi::sElement(io_rD, pd));
+        in_assign(a.sRead(pa, pd, unD), f, multi::sElement(io_rD, pd));
       };
       ulong* pa0 = multi::puCurrent(in_rA);
       if constexpr (bRunA && bRunB) {
@@ -69,8 +88,27 @@ struct TAssign3 : SIsotopBuilt {
         WalkRuns(in_unCount, [&](ulong* pa, ulong* pd) { Body(pa, pd); }, in_rA.sRun(), io_rD.sRun());
       }
     };
-    if constexpr (eB == EThreeOperand::kWidened) WithSummand<B>(io_rD, Walk);
-    else Walk(TEnteredOf<B>());
+    if constexpr (eB == EThreeOperand::kWidened) {
+      constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
+      if constexpr ((bSum || bDifference) && !multi::kComplex<D>) {
+        // Real runs A and D of one layout {1, M} of a long sum kernel: that length's kernel,
+        // chosen once.
+        const UQuarkHead& h = io_rD.head;
+        if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
+            quark::SLongKernelSizes::bDispatch(h.unMantissaWords, [&]<ulong kM>() {
+              WithSummand<B>(io_rD, [&](auto&& x) {
+                Walk(x, [](const SElement& l, const SElement& r, const SElement& d) __attribute__((always_inline)) {
+                  SQuark re = d.re;
+                  AssignSumOfOneLayout<kM, bDifference>(l.re, r.re, re);
+                });
+              });
+            }))
+          return;
+      }
+      WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, Assign); });
+    } else {
+      Walk(TEnteredOf<B>(), Assign);
+    }
   }
 };
 

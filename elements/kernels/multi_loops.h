@@ -11,6 +11,7 @@
 #include "elements/isotop_walk.h"
 #include "elements/kernels/element_traits.h"
 #include "elements/kernels/isotop_kernel.h"
+#include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_words.h"
@@ -203,6 +204,31 @@ template <bool bSubtr>
     t.roMultAddUpdate(a, b);
 }
 
+// t ±= Σ a[k]·b[k] on two runs of one layout {1, M}, M <= 4, t outside both: the core's dot
+// kernel, its walks chosen once; false for any other layout.
+template <bool bSubtr>
+bool bFixedDot(const UQuarkHead& in_rHead, ulong* io_puT, uint64 n, const SRun<ulong>& in_rA,
+               const SRun<ulong>& in_rB) {
+  if (in_rHead.unExponentWords != 1) return false;
+  const auto Walks = [&]<unsigned M>() {
+    const auto Run = [&]<bool bPackedA, bool bPackedB>() {
+      quark::FixedDot<M, bSubtr>(io_puT, n, TRunWalk<ulong, bPackedA>(in_rA), TRunWalk<ulong, bPackedB>(in_rB));
+    };
+    if (in_rA.sIncrement == 0)
+      in_rB.sIncrement == 0 ? Run.template operator()<false, false>() : Run.template operator()<false, true>();
+    else
+      in_rB.sIncrement == 0 ? Run.template operator()<true, false>() : Run.template operator()<true, true>();
+  };
+  switch (in_rHead.unMantissaWords) {
+    case 1: Walks.template operator()<1>(); break;
+    case 2: Walks.template operator()<2>(); break;
+    case 3: Walks.template operator()<3>(); break;
+    case 4: Walks.template operator()<4>(); break;
+    default: return false;
+  }
+  return true;
+}
+
 inline bool bSameLayout(const UQuarkHead& x, const UQuarkHead& y) {
   return x.unExponentWords == y.unExponentWords && x.unMantissaWords == y.unMantissaWords;
 }
@@ -267,6 +293,8 @@ struct TMultAccumulate : SIsotopBuilt {
       };
       if (unWords <= kStackSumWords && bOutsideRun(puD, unWords, in_rA.sRun(), in_unCount, in_rA.unWordsPerElement) &&
           bOutsideRun(puD, unWords, in_rB.sRun(), in_unCount, in_rB.unWordsPerElement)) {
+        // {1, M <= 4}: the sum in registers for the whole walk.
+        if (bSame && bFixedDot<bSubtr>(io_rD.head, puD, in_unCount, in_rA.sRun(), in_rB.sRun())) return;
         ulong aunSum[kStackSumWords];
         CopyWords(puD, unWords, aunSum);
         Walk(SQuark(io_rD.head, aunSum));

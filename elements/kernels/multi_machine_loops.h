@@ -7,6 +7,7 @@
 // result is rounded into the holder's, and the holder goes back by the part's store rule. The
 // source is never written; no kernel reads or clears the status.
 #include "elements/kernels/machine_multi_loops.h"
+#include "mpcore/quark_mixed_sum.h"
 
 namespace velmora::multi_machine {
 
@@ -67,6 +68,36 @@ void Store(const SElement& in_h, Part* out_p) {
 
 enum class EImaginary { Pair, Kept, Zeroed, Negated };
 
+// The sum steps of machine_multi_loops.h as part operations: whether the real and the imaginary
+// part subtract the source's, and whether the element is negated afterwards.
+template <auto Step>
+struct TSumStep {
+  static constexpr bool kSum = false;
+};
+template <bool bSubtrRe, bool bSubtrIm, bool bNegate>
+struct TSumParts {
+  static constexpr bool kSum = true;
+  // a ± x with the part sums of the mixed-layout kernel {1, kM} ± {1, Mb} (quark_mixed_sum.h):
+  // the words of the step's roAddUpdate and roSubtrUpdate, imaginary part first.
+  template <ulong kM, ulong kMy>
+  [[gnu::always_inline]] static void Mixed(const SElement& x, const SElement& a) {
+    SQuark re = a.re, im = a.im;
+    if (a.bComplex && x.bComplex) quark::SumMixed<kM, kMy, bSubtrIm>(im, x.im);
+    quark::SumMixed<kM, kMy, bSubtrRe>(re, x.re);
+    if constexpr (bNegate) multi::NegateElement(a);
+  }
+};
+template <>
+struct TSumStep<machine_multi::kAdd> : TSumParts<false, false, false> {};
+template <>
+struct TSumStep<machine_multi::kSubtr> : TSumParts<true, true, false> {};
+template <>
+struct TSumStep<machine_multi::kConjAdd> : TSumParts<false, true, false> {};
+template <>
+struct TSumStep<machine_multi::kConjSubtr> : TSumParts<true, false, false> {};
+template <>
+struct TSumStep<machine_multi::kSubtrRev> : TSumParts<true, true, true> {};
+
 template <auto Step, bool bRunB, bool bLoad = true, EImaginary eImaginary = EImaginary::Pair>
 struct TStoreUpdate : SIsotopBuilt {
   template <class B, class A>
@@ -75,22 +106,36 @@ struct TStoreUpdate : SIsotopBuilt {
     constexpr bool bPair = kComplexMachine<A> && (multi::kComplex<B> || eImaginary == EImaginary::Pair);
     TEntered<Part, bPair> h;  // zero before the walk; an assignment never loads it
     const SElement w = h.sElement();
-    const auto Body = [&](const SElement& s, Part* pa) {
-      if constexpr (bLoad) h.Set(pa);
-      Step(s, w);
-      Store(w, pa);
-      if constexpr (kComplexMachine<A> && !bPair) {
-        if constexpr (eImaginary == EImaginary::Zeroed) pa[1] = Part(0);
-        if constexpr (eImaginary == EImaginary::Negated) pa[1] = TStoredPart<Part>::Negated(pa[1]);
+    const auto Walk = [&](auto in_step) {
+      // Flattened, so that the step's small pieces (the limb loops of a mixed sum) are inlined.
+      const auto Body = [&](const SElement& s, Part* pa) __attribute__((flatten)) {
+        if constexpr (bLoad) h.Set(pa);
+        in_step(s, w);
+        Store(w, pa);
+        if constexpr (kComplexMachine<A> && !bPair) {
+          if constexpr (eImaginary == EImaginary::Zeroed) pa[1] = Part(0);
+          if constexpr (eImaginary == EImaginary::Negated) pa[1] = TStoredPart<Part>::Negated(pa[1]);
+        }
+      };
+      if constexpr (bRunB) {
+        WalkRuns(in_unCount, [&](ulong* pb, Part* pa) { Body(multi::sElement(in_rB, pb), pa); }, in_rB.sRun(),
+                 io_rA.sRun());
+      } else {
+        const SElement s = multi::sElement(in_rB, multi::puCurrent(in_rB));
+        WalkRuns(in_unCount, [&](Part* pa) { Body(s, pa); }, io_rA.sRun());
       }
     };
-    if constexpr (bRunB) {
-      WalkRuns(in_unCount, [&](ulong* pb, Part* pa) { Body(multi::sElement(in_rB, pb), pa); }, in_rB.sRun(),
-               io_rA.sRun());
-    } else {
-      const SElement s = multi::sElement(in_rB, multi::puCurrent(in_rB));
-      WalkRuns(in_unCount, [&](Part* pa) { Body(s, pa); }, io_rA.sRun());
+    // A sum of a source of another layout {1, Mb} into the holder takes the mixed-layout kernel,
+    // chosen once.
+    if constexpr (TSumStep<Step>::kSum) {
+      if (quark::bDispatchMixedSum(machine_multi::TEntry<Part>::rHead(), in_rB.head, [&]<ulong kM, ulong kMy>() {
+            Walk([](const SElement& x, const SElement& a) __attribute__((always_inline)) {
+              TSumStep<Step>::template Mixed<kM, kMy>(x, a);
+            });
+          }))
+        return;
     }
+    Walk(Step);
   }
 };
 

@@ -44,26 +44,36 @@ template <auto Assign, bool bRunA, bool bRunB>
 struct TAssignThree : SIsotopBuilt {
   template <class B, class A, class D>
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
-    machine_multi::TEnteredOf<A> x;
-    const SElement a = x.sElement();
     TSharedRead<B> b(in_rB);
     const ulong w = io_rD.unWordsPerElement;
-    const auto Step = [&](ulong* pb, ulong* pd) { Assign(a, b.sRead(pb, pd, w), multi::sElement(io_rD, pd)); };
-    if constexpr (bRunA && bRunB) {
-      WalkRuns(in_unCount, [&](const TPart<A>* pa, ulong* pb, ulong* pd) {
-        x.Set(pa);
-        Step(pb, pd);
-      }, in_rA.sRun(), in_rB.sRun(), io_rD.sRun());
-    } else if constexpr (bRunA) {
-      ulong* pb = multi::puCurrent(in_rB);
-      WalkRuns(in_unCount, [&](const TPart<A>* pa, ulong* pd) {
-        x.Set(pa);
-        Step(pb, pd);
-      }, in_rA.sRun(), io_rD.sRun());
-    } else {
-      x.Set(machine_multi::pCurrent(in_rA));
-      WalkRuns(in_unCount, Step, in_rB.sRun(), io_rD.sRun());
+    const auto Walk = [&](auto&& x) {
+      const SElement a = x.sElement();
+      const auto Step = [&](ulong* pb, ulong* pd) { Assign(a, b.sRead(pb, pd, w), multi::sElement(io_rD, pd)); };
+      if constexpr (bRunA && bRunB) {
+        WalkRuns(in_unCount, [&](const TPart<A>* pa, ulong* pb, ulong* pd) {
+          x.Set(pa);
+          Step(pb, pd);
+        }, in_rA.sRun(), in_rB.sRun(), io_rD.sRun());
+      } else if constexpr (bRunA) {
+        ulong* pb = multi::puCurrent(in_rB);
+        WalkRuns(in_unCount, [&](const TPart<A>* pa, ulong* pd) {
+          x.Set(pa);
+          Step(pb, pd);
+        }, in_rA.sRun(), io_rD.sRun());
+      } else {
+        x.Set(machine_multi::pCurrent(in_rA));
+        WalkRuns(in_unCount, Step, in_rB.sRun(), io_rD.sRun());
+      }
+    };
+    // A sum or difference with B of D's layout, longer than the entry: A's element widened into
+    // that layout, so that the core's kernels of one layout serve (the same words: B then leads
+    // the mixed sum, and a sum of one layout is the same with either operand leading).
+    if constexpr (machine_multi::kIsSum<Assign> || machine_multi::kIsDifference<Assign>) {
+      if (multi::bSameLayout(in_rB.head, io_rD.head) &&
+          io_rD.head.unMantissaWords != machine_multi::TEntry<TPart<A>>::kMantissaWords)
+        return machine_multi::WithSummand<A>(io_rD, Walk);
     }
+    Walk(machine_multi::TEnteredOf<A>());
   }
 };
 

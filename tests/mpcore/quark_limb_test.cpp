@@ -2,6 +2,7 @@
 // length and the general limb loop) against the word-at-a-time reference: identical words and
 // flags on random and constructed operands, same and mixed layouts, in place and into a view of
 // another exponent word count.
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "mpcore/quark_divide_limb.h"
+#include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_short_kernels.h"
@@ -158,9 +160,9 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
   }
 }
 
-// The quotient's multiply-subtract row on two carry chains gives the one-chain loop's limbs and
-// returned limb: every length to 41, digits 0, 1, 2^64 - 1 and random, rows and divisors of all
-// ones, zeros and random limbs.
+// The quotient's multiply-subtract row on two carry chains (from the divisor's complement) gives
+// the one-chain loop's limbs and returned limb: every length to 41 (each entry slot of its turns),
+// digits 0, 1, 2^64 - 1 and random, rows and divisors of all ones, zeros and random limbs.
 TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
   if (!quark::bHasCarryChains()) GTEST_SKIP() << "no BMI2 and ADX";
   ForEachSeed(5301, 20000 / kScale, [&](CQuarkSource& src) {
@@ -174,11 +176,60 @@ TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
     for (auto& w : u) w = Limb(uKindU);
     for (auto& w : v) w = Limb(uKindV);
     const uint64 q = uKindQ == 3 ? 1 : Limb(uKindQ);
-    std::vector<uint64> uWant = u, uGot = u;
+    std::vector<uint64> uWant = u, uGot = u, w(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) w[i] = ~v[i];
     const uint64 unWant = quark::unSubtractProductPortable(uWant.data(), v.data(), n, q);
-    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), n, q);
+    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), w.data(), n, q);
     EXPECT_EQ(unGot, unWant) << "n=" << n << " q=" << q;
     EXPECT_EQ(uGot, uWant) << "n=" << n << " q=" << q;
+  });
+}
+
+// A quotient digit from three limbs by two through the divisor's reciprocal is GMP's quotient
+// and remainder: divisors with lower limbs 0 or all ones and a top limb of 2^63 or all ones,
+// leading limbs equal to the divisor's or just below them (the corrections), and random ones.
+TEST(QuarkLimbs, ThreeByTwoDigitMatchesGmp) {
+  ForEachSeed(5401, 20000 / kScale, [&](CQuarkSource& src) {
+    const auto Limb = [&] { return (std::uint64_t(src.Word()) << 32) | src.Word(); };
+    const auto Edge = [&](std::uint64_t r) {
+      switch (src.Below(4)) {
+        case 0:
+          return std::uint64_t(0);
+        case 1:
+          return ~std::uint64_t(0);
+        case 2:
+          return std::uint64_t(1) << 63;
+        default:
+          return r;
+      }
+    };
+    const uint64 d1 = Edge(Limb()) | (std::uint64_t(1) << 63), d0 = Edge(Limb());
+    uint64 u2 = Limb(), u1 = Limb();
+    switch (src.Below(4)) {
+      case 0:  // just below the divisor
+        u2 = d1;
+        u1 = d0 - 1 - src.Below(3);
+        if (u1 >= d0) u2 = d1 - 1;
+        break;
+      case 1:
+        u2 = d1 - 1;
+        u1 = Edge(u1);
+        break;
+      default:
+        if (u2 > d1 || (u2 == d1 && u1 >= d0)) u2 = d1 - 1 - (u2 & 0xFF) % d1;
+        break;
+    }
+    const uint64 u0 = Edge(Limb());
+    uint64 r1, r0;
+    const uint64 q =
+        quark::unDivide3By2(u2, u1, u0, d1, d0, quark::unLimbPairReciprocal(d1, d0), r1, r0);
+    const mp_limb_t an[3] = {u0, u1, u2}, ad[2] = {d0, d1};
+    mp_limb_t aq[2], ar[2];
+    mpn_tdiv_qr(aq, ar, 0, an, 3, ad, 2);
+    EXPECT_EQ(aq[1], 0u);
+    EXPECT_EQ(q, aq[0]) << std::hex << u2 << " " << u1 << " " << u0 << " / " << d1 << " " << d0;
+    EXPECT_EQ(r1, ar[1]);
+    EXPECT_EQ(r0, ar[0]);
   });
 }
 
@@ -714,6 +765,123 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
         }
       });
     }
+}
+
+// A walk over words of {1, M} with a stride, or packed (the step growing by one element).
+struct SWordWalk {
+  ulong* p;
+  sint64 sStep, sIncrement;
+  ulong* pCurrent() const { return p; }
+  void Next() {
+    p += sStep;
+    sStep += sIncrement;
+  }
+};
+
+// The dot kernel of {1, M <= 4}, its sum in registers, against the same terms one at a time on a
+// sum in memory (every word and flag) and against the word-at-a-time steps (value and flags):
+// 10^6 runs over a pool of values near the range's ends, near one and anywhere, zeros, terms that
+// cancel the one before (the sum back to zero mid-run), products and sums leaving the range.
+TEST(QuarkLimbs, FixedDotsEqualTheirTermsOneAtATime) {
+  const int nPools = 2500 / kScale;
+  for (ulong M = 1; M <= 4; ++M) {
+    ForEachSeed(9400 + M, nPools, [&](CQuarkSource& src) {
+      std::vector<CQuarkValue> vPool;
+      for (int i = 0; i < 4; ++i) vPool.push_back(src.DrawNear(1, M, 0));
+      for (int i = 0; i < 2; ++i) vPool.push_back(src.Draw(1, M));
+      for (const s128 sEdge : {sMaxExponent(1), sMinExponent(1), sMaxExponent(1) / 2}) {
+        CQuarkValue v = DrawEdgeMantissa(src, src.DrawNear(1, M, 0));
+        SetExponent(v, sEdge > 0 ? sEdge - s128(src.Below(40)) : sEdge + s128(src.Below(40)));
+        vPool.push_back(v);
+      }
+      for (std::size_t i = 0, n = vPool.size(); i < n; ++i) {
+        CQuarkValue v = vPool[i];
+        ModelNegate(v);
+        vPool.push_back(v);
+      }
+      vPool.emplace_back(1, M);  // zero
+      // Mostly values near one (long runs inside the range), else any of the pool.
+      const auto Pick = [&]() -> std::size_t {
+        const std::size_t i = src.Below(src.Below(4) ? 4 : vPool.size());
+        return i < 4 && src.Below(2) ? i + vPool.size() / 2 : i;
+      };
+      const UQuarkHead h(1, M);
+      const ulong w = 1 + M;
+      for (int iRun = 0; iRun < 100; ++iRun) {
+        const ulong aLengths[] = {0, 1, 17, 1 + ulong(src.Below(40))};
+        const ulong n = aLengths[src.Below(4)];
+        const bool bSubtract = src.Below(2) != 0;
+        // Strides of 1 or 3 elements, or packed; the runs' words filled with their elements.
+        sint64 aStride[2], aIncrement[2];
+        std::vector<ulong> vRuns[2];
+        for (int r = 0; r < 2; ++r) {
+          const uint64 uShape = src.Below(3);
+          aStride[r] = uShape == 1 ? 3 : 1;
+          aIncrement[r] = uShape == 2 ? 1 : 0;
+          vRuns[r].assign((aStride[r] * n + aIncrement[r] * n * n / 2 + 1) * w, 0xA5A5A5A5u);
+        }
+        std::vector<std::size_t> vTerms;  // pool indices: a, b per term
+        for (ulong k = 0; k < n; ++k) {
+          std::size_t ia = Pick(), ib = Pick();
+          if (k > 0 && src.Below(4) == 0) {  // −a·b after a·b
+            ia = (vTerms[2 * k - 2] + vPool.size() / 2) % (vPool.size() - 1);
+            ib = vTerms[2 * k - 1];
+          }
+          vTerms.push_back(ia);
+          vTerms.push_back(ib);
+        }
+        SWordWalk aWalk[2];
+        for (int r = 0; r < 2; ++r) {
+          SWordWalk walk{vRuns[r].data(), aStride[r] * sint64(w), aIncrement[r] * sint64(w)};
+          aWalk[r] = walk;
+          for (ulong k = 0; k < n; ++k, walk.Next())
+            std::copy_n(vPool[vTerms[2 * k + r]].vWords.data(), w, walk.pCurrent());
+        }
+        CQuarkValue t = src.Below(3) ? vPool[Pick()] : CQuarkValue(1, M);
+        if (t.bIsZero()) t.vWords[0] = src.Word();  // a zero's other words are kept as they are
+        // The terms one at a time, on the sum in memory.
+        CQuarkValue want = t, general = t, p(1, M), pg(1, M);
+        const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtract);
+        const ulong unWant = unFlagsOf([&] {
+          SQuark vt = want.View(), vp = p.View();
+          SWordWalk a = aWalk[0], b = aWalk[1];
+          for (ulong k = 0; k < n; ++k, a.Next(), b.Next())
+            fTerm(vt, SQuark(h, a.pCurrent()), SQuark(h, b.pCurrent()), vp);
+        });
+        const ulong unGeneral = unFlagsOf([&] {
+          SQuark vt = general.View(), vp = pg.View();
+          SWordWalk a = aWalk[0], b = aWalk[1];
+          for (ulong k = 0; k < n; ++k, a.Next(), b.Next())
+            GeneralTerm(vt, SQuark(h, a.pCurrent()), SQuark(h, b.pCurrent()), vp, bSubtract);
+        });
+        const std::vector<ulong> vA = vRuns[0], vB = vRuns[1];
+        CQuarkValue got = t;
+        const ulong unGot = unFlagsOf([&] {
+          switch (M) {
+            case 1: return bSubtract ? quark::FixedDot<1, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                     : quark::FixedDot<1, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+            case 2: return bSubtract ? quark::FixedDot<2, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                     : quark::FixedDot<2, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+            case 3: return bSubtract ? quark::FixedDot<3, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                     : quark::FixedDot<3, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+            default: return bSubtract ? quark::FixedDot<4, true>(got.vWords.data(), n, aWalk[0], aWalk[1])
+                                      : quark::FixedDot<4, false>(got.vWords.data(), n, aWalk[0], aWalk[1]);
+          }
+        });
+        const auto Where = [&] { return "M=" + std::to_string(M) + " n=" + std::to_string(n) + " run " + std::to_string(iRun); };
+        EXPECT_EQ(got.vWords, want.vWords) << Where();
+        EXPECT_EQ(unGot, unWant) << Where();
+        EXPECT_EQ(unGot, unGeneral) << Where();
+        EXPECT_EQ(got.bIsZero(), general.bIsZero()) << Where();
+        if (!general.bIsZero()) {
+          EXPECT_EQ(Describe(got), Describe(general)) << Where();
+        }
+        EXPECT_EQ(vRuns[0], vA);
+        EXPECT_EQ(vRuns[1], vB);
+        if (::testing::Test::HasFailure()) return;
+      }
+    });
+  }
 }
 
 // The product kernel of each mantissa length of its own as the core runs it (on some processors a

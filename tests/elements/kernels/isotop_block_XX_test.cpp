@@ -85,12 +85,13 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
   const int nCases = nCasesOf(14000, 300);
   uint64 unTerms = 0;
   ForEachSeed(7200, nCases, [&](CQuarkSource& src) {
-    const SRunShape layout{1, ulong(1 + src.Below(20))};
+    // Half the layouts {1, M <= 4} (the sum held in registers), some with two exponent words.
+    const SRunShape layout{src.Below(5) ? 1u : 2u, ulong(1 + src.Below(src.Below(2) ? 4 : 20))};
     SRunShape s = layout;
-    s.sStride = slong(1 + src.Below(2));
+    s.sStride = slong(1 + src.Below(3));
     s.sIncrement = src.Below(2) ? 1 : 0;
     // Packed runs spread over n²/2 elements: shorter, so that the sweep stays quick.
-    const uint64 n = 1 + src.Below(s.sIncrement ? 40 : 250);
+    const uint64 n = src.Below(8) == 0 ? 17 : 1 + src.Below(s.sIncrement ? 40 : 250);
     const bool bSubtr = src.Below(2);
     // 0 none, 1 D in A's run, 2 AAN with D = A, 3 B in D's run, 4 a dot product of A with itself
     const int iAlias = int(src.Below(5));
@@ -105,7 +106,7 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
     }
     unTerms += n;
     std::vector<ulong> vRef = A.vWords;
-    const UQuarkHead h(1, s.M);
+    const UQuarkHead h(s.E, s.M);
     const auto Term = [&](ulong* t, ulong* a, ulong* b) {
       SQuark vt(h, t);
       bSubtr ? vt.roMultSubtrUpdate(SQuark(h, a), SQuark(h, b)) : vt.roMultAddUpdate(SQuark(h, a), SQuark(h, b));
