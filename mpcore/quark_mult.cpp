@@ -53,7 +53,8 @@ constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
 // The carry of the CF chain into r[i], the row's top limb.
 #define VELMORA_ROW_TOP(k) ".if (%c[i]) == " #k "\n\tadcxq %[lo], %[r" #k "]\n\t.endif\n\t"
 // An addend into r[w], the row's first limb, at the foot of the OF chain.
-#define VELMORA_ROW_ADDEND(k) ".if (%c[x] & 2) && %c[w] == " #k "\n\tadoxq %[bd], %[r" #k "]\n\t.endif\n\t"
+#define VELMORA_ROW_ADDEND(k) \
+  ".if (%c[x] & 2) && %c[w] == " #k "\n\tadoxq %[bd], %[r" #k "]\n\t.endif\n\t"
 // A window below another: the product that straddles the two gives its high limb to r[w] first.
 #define VELMORA_ROW_CROSS(k)                       \
   ".if (%c[x] & 1) && %c[w] == " #k "\n\t"         \
@@ -61,10 +62,11 @@ constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
   "adoxq %[hi], %[r" #k "]\n\t"                    \
   ".endif\n\t"
 
-// r[i .. w] += a * B[0 .. w - 1 - i] (+ d at r[w] with kAddend) as above; the caller makes sure
-// that nothing carries out of r[i]. A row that starts above the window (i < 0) also adds the low limb of the straddling product
-// into r[0] and counts the carries out of r[0] in c; with kCross, the row is the upper part of one
-// that a lower window took first, and adds the straddling product's high limb into r[w].
+// r[i .. w] += a * B[0 .. w - 1 - i] (and d at r[w] with kAddend) as above; the caller makes sure
+// that nothing carries out of r[i]. A row that starts above the window (i < 0) also adds the low
+// limb of the straddling product into r[0] and counts the carries out of r[0] in c; with kCross,
+// the row is the upper part of one that a lower window took first, and adds the straddling
+// product's high limb into r[w].
 template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = false>
 [[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
                                                  uint64& c, uint64 d = 0) {
@@ -94,6 +96,7 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
   "adcxq %[hi], %[c]\n\t"                                                                       \
   "adoxq %[hi], %[c]\n\t"                                                                       \
   ".endif"
+// x: bit 0 kCross, bit 1 kAddend (one operand for both: the count row is at the operand limit).
 #define VELMORA_ROW_INPUTS                                                                     \
   "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), \
       [x] "i"((kCross ? 1 : 0) | (kAddend ? 2 : 0)), [bd] "rm"(d)
@@ -245,19 +248,19 @@ template <ulong kM, bool kPortable = false>
     const ulong J = Kb - I;
     return unBoundaryPart(pa[2 * I], bOdd ? 0 : pa[2 * I + 1], pb[2 * J], bOdd ? 0 : pb[2 * J + 1]);
   };
-  // With even Ma the row form adds each part in the row of its limb of A instead.
 #if VELMORA_QUARK_ROWS
   constexpr bool kRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
 #else
   constexpr bool kRows = false;
 #endif
+  // For even Ma the row form adds each part in the row of its limb of A instead, so that their sum
+  // does not hold up the rows.
   constexpr bool kRowAddends = kRows && kM % 2 == 0;
-  if constexpr (kRowAddends) {
-  } else if constexpr (kM != 0) {
+  if constexpr (kM != 0 && !kRowAddends) {
     Unrolled<kA>(kA, [&](ulong I) {
       if (I >= First(Kb) && I <= Last(Kb)) unBoundary += unBoundaryOf(I);
     });
-  } else {
+  } else if constexpr (kM == 0) {
     Diagonal(Kb, [&](uint64 u, uint64 v) {
       AddBoundary(u >> 32, u & 0xFFFFFFFFu, v >> 32, v & 0xFFFFFFFFu);
     });
