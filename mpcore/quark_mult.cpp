@@ -53,25 +53,33 @@ constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
   ".endif\n\t"
 // The carry of the CF chain into r[i], the row's top limb.
 #define VELMORA_ROW_TOP(k) ".if (%c[i]) == " #k "\n\tadcxq %[lo], %[r" #k "]\n\t.endif\n\t"
+// An addend into r[w], the row's first limb, at the foot of the OF chain.
+#define VELMORA_ROW_ADDEND(k) \
+  ".if (%c[x] & 2) && %c[w] == " #k "\n\tadoxq %[bd], %[r" #k "]\n\t.endif\n\t"
 // A window below another: the product that straddles the two gives its high limb to r[w] first.
 #define VELMORA_ROW_CROSS(k)                       \
-  ".if %c[x] && %c[w] == " #k "\n\t"               \
+  ".if (%c[x] & 1) && %c[w] == " #k "\n\t"         \
   "mulxq (" #k "-(%c[i]))*8+%[b], %[lo], %[hi]\n\t" \
   "adoxq %[hi], %[r" #k "]\n\t"                    \
   ".endif\n\t"
 
-// r[i .. w] += a * B[0 .. w - 1 - i] as above; the caller makes sure that nothing carries out of
-// r[i]. A row that starts above the window (i < 0) also adds the low limb of the straddling product
-// into r[0] and counts the carries out of r[0] in c; with kCross, the row is the upper part of one
-// that a lower window took first, and adds the straddling product's high limb into r[w].
-template <long i, ulong w, bool kCross, bool kCount, ulong kB>
+// r[i .. w] += a * B[0 .. w - 1 - i] (and d at r[w] with kAddend) as above; the caller makes sure
+// that nothing carries out of r[i]. A row that starts above the window (i < 0) also adds the low
+// limb of the straddling product into r[0] and counts the carries out of r[0] in c; with kCross,
+// the row is the upper part of one that a lower window took first, and adds the straddling
+// product's high limb into r[w].
+template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = false>
 [[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
-                                                 uint64& c) {
-  static_assert(i <= long(w) && w <= 8 && !(kCross && kCount) && (i >= 0 || kCount));
+                                                 uint64& c, uint64 d = 0) {
+  static_assert(i <= long(w) && w <= 8 && !(kCross && kCount) && (i >= 0 || kCount) &&
+                !(kCross && kAddend));
   using BLimbs = const uint64[kB];
   uint64 lo, hi;
 #define VELMORA_ROW_TEXT                                                                       \
   "xorl %k[lo], %k[lo]\n\t" /* CF = OF = 0 */                                                  \
+  VELMORA_ROW_ADDEND(0) VELMORA_ROW_ADDEND(1) VELMORA_ROW_ADDEND(2) VELMORA_ROW_ADDEND(3)       \
+  VELMORA_ROW_ADDEND(4) VELMORA_ROW_ADDEND(5) VELMORA_ROW_ADDEND(6) VELMORA_ROW_ADDEND(7)       \
+  VELMORA_ROW_ADDEND(8) VELMORA_ROW_ADDEND(9) VELMORA_ROW_ADDEND(10)                            \
   VELMORA_ROW_CROSS(0) VELMORA_ROW_CROSS(1) VELMORA_ROW_CROSS(2) VELMORA_ROW_CROSS(3)           \
   VELMORA_ROW_CROSS(4) VELMORA_ROW_CROSS(5) VELMORA_ROW_CROSS(6) VELMORA_ROW_CROSS(7)           \
   VELMORA_ROW_CROSS(8) VELMORA_ROW_CROSS(9) VELMORA_ROW_CROSS(10)                               \
@@ -89,8 +97,10 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB>
   "adcxq %[hi], %[c]\n\t"                                                                       \
   "adoxq %[hi], %[c]\n\t"                                                                       \
   ".endif"
+// x: bit 0 kCross, bit 1 kAddend (one operand for both: the count row is at the operand limit).
 #define VELMORA_ROW_INPUTS                                                                     \
-  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), [x] "i"(kCross ? 1 : 0)
+  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), \
+      [x] "i"((kCross ? 1 : 0) | (kAddend ? 2 : 0)), [bd] "rm"(d)
   if constexpr (kCount) {
     __asm__(VELMORA_ROW_TEXT
             : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
@@ -120,24 +130,38 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB>
 #undef VELMORA_ROW_STEP
 #undef VELMORA_ROW_TOP
 #undef VELMORA_ROW_CROSS
+#undef VELMORA_ROW_ADDEND
 
-// P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1]:
-// row by row from the shortest, so that no row carries out of its top limb (all that has gone
-// into P[i ..] is below half a unit of P[i - 1]: the rows from i on take A's limbs from i, below
-// B^-i, times B's magnitude, below 1/2, and x1 < m). Beyond nine limbs the low window
-// P[h .. m] takes every row's part first, counting what carries out of it, then the high window
-// P[0 .. h - 1] the rest (what went into the low window from the rows above i is below 2 h units
-// of P[h - 1], so the bound holds).
-template <ulong m, ulong kB>
+// P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1],
+// plus, with kAddends, in_fAddend(i) at P[m] for i = 1 .. m - 1 (each below 2^64, added by row i,
+// so that no sum of them holds up the rows): row by row from the shortest, so that no row carries
+// out of its top limb (all that has gone into P[i ..] is below half a unit of P[i - 1]: the rows
+// from i on take A's limbs from i, below B^-i, times B's magnitude, below 1/2, and x1 or the
+// addends' carries stay below m). Beyond nine limbs the low window P[h .. m] takes every row's
+// part first, counting what carries out of it, then the high window P[0 .. h - 1] the rest (what
+// went into the low window from the rows above i is below 2 h units of P[h - 1], so the bound
+// holds).
+template <ulong m, ulong kB, bool kAddends, class F>
 [[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
-                                                  uint64 x0, uint64 x1) {
+                                                  uint64 x0, uint64 x1, F&& in_fAddend) {
   uint64 c = 0;
+  // Row i's addend (none for row 0).
+  const auto Addend = [&]<long i>() -> uint64 {
+    if constexpr (kAddends && i > 0) {
+      return in_fAddend(ulong(i));
+    } else {
+      return 0;
+    }
+  };
+  constexpr auto bAdds = [](long i) { return kAddends && i > 0; };
   if constexpr (m <= 8) {
     uint64 r[11] = {};
     r[m] = x0;
     r[m - 1] = x1;
     [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-      (AddProductRow<long(m - 1 - t), m, false, false, kB>(A[m - 1 - t], B, r, c), ...);
+      (AddProductRow<long(m - 1 - t), m, false, false, kB, bAdds(long(m - 1 - t))>(
+           A[m - 1 - t], B, r, c, Addend.template operator()<long(m - 1 - t)>()),
+       ...);
     }
     (std::make_integer_sequence<ulong, m>());
     Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
@@ -147,7 +171,9 @@ template <ulong m, ulong kB>
     r[8] = x0;
     r[7] = x1;
     [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-      (AddProductRow<long(m - 1 - t) - long(h), 8, false, true, kB>(A[m - 1 - t], B, r, c), ...);
+      (AddProductRow<long(m - 1 - t) - long(h), 8, false, true, kB, bAdds(long(m - 1 - t))>(
+           A[m - 1 - t], B, r, c, Addend.template operator()<long(m - 1 - t)>()),
+       ...);
     }
     (std::make_integer_sequence<ulong, m>());
     q[h - 1] = c;
@@ -207,22 +233,35 @@ template <ulong kM, bool kPortable = false>
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
   u128 unBoundary = 0;
-  const auto AddBoundary = [&](uint64 uh, uint64 ul, uint64 vh, uint64 vl) {
+  const auto unBoundaryPart = [bOdd](uint64 uh, uint64 ul, uint64 vh, uint64 vl) -> uint64 {
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
-    unBoundary +=
-        bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
+    return bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
+                : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
   };
-  if constexpr (kM != 0) {
-    // The words straight from the operands (no limb here holds a first word, or a low word beyond
-    // an odd mantissa).
-    const ulong* pa = x.puMantissa();
-    const ulong* pb = y.puMantissa();
+  const auto AddBoundary = [&](uint64 uh, uint64 ul, uint64 vh, uint64 vl) {
+    unBoundary += unBoundaryPart(uh, ul, vh, vl);
+  };
+  // The words straight from the operands (no limb here holds a first word, or a low word beyond
+  // an odd mantissa): the part of A[I] B[Kb - I].
+  const ulong* pa = x.puMantissa();
+  const ulong* pb = y.puMantissa();
+  const auto unBoundaryOf = [&](ulong I) {
+    const ulong J = Kb - I;
+    return unBoundaryPart(pa[2 * I], bOdd ? 0 : pa[2 * I + 1], pb[2 * J], bOdd ? 0 : pb[2 * J + 1]);
+  };
+#if VELMORA_QUARK_ROWS
+  constexpr bool kRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
+#else
+  constexpr bool kRows = false;
+#endif
+  // For even Ma the row form adds each part in the row of its limb of A instead, so that their sum
+  // does not hold up the rows.
+  constexpr bool kRowAddends = kRows && kM % 2 == 0;
+  if constexpr (kM != 0 && !kRowAddends) {
     Unrolled<kA>(kA, [&](ulong I) {
-      if (I < First(Kb) || I > Last(Kb)) return;
-      const ulong J = Kb - I;
-      AddBoundary(pa[2 * I], bOdd ? 0 : pa[2 * I + 1], pb[2 * J], bOdd ? 0 : pb[2 * J + 1]);
+      if (I >= First(Kb) && I <= Last(Kb)) unBoundary += unBoundaryOf(I);
     });
-  } else {
+  } else if constexpr (kM == 0) {
     Diagonal(Kb, [&](uint64 u, uint64 v) {
       AddBoundary(u >> 32, u & 0xFFFFFFFFu, v >> 32, v & 0xFFFFFFFFu);
     });
@@ -237,24 +276,19 @@ template <ulong kM, bool kPortable = false>
       Accumulate(uint64(t) & 0xFFFFFFFF00000000ull, uint64(t >> 64), c0, c1, c2);
     });
   };
-  bool bRows = false;
 #if VELMORA_QUARK_ROWS
-  constexpr bool kMayUseRows = !kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo;
-  if constexpr (kMayUseRows) bRows = bHasCarryChains();
-  if constexpr (kMayUseRows) {
-    if (bRows) {
-      // The diagonals below the whole ones by columns as below, the whole ones by rows.
-      if (bOdd) {
-        AddFirstOddDiagonal();
-        P[m + 1] = c0;
-        c0 = c1;
-        c1 = c2;
-      }
-      AddProductRows<kM / 2, (kM + 1) / 2>(A, B, P, c0, c1);
+  if constexpr (kRows) {
+    // The diagonals below the whole ones by columns as below, the whole ones by rows.
+    if (bOdd) {
+      AddFirstOddDiagonal();
+      P[m + 1] = c0;
+      c0 = c1;
+      c1 = c2;
     }
+    AddProductRows<kM / 2, (kM + 1) / 2, kRowAddends>(A, B, P, c0, c1, unBoundaryOf);
   }
 #endif
-  if (!bRows) {
+  if constexpr (!kRows) {
     Unrolled<kKb>(Kb, [&](ulong i) {
       const ulong K = Kb - 1 - i;
       if (bOdd && i == 0) {
@@ -294,6 +328,12 @@ template <ulong kM, bool kPortable = false>
 [[gnu::always_inline]] inline void MultLongBody(SQuark& dst, const SQuark& x, const SQuark& y) {
   uint64 aunLimbs[nMultLimbs(kM, kM)];
   SExponentSpace sum(x, y);
+#if VELMORA_QUARK_ROWS
+  // The processor is checked once, before either path.
+  if constexpr (!kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo) {
+    if (!bHasCarryChains()) return MultLimbs<kM, true>(dst, x, y, aunLimbs, sum.puWords);
+  }
+#endif
   MultLimbs<kM, kPortable>(dst, x, y, aunLimbs, sum.puWords);
 }
 template <ulong kM>
