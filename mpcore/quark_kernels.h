@@ -35,5 +35,9 @@ void MultLongPortableKernel(SQuark& dst, const SQuark& x, const SQuark& y);
 // the layout's kernels are not chosen again for every product and every sum.
 using FMultAccumulateTerm = void (*)(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p);
 FMultAccumulateTerm pfMultAccumulateTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
+// That term for t, a and b of one layout {1, kM}, kM of SLongKernelSizes, in one kernel (its
+// product on its own stack): the product file's, with its product inline.
+template <ulong kM, bool bSubtract>
+void MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b);
 
 }  // namespace velmora::quark

@@ -4,6 +4,7 @@
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_short_kernels.h"
+#include "mpcore/quark_term.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora {
@@ -378,6 +379,18 @@ template <ulong kM>
   template void MultLongPortableKernel<k>(SQuark&, const SQuark&, const SQuark&);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
+
+// The multiply-accumulate terms of those lengths, with this file's product inline.
+template <ulong kM, bool bSubtract>
+[[gnu::hot, gnu::flatten]] void MultAccumulateLongKernel(SQuark& t, const SQuark& a,
+                                                         const SQuark& b) {
+  TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
+}
+#define VELMORA_INSTANTIATE_TERM(k)                                                         \
+  template void MultAccumulateLongKernel<k, false>(SQuark&, const SQuark&, const SQuark&); \
+  template void MultAccumulateLongKernel<k, true>(SQuark&, const SQuark&, const SQuark&);
+VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE_TERM)
+#undef VELMORA_INSTANTIATE_TERM
 
 // dst := x * y with x in dst's mantissa layout; dst may share words with x or y.
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {

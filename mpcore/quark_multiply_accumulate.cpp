@@ -1,3 +1,5 @@
+#include <array>
+
 #include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
@@ -23,22 +25,23 @@ template <bool bSubtract>
 constexpr quark::FMultAccumulateTerm kTermAnyLayout =
     &quark::Term<bSubtract, &quark::MultiplyInto, &quark::AddSubMagnitudes>;
 
-// this := this ± a * b as the element kernels take a term: the product rounded into this layout
-// (the operand of this mantissa length copied, else the other rounded into it), then added or
-// subtracted. The product lives on the stack, or in a buffer that neither step uses and no caller's
-// operand lives in, so a and b may share words with this.
+// {1, M} with a mantissa length of its own: the one kernel of that length, which keeps its product
+// on its own stack.
+template <ulong M, bool bSubtract>
+void RunTermOfLength(SQuark& t, const SQuark& a, const SQuark& b, SQuark&) {
+  quark::MultAccumulateLongKernel<M, bSubtract>(t, a, b);
+}
+
+// The members' term for layouts other than {1, M <= kTermTableM}, and for mixed layouts.
 template <bool bSubtract>
-SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in_rB) {
-  if (in_rA.bIsZero() || in_rB.bIsZero()) return io_rThis;  // a zero term changes nothing
-  const ulong unWords = io_rThis.pHead->unGetWords();
+[[gnu::noinline]] void MultAccumulateAnyLayout(SQuark& io_rThis, const SQuark& in_rA,
+                                               const SQuark& in_rB) {
+  if (in_rA.bIsZero() || in_rB.bIsZero()) return;  // a zero term changes nothing
+  const UQuarkHead& h = *io_rThis.pHead;
+  const ulong unWords = h.unGetWords();
   ulong aunStack[kStackTermWords];
-  SQuark p(*io_rThis.pHead,
-           unWords <= kStackTermWords ? aunStack : theQuarkTermScratch.puGetWords(unWords));
+  SQuark p(h, unWords <= kStackTermWords ? aunStack : theQuarkTermScratch.puGetWords(unWords));
   // One layout: the term of that layout (the same bits as the two steps below).
-  if (quark::bDispatchFixed(io_rThis, in_rA, in_rB, [&]<unsigned M>() {
-        quark::TermFixed<M, bSubtract>(io_rThis, in_rA, in_rB, p);
-      }))
-    return io_rThis;
   if (quark::bDispatchLayout(io_rThis, in_rA, in_rB, [&]<ulong M>() {
         if constexpr (M != 0) {
           kTermLong<M, bSubtract>(io_rThis, in_rA, in_rB, p);
@@ -46,27 +49,92 @@ SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA, const SQuark& in
           kTermAnyLayout<bSubtract>(io_rThis, in_rA, in_rB, p);
         }
       }))
-    return io_rThis;
+    return;
   p.roAssignProduct(in_rA, in_rB);
-  return bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
+  bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
+}
+
+// The members' term of {1, M}, M <= 4, its product on the stack.
+template <unsigned M, bool bSubtract>
+void MemberTermFixed(SQuark& t, const SQuark& a, const SQuark& b) {
+  ulong aunProduct[1 + M];
+  SQuark p(*t.pHead, aunProduct);
+  kTermFixed<M, bSubtract>(t, a, b, p);
+}
+
+// The terms of the layouts {1, M}, M <= kTermTableM, by M: for a run of terms of that layout
+// (pfMultAccumulateTerm), and for the members, which find theirs at every term.
+constexpr ulong kTermTableM = 64;
+static_assert(quark::SLongKernelSizes::bHas(kTermTableM));
+using FMemberTerm = void (*)(SQuark& t, const SQuark& a, const SQuark& b);
+// in_of.operator()<M>() for M = 1 .. 4 and the lengths of their own, in_fOther for the others.
+template <class F, class Of>
+constexpr std::array<F, kTermTableM + 1> aTermsByLength(F in_fOther, Of in_of) {
+  std::array<F, kTermTableM + 1> a{};
+  for (F& f : a) f = in_fOther;
+  a[1] = in_of.template operator()<1>();
+  a[2] = in_of.template operator()<2>();
+  a[3] = in_of.template operator()<3>();
+  a[4] = in_of.template operator()<4>();
+#define VELMORA_TERM_OF_SIZE(k) a[k] = in_of.template operator()<k>();
+  VELMORA_QUARK_LONG_SIZES(VELMORA_TERM_OF_SIZE)
+#undef VELMORA_TERM_OF_SIZE
+  return a;
+}
+template <bool bSubtract>
+constexpr auto kRunTerms = aTermsByLength<quark::FMultAccumulateTerm>(
+    kTermAnyLayout<bSubtract>, []<ulong M>() -> quark::FMultAccumulateTerm {
+      if constexpr (M <= 4) {
+        return kTermFixed<unsigned(M), bSubtract>;
+      } else {
+        return &RunTermOfLength<M, bSubtract>;
+      }
+    });
+template <bool bSubtract>
+constexpr auto kMemberTerms = aTermsByLength<FMemberTerm>(
+    &MultAccumulateAnyLayout<bSubtract>, []<ulong M>() -> FMemberTerm {
+      if constexpr (M <= 4) {
+        return &MemberTermFixed<unsigned(M), bSubtract>;
+      } else {
+        return &quark::MultAccumulateLongKernel<M, bSubtract>;
+      }
+    });
+
+// this := this ± a * b as the element kernels take a term: the product rounded into this layout
+// (the operand of this mantissa length copied, else the other rounded into it), then added or
+// subtracted. The product lives on the stack, or in a buffer that neither step uses and no caller's
+// operand lives in, so a and b may share words with this.
+template <bool bSubtract>
+[[gnu::always_inline]] inline SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA,
+                                                       const SQuark& in_rB) {
+  const UQuarkHead* h = io_rThis.pHead;
+  const auto bSame = [h](const UQuarkHead* o) {
+    return o == h ||
+           (o->unExponentWords == h->unExponentWords && o->unMantissaWords == h->unMantissaWords);
+  };
+  const ulong unM = h->unMantissaWords;
+  if (h->unExponentWords == 1 && unM <= kTermTableM && bSame(in_rA.pHead) && bSame(in_rB.pHead))
+      [[likely]] {
+    kMemberTerms<bSubtract>[unM](io_rThis, in_rA, in_rB);
+  } else {
+    MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);
+  }
+  return io_rThis;
 }
 
 }  // namespace
 
 quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHead,
                                                        bool in_bSubtract) {
-  FMultAccumulateTerm f = in_bSubtract ? kTermAnyLayout<true> : kTermAnyLayout<false>;
-  // The fixed layouts as MultiplyInto and AddSubMagnitudes recognise them (only the head is read).
-  const SQuark probe(in_rHead, nullptr);
-  bDispatchFixed(probe, probe, probe, [&]<unsigned M>() {
-    f = in_bSubtract ? kTermFixed<M, true> : kTermFixed<M, false>;
-  });
-  // The mantissa lengths with kernels of their own: those that the core chooses for them.
-  if (in_rHead.unExponentWords != 1 || in_rHead.unMantissaWords > 4) {
-    SLongKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
-      f = in_bSubtract ? kTermLong<M, true> : kTermLong<M, false>;
-    });
+  if (in_rHead.unExponentWords == 1 && in_rHead.unMantissaWords <= kTermTableM) {
+    return in_bSubtract ? kRunTerms<true>[in_rHead.unMantissaWords]
+                        : kRunTerms<false>[in_rHead.unMantissaWords];
   }
+  FMultAccumulateTerm f = in_bSubtract ? kTermAnyLayout<true> : kTermAnyLayout<false>;
+  // The mantissa lengths with kernels of their own: those that the core chooses for them.
+  quark::SLongKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+    f = in_bSubtract ? kTermLong<M, true> : kTermLong<M, false>;
+  });
   return f;
 }
 

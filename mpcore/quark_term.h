@@ -3,6 +3,7 @@
 // rounded into p's layout, then the signed sum's rules (a zero t takes the product, negated for a
 // subtraction; a zero product changes nothing). Shared by the terms chosen once per layout.
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_register_sum.h"
 
 namespace velmora::quark {
 
@@ -16,6 +17,27 @@ template <bool bSubtract, auto Product, auto Sum>
   } else if (!p.bIsZero()) {
     Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
   }
+}
+
+// The term t ±= a·b of t, a and b of one layout {1, kM}, kM a mantissa length of its own, on that
+// length's product kernel (inline: the product file instantiates this) and its sum of one exponent
+// word in registers, also inline. The product lives on this kernel's stack, apart from every
+// operand; zero tests on the words themselves; the product is the new t when t is zero.
+template <ulong kM, bool bSubtract, auto Product>
+[[gnu::always_inline]] inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b) {
+  if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
+  static constexpr UQuarkHead kHead(1, kM);
+  ulong aunProduct[1 + kM];
+  SQuark p(kHead, aunProduct);
+  Product(p, a, b);
+  const ulong wt = t.puWords[1], wp = aunProduct[1];
+  if (wp == 0) return;  // out of range: the product's flag, t unchanged
+  if (wt == 0) {
+    CopyQuarkWords<kM>(aunProduct, t.puWords);
+    if constexpr (bSubtract) t.puWords[1] = wp ^ kQuarkSignBit;
+    return;
+  }
+  AddSubRegisters<kM>(t, t, p, bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0));
 }
 
 }  // namespace velmora::quark

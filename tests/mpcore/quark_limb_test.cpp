@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed_dot.h"
@@ -679,10 +680,11 @@ CQuarkValue DrawWithinALimb(CQuarkSource& src, const CQuarkValue& a, ulong E, ul
 }
 
 // The kernels of the fixed layouts and of the mantissa lengths of their own (sums in registers for
-// one exponent word, the multiply-accumulate term chosen once, fused for {1, M}, M <= 4) against
-// the general limb loops, which the wordwise test above holds to the reference: 10^6 sums and 10^6
-// terms over E = 1, 2, near and far exponents (and exponents less than a limb apart), cancellation,
-// carries through all-ones mantissas, range edges, results in place and apart.
+// one exponent word, the multiply-accumulate term chosen once, fused for {1, M}, M <= 4, and the
+// members that find it at every call) against the general limb loops, which the wordwise test
+// above holds to the reference: 10^6 sums and 10^6 terms over E = 1, 2, near and far exponents
+// (and exponents less than a limb apart), cancellation, carries through all-ones mantissas, range
+// edges, results in place and apart, a zero t, factors that are t.
 TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
   const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
   for (ulong M : aLengths)
@@ -726,19 +728,39 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
           if (src.Below(16) == 0) c.vWords[E] = 0;
           if (src.Below(16) == 0) d.vWords[E] = 0;
           const bool bSubtract = src.Below(2) != 0;
-          CQuarkValue want = a, got = a, pw(E, M), pg(E, M);
+          // t zero at times: the product becomes t.
+          CQuarkValue t = a;
+          if (src.Below(16) == 0) t.vWords[E] = 0;
+          // At times a factor is t itself (t ∓ t·d, t ∓ c·t, t ∓ t·t): the reference takes copies.
+          const std::uint64_t uAlias = src.Below(8);
+          if (uAlias == 0 || uAlias == 2) c = t;
+          if (uAlias == 1 || uAlias == 2) d = t;
+          CQuarkValue want = t, got = t, pw(E, M), pg(E, M);
           SQuark vw = want.View(), vg = got.View(), vpw = pw.View(), vpg = pg.View();
           const SQuark vc = c.View(), vd = d.View();
           const ulong unWant = unFlagsOf([&] { GeneralTerm(vw, vc, vd, vpw, bSubtract); });
           const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(a.head, bSubtract);
-          const ulong unGot = unFlagsOf([&] { fTerm(vg, vc, vd, vpg); });
-          EXPECT_EQ(unGot, unWant) << "term " << bSubtract << " t=" << Describe(a)
-                                   << " a=" << Describe(c) << " b=" << Describe(d);
-          EXPECT_EQ(got.bIsZero(), want.bIsZero());
-          if (!want.bIsZero()) {
-            EXPECT_EQ(Describe(got), Describe(want))
-                << "term " << bSubtract << " t=" << Describe(a) << " a=" << Describe(c)
-                << " b=" << Describe(d);
+          const SQuark vgc = uAlias == 0 || uAlias == 2 ? vg : vc;
+          const SQuark vgd = uAlias == 1 || uAlias == 2 ? vg : vd;
+          const ulong unGot = unFlagsOf([&] { fTerm(vg, vgc, vgd, vpg); });
+          // The members, which find the term of the layout at every call.
+          CQuarkValue member = t;
+          SQuark vm = member.View();
+          const SQuark vmc = uAlias == 0 || uAlias == 2 ? vm : vc;
+          const SQuark vmd = uAlias == 1 || uAlias == 2 ? vm : vd;
+          const ulong unMember = unFlagsOf([&] {
+            bSubtract ? vm.roMultSubtrUpdate(vmc, vmd) : vm.roMultAddUpdate(vmc, vmd);
+          });
+          for (const auto& [pGot, unFlags] :
+               {std::pair{&got, unGot}, std::pair{&member, unMember}}) {
+            EXPECT_EQ(unFlags, unWant) << "term " << bSubtract << " t=" << Describe(t)
+                                       << " a=" << Describe(c) << " b=" << Describe(d);
+            EXPECT_EQ(pGot->bIsZero(), want.bIsZero());
+            if (!want.bIsZero()) {
+              EXPECT_EQ(Describe(*pGot), Describe(want))
+                  << "term " << bSubtract << " t=" << Describe(t) << " a=" << Describe(c)
+                  << " b=" << Describe(d);
+            }
           }
         }
       });
