@@ -251,11 +251,13 @@ template <unsigned M>
       const uint64 a2 = a0 >> 32, a3 = a0 & 0xFFFFFFFFu, b2 = b0 >> 32, b3 = b0 & 0xFFFFFFFFu;
       // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64: no carry is lost.
       const uint64 unLow = a2 * b2 + ((a2 * b3) >> 32) + ((a3 * b2) >> 32);
-      const u128 s0 = u128(uint64(X)) + uint64(Y) + unLow;
-      const u128 s1 = (X >> 64) + (Y >> 64) + uint64(Z) + (s0 >> 64);
-      p0 = uint64(s0);
-      p1 = uint64(s1);
-      p2 = uint64(Z >> 64) + uint64(s1 >> 64);
+      // Carries counted on 64-bit words: GCC widens words to 128 bits through the stack.
+      const uint64 c0 = uint64(__builtin_add_overflow(uint64(X), uint64(Y), &p0)) +
+                        __builtin_add_overflow(p0, unLow, &p0);
+      const uint64 c1 = uint64(__builtin_add_overflow(uint64(X >> 64), uint64(Y >> 64), &p1)) +
+                        __builtin_add_overflow(p1, uint64(Z), &p1) +
+                        __builtin_add_overflow(p1, c0, &p1);
+      p2 = uint64(Z >> 64) + c1;
     }
     const unsigned hb = unsigned(p2 >> 61) & 1;  // leading one at bit 189
     const unsigned sh = 62 + hb;
