@@ -58,6 +58,9 @@ struct TAssign3 : SIsotopBuilt {
     const uint64 unHold = bReciprocal ? unD : 0;
     ulong* pu = puIsotopScratch(unHold + in_rA.unWordsPerElement);
     const multi::TOperand<A> a{in_rA, pu + unHold};
+    // The step's own type, so that the walk calls it directly, not through a pointer.
+    constexpr auto fStep = [](const SElement& x, const SElement& f, const SElement& d)
+        __attribute__((always_inline)) { Assign(x, f, d); };
     const auto Walk = [&](auto&& x, auto in_assign) {
       SElement f = x.sElement();
       if constexpr (!bRunB) x.Set(pCurrent(in_rB));
@@ -105,9 +108,9 @@ struct TAssign3 : SIsotopBuilt {
             }))
           return;
       }
-      WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, Assign); });
+      WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, fStep); });
     } else {
-      Walk(TEnteredOf<B>(), Assign);
+      Walk(TEnteredOf<B>(), fStep);
     }
   }
 };
