@@ -146,8 +146,10 @@ inline void NegateElement(const SElement& a) {
 
 // a := a · b or a / b: a real b scales each part (imaginary first), a complex b takes the core's
 // complex operation on the whole element.
+// Inline into the walk: out of line, the element's words are stored and read back at once as one
+// wider load, which stalls.
 template <SQuark& (SQuark::*RealOp)(const SQuark&), SQuark& (SQuark::*ComplexOp)(const SQuark&)>
-void ScaleElement(const SElement& a, const SElement& b) {
+[[gnu::always_inline]] inline void ScaleElement(const SElement& a, const SElement& b) {
   SQuark re = a.re, im = a.im;
   if (b.bComplex) {
     (re.*ComplexOp)(b.re);
