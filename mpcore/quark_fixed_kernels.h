@@ -2,6 +2,8 @@
 // The magnitude sum and the product of the layouts {1, M}, M <= 4, on one machine integer: the
 // kernels that AddSubMagnitudes and MultiplyInto choose for them, shared with the core's
 // multiply-accumulate term, which runs both for one layout without choosing again.
+#include <type_traits>
+
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_words.h"
@@ -180,14 +182,6 @@ template <unsigned M>
 // t := t + p or t − p for t of layout {1, M} (a view, or unpacked words held in registers) and a
 // product p held as its rounded magnitude m, its exponent e (within the range) and its sign bit:
 // the multiply-accumulate terms pass their product so, unstored. A zero t takes ±p.
-template <unsigned M>
-[[gnu::always_inline]] inline SFixedWords<M> sWordsOf(const SQuark& in_r) {
-  return SFixedWords<M>::sLoad(in_r.puWords);
-}
-template <unsigned M>
-[[gnu::always_inline]] inline SFixedWords<M> sWordsOf(const SFixedWords<M>& in_r) {
-  return in_r;
-}
 inline bool bIsZeroSum(const SQuark& in_r) { return in_r.puWords[1] == 0; }  // one exponent word
 template <unsigned M>
 inline bool bIsZeroSum(const SFixedWords<M>& in_r) {
@@ -201,9 +195,16 @@ template <unsigned M, bool bSubtract, class Sum>
     PutValue<M>(t, unExponent, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
     return;
   }
-  const SFixedWords<M> w = sWordsOf<M>(t);
-  AddSubFixedValues<M>(t, w.unExponent, w.m, w.unSign, unExponent, m,
-                       bSubtract == (w.unSign == unSignP));
+  if constexpr (std::is_same_v<Sum, SQuark>) {
+    // Read word by word: as one loaded structure the sum went through the stack and stalled.
+    const ulong* pt = t.puWords;
+    const ulong unSignT = pt[1] & kQuarkSignBit;
+    AddSubFixedValues<M>(t, pt[0], SFixedLayout<1, M>::Load(pt + 1), unSignT, unExponent, m,
+                         bSubtract == (unSignT == unSignP));
+  } else {
+    AddSubFixedValues<M>(t, t.unExponent, t.m, t.unSign, unExponent, m,
+                         bSubtract == (t.unSign == unSignP));
+  }
 }
 
 // The magnitude of x * y (both of layout {1, M}, neither zero) rounded to M words, and its
