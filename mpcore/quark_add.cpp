@@ -215,8 +215,15 @@ template <ulong kM>
 void AddSubLongKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   AddSubLong<kM>(dst, x, y, in_bSubtract);
 }
-#define VELMORA_INSTANTIATE(k) \
-  template void AddSubLongKernel<k>(SQuark&, const SQuark&, const SQuark&, bool);
+template <ulong kM, ulong kMy>
+[[gnu::hot]] void AddSubEnteredKernel(SQuark& dst, const SQuark& x, const SQuark& y,
+                                      bool in_bSubtract) {
+  AddSubRegisters<kM, kMy>(dst, x, y, in_bSubtract);
+}
+#define VELMORA_INSTANTIATE(k)                                                                \
+  template void AddSubLongKernel<k>(SQuark&, const SQuark&, const SQuark&, bool);             \
+  template void AddSubEnteredKernel<k, 1>(SQuark&, const SQuark&, const SQuark&, bool);       \
+  template void AddSubEnteredKernel<k, 2>(SQuark&, const SQuark&, const SQuark&, bool);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
 

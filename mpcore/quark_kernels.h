@@ -21,6 +21,10 @@ void DivLongDivision(SQuark& dst, const SQuark& x, const SQuark& y);
 // length kM of SLongKernelSizes (quark_limbs.h), for callers that choose once for many operations.
 template <ulong kM>
 void AddSubLongKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
+// The same sum with y a float or a double entered exactly ({1, kMy}, kMy = 1 or 2) and one
+// exponent word throughout: the words of AddSubLongKernel with y widened to kM words.
+template <ulong kM, ulong kMy>
+void AddSubEnteredKernel(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
 template <ulong kM>
 void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y);
 // MultLongKernel without the processor-specific row form that some lengths take where the

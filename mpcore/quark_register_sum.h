@@ -162,12 +162,13 @@ template <ulong kM>
   if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
 }
 
-// dst := x ± y by magnitudes (x plays "this"), all three of layout {1, kM}, both operands non-zero;
-// dst may share words with x or y.
-template <ulong kM>
+// dst := x ± y by magnitudes (x plays "this"), x and dst of layout {1, kM}, y of {1, kMy} with
+// kMy <= kM (a shorter y is a float or a double entered exactly: the words of the sum with y
+// widened to kM words), both operands non-zero; dst may share words with x or y.
+template <ulong kM, ulong kMy = kM>
 [[gnu::always_inline]] inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
                                                     bool in_bSubtract) {
-  static_assert(kM >= 2);
+  static_assert(kM >= 2 && kMy >= 1 && kMy <= kM);
   constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
   constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
   constexpr bool kOdd = (kM & 1) != 0;
@@ -180,17 +181,21 @@ template <ulong kM>
     if (!bOtherLarger) return CopyQuarkWords<kM>(px, dst.puWords);
     const ulong unFirst =
         (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
-    CopyQuarkWords<kM>(py, dst.puWords);
+    if constexpr (kMy == kM) {
+      CopyQuarkWords<kM>(py, dst.puWords);
+    } else {
+      ulong* pd = dst.puWords;
+      Unrolled<kMy + 1>(kMy + 1, [&](ulong j) { pd[j] = py[j]; });
+      Unrolled<kM - kMy>(kM - kMy, [&](ulong j) { pd[kMy + 1 + j] = 0; });
+    }
     dst.puWords[1] = unFirst;
     return;
   }
-  const ulong* pL = bOtherLarger ? py : px;
-  const ulong* pS = bOtherLarger ? px : py;
   const unsigned r = a & 63;
   const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
   // R := L + (Sh ^ unInvert) + in_bSubtract from the last limb up, c the carry out. Both operands
   // are formed before: loading a limb rotates its words, and a rotation (as any shift) would
-  // clobber the carry flag inside the chain.
+  // clobber the carry flag inside the chain. L has kML mantissa words, the smaller operand kMS.
   uint64 R[kF];
   unsigned char c = in_bSubtract;
   const auto Chain = [&](auto in_fL, auto in_fSh) __attribute__((always_inline)) {
@@ -201,54 +206,68 @@ template <ulong kM>
       R[j] = t;
     });
   };
+  const auto Sum = [&]<ulong kML, ulong kMS>(const ulong* pL, const ulong* pS)
+      __attribute__((always_inline)) {
 #if defined(__SSE2__)
-  if (a < 64) [[likely]] {
-    // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair loaded before.
-    // The chain takes its limbs out of the vector registers: no flag is touched on the way.
-    constexpr ulong kP = (kF + 1) / 2;
-    const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
-    const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
-    __m128i vPrev = _mm_setzero_si128();
-    __m128i vL[kP], vSh[kP];
-    Unrolled<kP>(kP, [&](ulong k) {
-      const __m128i v = LoadLimbPair<kM>(pS + 1, k);
-      __m128i t = _mm_or_si128(_mm_srl_epi64(v, vR),
-                               _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(
-                                                 _mm_castsi128_pd(vPrev), _mm_castsi128_pd(v), 1)),
-                                             vRl));
-      // Nothing below the guard word (the last limb's low half for even kM). A difference is the
-      // sum with the complement plus one, so that the choice costs no branch.
-      if (!kOdd && 2 * k + 1 >= kF - 1)
-        t = _mm_and_si128(t, 2 * k == kF - 1 ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
-                                             : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
-      vSh[k] = _mm_xor_si128(t, vInvert);
-      vL[k] = LoadLimbPair<kM>(pL + 1, k);
-      vPrev = v;
-    });
-    const auto Lane = [](const __m128i* in_pv, ulong j) __attribute__((always_inline)) {
-      const __m128i v = in_pv[j / 2];
-      return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
-    };
-    Chain([&](ulong j) { return Lane(vL, j); }, [&](ulong j) { return Lane(vSh, j); });
-  } else
+    if (a < 64) [[likely]] {
+      // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair loaded
+      // before. The chain takes its limbs out of the vector registers: no flag is touched on the
+      // way.
+      constexpr ulong kP = (kF + 1) / 2;
+      const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
+      const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
+      __m128i vPrev = _mm_setzero_si128();
+      __m128i vL[kP], vSh[kP];
+      Unrolled<kP>(kP, [&](ulong k) {
+        const __m128i v = LoadLimbPair<kMS>(pS + 1, k);
+        __m128i t = _mm_or_si128(
+            _mm_srl_epi64(v, vR),
+            _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(vPrev),
+                                                          _mm_castsi128_pd(v), 1)),
+                          vRl));
+        // Nothing below the guard word (the last limb's low half for even kM). A difference is
+        // the sum with the complement plus one, so that the choice costs no branch.
+        if (!kOdd && 2 * k + 1 >= kF - 1)
+          t = _mm_and_si128(t, 2 * k == kF - 1
+                                   ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
+                                   : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
+        vSh[k] = _mm_xor_si128(t, vInvert);
+        vL[k] = LoadLimbPair<kML>(pL + 1, k);
+        vPrev = v;
+      });
+      const auto Lane = [](const __m128i* in_pv, ulong j) __attribute__((always_inline)) {
+        const __m128i v = in_pv[j / 2];
+        return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
+      };
+      Chain([&](ulong j) { return Lane(vL, j); }, [&](ulong j) { return Lane(vSh, j); });
+      return;
+    }
 #endif
-  {
+    constexpr ulong kLL = (kML + 1) / 2, kLS = (kMS + 1) / 2;  // the operands' limbs
     uint64 L[kF], Sh[kF];
-    LoadLimbsOf<kM>(pL + 1, L);
-    if constexpr (!kOdd) L[kF - 1] = 0;
+    LoadLimbsOf<kML>(pL + 1, L);
+    Unrolled<kF - kLL>(kF - kLL, [&](ulong j) { L[kLL + j] = 0; });
     // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
     uint64 Sp[kL + kF];
     Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-    LoadLimbsOf<kM>(pS + 1, Sp + kL);
-    if constexpr (!kOdd) Sp[kL + kF - 1] = 0;
+    LoadLimbsOf<kMS>(pS + 1, Sp + kL);
+    Unrolled<kF - kLS>(kF - kLS, [&](ulong j) { Sp[kL + kLS + j] = 0; });
     ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
     if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
     Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
     // Kept in memory, so that the chain is add-with-carry and stores only.
     __asm__("" : "+m"(L), "+m"(Sh));
     Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
+  };
+  if constexpr (kMy == kM) {
+    Sum.template operator()<kM, kM>(bOtherLarger ? py : px, bOtherLarger ? px : py);
+  } else if (bOtherLarger) {
+    Sum.template operator()<kMy, kM>(py, px);
+  } else {
+    Sum.template operator()<kM, kMy>(px, py);
   }
-  RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign, sint64(pL[0]));
+  RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign,
+                     sint64(bOtherLarger ? py[0] : px[0]));
 }
 
 }  // namespace velmora::quark

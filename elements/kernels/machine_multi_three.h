@@ -20,9 +20,10 @@ inline ulong* puIsotopScratch(uint64 in_unWords) {
   return theIsotopScratch.puGrow(uint64{4} * in_unWords);
 }
 
-// d := a + b (bDifference: a - b) for a, b and d of one layout {1, kM}, kM a mantissa length with
-// a sum kernel of its own: the words and flags of roAssignSum and roAssignDifference.
-template <ulong kM, bool bDifference>
+// d := a + b (bDifference: a - b) for a and d of one layout {1, kM}, kM a mantissa length with a
+// sum kernel of its own, and b of that layout too or (kMy < kM) a float or a double entered as
+// {1, kMy}: the words and flags of roAssignSum and roAssignDifference.
+template <ulong kM, bool bDifference, ulong kMy = kM>
 [[gnu::always_inline]] inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
   const ulong wa = a.puWords[1], wb = b.puWords[1];
   if (wa == 0) [[unlikely]] {
@@ -34,7 +35,12 @@ template <ulong kM, bool bDifference>
     d.roAssign(a);
     return;
   }
-  quark::AddSubLongKernel<kM>(d, a, b, (((wa ^ wb) & kQuarkSignBit) != 0) != bDifference);
+  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bDifference;
+  if constexpr (kMy == kM) {
+    quark::AddSubLongKernel<kM>(d, a, b, bSubtract);
+  } else {
+    quark::AddSubEnteredKernel<kM, kMy>(d, a, b, bSubtract);
+  }
 }
 
 // How B's value reaches the step: entered exactly, widened into D's layout where that holds it
@@ -95,16 +101,21 @@ struct TAssign3 : SIsotopBuilt {
       constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
       if constexpr ((bSum || bDifference) && !multi::kComplex<D>) {
         // Real runs A and D of one layout {1, M} of a long sum kernel: that length's kernel,
-        // chosen once.
+        // chosen once; a real B's element enters as it is, and the kernel takes it so.
         const UQuarkHead& h = io_rD.head;
+        constexpr ulong kMy = TEntry<TPart<B>>::kMantissaWords;
         if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
             quark::SLongKernelSizes::bDispatch(h.unMantissaWords, [&]<ulong kM>() {
-              WithSummand<B>(io_rD, [&](auto&& x) {
-                Walk(x, [](const SElement& l, const SElement& r, const SElement& d) __attribute__((always_inline)) {
-                  SQuark re = d.re;
-                  AssignSumOfOneLayout<kM, bDifference>(l.re, r.re, re);
-                });
-              });
+              const auto Step = [](const SElement& l, const SElement& r, const SElement& d)
+                  __attribute__((always_inline)) {
+                SQuark re = d.re;
+                AssignSumOfOneLayout<kM, bDifference, kComplexMachine<B> ? kM : kMy>(l.re, r.re, re);
+              };
+              if constexpr (kComplexMachine<B>) {
+                WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, Step); });
+              } else {
+                Walk(TEnteredOf<B>(), Step);
+              }
             }))
           return;
       }

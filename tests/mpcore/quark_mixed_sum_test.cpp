@@ -6,6 +6,7 @@
 // either operand larger, sums and differences, results in place and apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "mpcore/quark_kernels.h"
@@ -160,6 +161,45 @@ TEST(QuarkMixedSum, MatchesTheGeneralLoopAndTheMembers) {
             EXPECT_EQ(Describe(got.vWords), Describe(e.vWords))
                 << "model x=" << Describe(sx) << " y=" << Describe(sy);
           }
+        }
+      });
+    }
+}
+
+// A long x with a float or a double entered exactly ({1, 1}, {1, 2}), as the element loops sum a
+// machine run with a multi-precision run: the words and flags of the one-layout kernel on y
+// widened to x's length, and of the general limb loop on y as it is.
+TEST(QuarkMixedSum, EnteredOperandsMatchTheWidenedAndTheGeneralSums) {
+  const int nCases = nCasesOf(8000, 300);
+  for (ulong M : {5u, 6u, 7u, 8u, 10u, 12u, 16u, 20u, 24u, 32u, 64u})
+    for (ulong My : {1u, 2u}) {
+      MixedKernel fEntered = nullptr, fLong = nullptr;
+      quark::SLongKernelSizes::bDispatch(M, [&]<ulong kM>() {
+        fLong = &quark::AddSubLongKernel<kM>;
+        fEntered = My == 1 ? &quark::AddSubEnteredKernel<kM, 1> : &quark::AddSubEnteredKernel<kM, 2>;
+      });
+      ASSERT_NE(fEntered, nullptr) << M;
+      ForEachSeed(8300 + 10 * M + My, nCases, [&](CQuarkSource& src) {
+        const CQuarkValue x = DrawShort(src, M);
+        const CQuarkValue y = DrawAgainst(src, x, My);
+        if (y.bIsZero()) return;
+        CQuarkValue wide(1, M);
+        std::copy(y.vWords.begin(), y.vWords.end(), wide.vWords.begin());
+        const bool bSubtract = src.Below(2) != 0;
+        for (bool bApart : {false, true}) {
+          CQuarkValue got = x, wantWide = x, want = x, gotOut(1, M), wideOut(1, M), wantOut(1, M);
+          CQuarkValue cy = y;
+          SQuark vg = got.View(), vw = wantWide.View(), vx = want.View(), vy = cy.View(),
+                 vWide = wide.View();
+          SQuark dg = bApart ? gotOut.View() : vg, dw = bApart ? wideOut.View() : vw,
+                 dx = bApart ? wantOut.View() : vx;
+          const ulong unGot = unFlagsOf([&] { fEntered(dg, vg, vy, bSubtract); });
+          const ulong unWide = unFlagsOf([&] { fLong(dw, vw, vWide, bSubtract); });
+          const ulong unWant = unFlagsOf([&] { quark::AddSubGeneric(dx, vx, vy, bSubtract); });
+          const CQuarkValue& rGot = bApart ? gotOut : got;
+          ExpectSameWords("widened", rGot, unGot, bApart ? wideOut : wantWide, unWide, x, y);
+          ExpectSameWords("general", rGot, unGot, bApart ? wantOut : want, unWant, x, y);
+          EXPECT_EQ(cy.vWords, y.vWords) << "operand written";
         }
       });
     }
