@@ -34,7 +34,9 @@ struct TEntry<float> {
   static constexpr ulong kMantissaWords = 1;
   static const UQuarkHead& rHead() { return theQuarkHeadM1; }
   // As roSetFloat and roSetFloatPair, inline.
-  static void Set(Real& out_r, const float* in_p) { quark::SetFloatWords(out_r.puWords, in_p); }
+  [[gnu::always_inline]] static void Set(Real& out_r, const float* in_p) {
+    quark::SetFloatWords(out_r.puWords, in_p);
+  }
   static void Set(Pair& out_r, const float* in_p) {
     quark::SetFloatWords(out_r.aunPairWords, in_p);
     quark::SetFloatWords(out_r.aunPairWords + 2, in_p + 1);
@@ -48,7 +50,9 @@ struct TEntry<double> {
   static constexpr ulong kMantissaWords = 2;
   static const UQuarkHead& rHead() { return theQuarkHeadM2; }
   // As roSetDouble and roSetDoublePair, inline.
-  static void Set(Real& out_r, const double* in_p) { quark::SetDoubleWords(out_r.puWords, in_p); }
+  [[gnu::always_inline]] static void Set(Real& out_r, const double* in_p) {
+    quark::SetDoubleWords(out_r.puWords, in_p);
+  }
   static void Set(Pair& out_r, const double* in_p) {
     quark::SetDoubleWords(out_r.aunPairWords, in_p);
     quark::SetDoubleWords(out_r.aunPairWords + 3, in_p + 1);
