@@ -162,6 +162,105 @@ template <ulong kM>
   if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
 }
 
+// The frame of a magnitude sum into layout {1, kM}: R := L + (Sh ^ unInvert) + in_bSubtract from
+// the last limb up (unInvert all ones for a difference), the carry out returned; L is the larger
+// operand (kML mantissa words), Sh the smaller one (kMS words) shifted right by a < 32 kM bits
+// and cut below the guard word.
+template <ulong kM, ulong kML, ulong kMS>
+[[gnu::always_inline]] inline unsigned char ucFormFrame(const ulong* pL, const ulong* pS, ulong a,
+                                                        bool in_bSubtract,
+                                                        uint64 (&R)[kM / 2 + 1]) {
+  constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
+  constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
+  constexpr bool kOdd = (kM & 1) != 0;
+  const unsigned r = a & 63;
+  const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
+  // The operands are formed before the chain: loading a limb rotates its words, and a rotation
+  // (as any shift) would clobber the carry flag inside the chain.
+  unsigned char c = in_bSubtract;
+  const auto Chain = [&](auto in_fL, auto in_fSh) __attribute__((always_inline)) {
+    Unrolled<kF>(kF, [&](ulong i) {
+      const ulong j = kF - 1 - i;
+      uint64 t;  // not R[j] itself, so that short frames stay in registers
+      c = ucAddCarry(in_fL(j), in_fSh(j), c, t);
+      R[j] = t;
+    });
+  };
+#if defined(__SSE2__)
+  if (a < 64) [[likely]] {
+    // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair above. The
+    // chain takes its limbs out of the vector registers: no flag is touched on the way.
+    constexpr ulong kP = (kF + 1) / 2;
+    const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
+    const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
+    const auto ShiftedPair = [&](__m128i v, __m128i vAbove, ulong k)
+        __attribute__((always_inline)) {
+      __m128i t = _mm_or_si128(
+          _mm_srl_epi64(v, vR),
+          _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(vAbove),
+                                                        _mm_castsi128_pd(v), 1)),
+                        vRl));
+      // Nothing below the guard word (the last limb's low half for even kM). A difference is
+      // the sum with the complement plus one, so that the choice costs no branch.
+      if (!kOdd && 2 * k + 1 >= kF - 1)
+        t = _mm_and_si128(t, 2 * k == kF - 1
+                                 ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
+                                 : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
+      return _mm_xor_si128(t, vInvert);
+    };
+    const auto Lane = [](__m128i v, ulong j) __attribute__((always_inline)) {
+      return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
+    };
+    if constexpr (kM >= 32) {
+      // Long frames add each pair as soon as it is formed, from the last one up, so that they
+      // need no registers beyond the pair at hand (formed all first, they spilled); the pair
+      // above, loaded for the shift, is the next pair.
+      __m128i v = LoadLimbPair<kMS>(pS + 1, kP - 1);
+      Unrolled<kP>(kP, [&](ulong i) {
+        const ulong k = kP - 1 - i;
+        const __m128i vAbove = k ? LoadLimbPair<kMS>(pS + 1, k - 1) : _mm_setzero_si128();
+        const __m128i vSh = ShiftedPair(v, vAbove, k), vL = LoadLimbPair<kML>(pL + 1, k);
+        uint64 u;
+        if (2 * k + 1 < kF) {
+          c = ucAddCarry(Lane(vL, 1), Lane(vSh, 1), c, u);
+          R[2 * k + 1] = u;
+        }
+        c = ucAddCarry(Lane(vL, 0), Lane(vSh, 0), c, u);
+        R[2 * k] = u;
+        v = vAbove;
+      });
+    } else {
+      __m128i vPrev = _mm_setzero_si128();
+      __m128i vL[kP], vSh[kP];
+      Unrolled<kP>(kP, [&](ulong k) {
+        const __m128i v = LoadLimbPair<kMS>(pS + 1, k);
+        vSh[k] = ShiftedPair(v, vPrev, k);
+        vL[k] = LoadLimbPair<kML>(pL + 1, k);
+        vPrev = v;
+      });
+      Chain([&](ulong j) { return Lane(vL[j / 2], j); }, [&](ulong j) { return Lane(vSh[j / 2], j); });
+    }
+    return c;
+  }
+#endif
+  constexpr ulong kLL = (kML + 1) / 2, kLS = (kMS + 1) / 2;  // the operands' limbs
+  uint64 L[kF], Sh[kF];
+  LoadLimbsOf<kML>(pL + 1, L);
+  Unrolled<kF - kLL>(kF - kLL, [&](ulong j) { L[kLL + j] = 0; });
+  // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+  uint64 Sp[kL + kF];
+  Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+  LoadLimbsOf<kMS>(pS + 1, Sp + kL);
+  Unrolled<kF - kLS>(kF - kLS, [&](ulong j) { Sp[kL + kLS + j] = 0; });
+  ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
+  if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
+  Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+  // Kept in memory, so that the chain is add-with-carry and stores only.
+  __asm__("" : "+m"(L), "+m"(Sh));
+  Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
+  return c;
+}
+
 // dst := x ± y by magnitudes (x plays "this"), x and dst of layout {1, kM}, y of {1, kMy} with
 // kMy <= kM (a shorter y is a float or a double entered exactly: the words of the sum with y
 // widened to kM words), both operands non-zero; dst may share words with x or y.
@@ -169,9 +268,6 @@ template <ulong kM, ulong kMy = kM>
 [[gnu::always_inline]] inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
                                                     bool in_bSubtract) {
   static_assert(kM >= 2 && kMy >= 1 && kMy <= kM);
-  constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
-  constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
-  constexpr bool kOdd = (kM & 1) != 0;
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
   const ulong unSign = px[1] & kQuarkSignBit;
@@ -191,83 +287,17 @@ template <ulong kM, ulong kMy = kM>
     dst.puWords[1] = unFirst;
     return;
   }
-  const unsigned r = a & 63;
-  const uint64 unInvert = uint64(0) - uint64(in_bSubtract);
-  // R := L + (Sh ^ unInvert) + in_bSubtract from the last limb up, c the carry out. Both operands
-  // are formed before: loading a limb rotates its words, and a rotation (as any shift) would
-  // clobber the carry flag inside the chain. L has kML mantissa words, the smaller operand kMS.
-  uint64 R[kF];
-  unsigned char c = in_bSubtract;
-  const auto Chain = [&](auto in_fL, auto in_fSh) __attribute__((always_inline)) {
-    Unrolled<kF>(kF, [&](ulong i) {
-      const ulong j = kF - 1 - i;
-      uint64 t;  // not R[j] itself, so that short frames stay in registers
-      c = ucAddCarry(in_fL(j), in_fSh(j), c, t);
-      R[j] = t;
-    });
-  };
-  const auto Sum = [&]<ulong kML, ulong kMS>(const ulong* pL, const ulong* pS)
-      __attribute__((always_inline)) {
-#if defined(__SSE2__)
-    if (a < 64) [[likely]] {
-      // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair loaded
-      // before. The chain takes its limbs out of the vector registers: no flag is touched on the
-      // way.
-      constexpr ulong kP = (kF + 1) / 2;
-      const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
-      const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
-      __m128i vPrev = _mm_setzero_si128();
-      __m128i vL[kP], vSh[kP];
-      Unrolled<kP>(kP, [&](ulong k) {
-        const __m128i v = LoadLimbPair<kMS>(pS + 1, k);
-        __m128i t = _mm_or_si128(
-            _mm_srl_epi64(v, vR),
-            _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(vPrev),
-                                                          _mm_castsi128_pd(v), 1)),
-                          vRl));
-        // Nothing below the guard word (the last limb's low half for even kM). A difference is
-        // the sum with the complement plus one, so that the choice costs no branch.
-        if (!kOdd && 2 * k + 1 >= kF - 1)
-          t = _mm_and_si128(t, 2 * k == kF - 1
-                                   ? _mm_set_epi64x(0, sint64(0xFFFFFFFF00000000ull))
-                                   : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
-        vSh[k] = _mm_xor_si128(t, vInvert);
-        vL[k] = LoadLimbPair<kML>(pL + 1, k);
-        vPrev = v;
-      });
-      const auto Lane = [](const __m128i* in_pv, ulong j) __attribute__((always_inline)) {
-        const __m128i v = in_pv[j / 2];
-        return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
-      };
-      Chain([&](ulong j) { return Lane(vL, j); }, [&](ulong j) { return Lane(vSh, j); });
-      return;
-    }
-#endif
-    constexpr ulong kLL = (kML + 1) / 2, kLS = (kMS + 1) / 2;  // the operands' limbs
-    uint64 L[kF], Sh[kF];
-    LoadLimbsOf<kML>(pL + 1, L);
-    Unrolled<kF - kLL>(kF - kLL, [&](ulong j) { L[kLL + j] = 0; });
-    // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
-    uint64 Sp[kL + kF];
-    Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-    LoadLimbsOf<kMS>(pS + 1, Sp + kL);
-    Unrolled<kF - kLS>(kF - kLS, [&](ulong j) { Sp[kL + kLS + j] = 0; });
-    ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
-    if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
-    Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
-    // Kept in memory, so that the chain is add-with-carry and stores only.
-    __asm__("" : "+m"(L), "+m"(Sh));
-    Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
-  };
+  uint64 R[kM / 2 + 1];
+  unsigned char c;
+  const ulong e = bOtherLarger ? py[0] : px[0];
   if constexpr (kMy == kM) {
-    Sum.template operator()<kM, kM>(bOtherLarger ? py : px, bOtherLarger ? px : py);
+    c = ucFormFrame<kM, kM, kM>(bOtherLarger ? py : px, bOtherLarger ? px : py, a, in_bSubtract, R);
   } else if (bOtherLarger) {
-    Sum.template operator()<kMy, kM>(py, px);
+    c = ucFormFrame<kM, kMy, kM>(py, px, a, in_bSubtract, R);
   } else {
-    Sum.template operator()<kM, kMy>(px, py);
+    c = ucFormFrame<kM, kM, kMy>(px, py, a, in_bSubtract, R);
   }
-  RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign,
-                     sint64(bOtherLarger ? py[0] : px[0]));
+  RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign, sint64(e));
 }
 
 }  // namespace velmora::quark
