@@ -12,6 +12,7 @@
 #endif
 
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
 
@@ -262,12 +263,15 @@ template <ulong kM, ulong kML, ulong kMS>
 }
 
 // dst := x ± y by magnitudes (x plays "this"), x and dst of layout {1, kM}, y of {1, kMy} with
-// kMy <= kM (a shorter y is a float or a double entered exactly: the words of the sum with y
-// widened to kM words), both operands non-zero; dst may share words with x or y.
+// kMy <= kM + 1, both operands non-zero; dst may share words with x or y. A shorter y is a float
+// or a double entered exactly (the words of the sum with y widened to kM words); a y of kM + 1
+// words stands for a longer one, of which only those words can reach the frame unless y lies a
+// whole mantissa of x or more above x: such a y takes the general limb loop, whose result then
+// depends on y's lower words.
 template <ulong kM, ulong kMy = kM>
 [[gnu::always_inline]] inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
                                                     bool in_bSubtract) {
-  static_assert(kM >= 2 && kMy >= 1 && kMy <= kM);
+  static_assert(kMy >= 1 && kMy <= kM + 1);
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
   const ulong unSign = px[1] & kQuarkSignBit;
@@ -275,9 +279,10 @@ template <ulong kM, ulong kMy = kM>
   const ulong a = bOtherLarger ? py[0] - px[0] : px[0] - py[0];
   if (a >= 32 * kM) [[unlikely]] {
     if (!bOtherLarger) return CopyQuarkWords<kM>(px, dst.puWords);
+    if constexpr (kMy > kM) return AddSubGeneric(dst, x, y, in_bSubtract);
     const ulong unFirst =
         (py[1] & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
-    if constexpr (kMy == kM) {
+    if constexpr (kMy >= kM) {
       CopyQuarkWords<kM>(py, dst.puWords);
     } else {
       ulong* pd = dst.puWords;
