@@ -44,4 +44,20 @@ FMultAccumulateTerm pfMultAccumulateTerm(const UQuarkHead& in_rHead, bool in_bSu
 template <ulong kM, bool bSubtract>
 void MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b);
 
+// A run of values of one layout as a dot product walks it: its first value's words and its steps
+// in words, p(k + 1) = p(k) + stride + k * increment.
+struct SQuarkRun {
+  ulong* pu;
+  sint64 sStride;
+  sint64 sIncrement;
+};
+// t ±= a[k]·b[k] for k = 0 .. n - 1, each term MultAccumulateLongKernel's, for t, a and b of one
+// layout {1, kM}: one call for the whole walk. Each term reads t afresh, so t may lie in a run.
+template <ulong kM, bool bSubtract>
+void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
+using FMultAccumulateDot = void (*)(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
+// That dot product for the layout, or nullptr where the layout has no such kernel (E > 1, M <= 4
+// or a mantissa length without a kernel of its own).
+FMultAccumulateDot pfMultAccumulateLongDot(const UQuarkHead& in_rHead, bool in_bSubtract);
+
 }  // namespace velmora::quark

@@ -380,15 +380,33 @@ template <ulong kM>
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
 
-// The multiply-accumulate terms of those lengths, with this file's product inline.
+// The multiply-accumulate terms of those lengths, with this file's product inline, a whole walk
+// in one call (a call per term measured a tenth of an eight-word term).
 template <ulong kM, bool bSubtract>
-[[gnu::hot, gnu::flatten]] void MultAccumulateLongKernel(SQuark& t, const SQuark& a,
-                                                         const SQuark& b) {
-  TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
+[[gnu::hot, gnu::flatten]] void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a,
+                                                      const SQuarkRun& b) {
+  const UQuarkHead& h = *t.pHead;
+  ulong* pa = a.pu;
+  ulong* pb = b.pu;
+  sint64 sStepA = a.sStride, sStepB = b.sStride;
+  for (; n != 0; --n) {
+    TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, SQuark(h, pa), SQuark(h, pb));
+    pa += sStepA;
+    pb += sStepB;
+    sStepA += a.sIncrement;
+    sStepB += b.sIncrement;
+  }
+}
+template <ulong kM, bool bSubtract>
+void MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b) {
+  MultAccumulateLongDot<kM, bSubtract>(t, 1, {a.puWords, 0, 0}, {b.puWords, 0, 0});
 }
 #define VELMORA_INSTANTIATE_TERM(k)                                                         \
   template void MultAccumulateLongKernel<k, false>(SQuark&, const SQuark&, const SQuark&); \
-  template void MultAccumulateLongKernel<k, true>(SQuark&, const SQuark&, const SQuark&);
+  template void MultAccumulateLongKernel<k, true>(SQuark&, const SQuark&, const SQuark&);  \
+  template void MultAccumulateLongDot<k, false>(SQuark&, uint64, const SQuarkRun&,          \
+                                                const SQuarkRun&);                          \
+  template void MultAccumulateLongDot<k, true>(SQuark&, uint64, const SQuarkRun&, const SQuarkRun&);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE_TERM)
 #undef VELMORA_INSTANTIATE_TERM
 

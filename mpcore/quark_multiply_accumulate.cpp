@@ -138,6 +138,17 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHea
   return f;
 }
 
+quark::FMultAccumulateDot quark::pfMultAccumulateLongDot(const UQuarkHead& in_rHead,
+                                                         bool in_bSubtract) {
+  FMultAccumulateDot f = nullptr;
+  if (in_rHead.unExponentWords != 1) return f;
+  quark::SLongKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+    if constexpr (M >= 5)
+      f = in_bSubtract ? &MultAccumulateLongDot<M, true> : &MultAccumulateLongDot<M, false>;
+  });
+  return f;
+}
+
 SQuark& SQuark::roMultAddUpdate(const SQuark& in_rA, const SQuark& in_rB) {
   return roMultAccumulate<false>(*this, in_rA, in_rB);
 }

@@ -281,8 +281,14 @@ struct TMultAccumulate : SIsotopBuilt {
       const bool bSame = bSameLayout(ha, io_rD.head) && bSameLayout(hb, io_rD.head) && unWords <= kStackSumWords;
       const auto Walk = [&](SQuark t) {
         if (bSame) {
-          // One layout: the core's term of that layout, chosen once, the product on the stack.
           const UQuarkHead& h = io_rD.head;
+          // {1, M} of a length with kernels of its own: the core's dot product, one call.
+          if (const quark::FMultAccumulateDot fDot = quark::pfMultAccumulateLongDot(h, bSubtr)) {
+            const SRun<ulong> ra = in_rA.sRun(), rb = in_rB.sRun();
+            fDot(t, in_unCount, {ra.pFirst, ra.sStride, ra.sIncrement}, {rb.pFirst, rb.sStride, rb.sIncrement});
+            return;
+          }
+          // Any other: the core's term of that layout, chosen once, the product on the stack.
           ulong aunProduct[kStackSumWords];
           SQuark p(h, aunProduct);
           const quark::FMultAccumulateTerm fTerm = quark::pfMultAccumulateTerm(h, bSubtr);
