@@ -169,6 +169,33 @@ template <ulong kM, bool bSubtract>
 constexpr FMultAccumulateTerm kFloatTerm =
     &Term<bSubtract, &MultiplyByWord<kM>, &AddSubLongKernel<kM>>;
 
+// The float term's sum, all three of one exponent word: AddSubLongKernel's words, inline.
+template <ulong kM>
+[[gnu::always_inline]] inline void SumRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
+                                                bool in_bSubtract) {
+  AddSubRegisters<kM>(dst, x, y, in_bSubtract);
+}
+
+template <ulong kM, bool bSubtract>
+[[gnu::hot, gnu::flatten]] void MultAccumulateFloatDot(SQuark& t, uint64 n, const SFloatRun& b,
+                                                       const SQuarkRun& a) {
+  const UQuarkHead& h = *t.pHead;
+  ulong aunB[2] = {0, 0}, aunProduct[1 + kM];
+  const SQuark q(theQuarkHeadM1, aunB);
+  SQuark p(h, aunProduct);
+  const float* pb = b.p;
+  ulong* pa = a.pu;
+  sint64 sStepA = a.sStride, sStepB = b.sStride;
+  for (; n != 0; --n) {
+    SetFloatWords(aunB, pb);
+    Term<bSubtract, &MultiplyByWord<kM>, &SumRegisters<kM>>(t, SQuark(h, pa), q, p);
+    pa += sStepA;
+    pb += sStepB;
+    sStepA += a.sIncrement;
+    sStepB += b.sIncrement;
+  }
+}
+
 }  // namespace
 
 void quark::MultiplyByShort(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -221,6 +248,17 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateFloatTerm(const UQuarkHead& in
     });
   }
   return f ? f : pfMultAccumulateShortTerm(in_rHead, in_bSubtract);
+}
+
+quark::FMultAccumulateFloatDot quark::pfMultAccumulateFloatDot(const UQuarkHead& in_rHead,
+                                                               bool in_bSubtract) {
+  FMultAccumulateFloatDot f = nullptr;
+  if (in_rHead.unExponentWords != 1) return f;
+  SShortKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
+    if constexpr (M >= 5 && SLongKernelSizes::bHas(M))
+      f = in_bSubtract ? &MultAccumulateFloatDot<M, true> : &MultAccumulateFloatDot<M, false>;
+  });
+  return f;
 }
 
 void quark::MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatWords& in_b,

@@ -436,6 +436,15 @@ struct TDotNAA : SIsotopBuilt {
           return;
       }
       if (bWidenedTerm<TPart<B>>(in_rA.head, h)) {
+        if constexpr (kFloatTerm<TPart<B>>) {
+          // A long layout of the core's own float term: its dot product, one call.
+          if (const quark::FMultAccumulateFloatDot fDot = quark::pfMultAccumulateFloatDot(h, bSubtr)) {
+            const SRun<float> rb = in_rB.sRun();
+            const SRun<ulong> ra = in_rA.sRun();
+            fDot(s, in_unCount, {rb.pFirst, rb.sStride, rb.sIncrement}, {ra.pFirst, ra.sStride, ra.sIncrement});
+            return;
+          }
+        }
         // {1, M} throughout: the product on the stack, the core's term of that layout for a
         // short factor, chosen once; the same words as the mixed-layout term.
         ulong aunProduct[kWidenedPartWords];
