@@ -1,6 +1,8 @@
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
+#include "mpcore/quark_convert.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
@@ -220,10 +222,53 @@ template <ulong kM, ulong kMy>
                                       bool in_bSubtract) {
   AddSubRegisters<kM, kMy>(dst, x, y, in_bSubtract);
 }
+template <ulong kM, class Part, bool bDifference>
+[[gnu::hot, gnu::flatten]] void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n,
+                                                  const TUnitRun<const Part>& b, const SQuarkRun& a,
+                                                  const SQuarkRun& d, ulong* io_puCopy) {
+  constexpr bool kFloat = std::is_same_v<Part, float>;
+  constexpr ulong kMy = kFloat ? 1 : 2, kWords = 1 + kM;
+  ulong aunB[1 + kMy] = {};
+  const SQuark f(kFloat ? theQuarkHeadM1 : theQuarkHeadM2, aunB);
+  const Part* pb = b.pu;
+  ulong* pa = a.pu;
+  ulong* pd = d.pu;
+  sint64 sStepB = b.sStride, sStepA = a.sStride, sStepD = d.sStride;
+  for (; n != 0; --n) {
+    if constexpr (kFloat) {
+      SetFloatWords(aunB, pb);
+    } else {
+      SetDoubleWords(aunB, pb);
+    }
+    const bool bShared = pa < pd + kWords && pd < pa + kWords;
+    if (bShared) std::memcpy(io_puCopy, pa, kWords * sizeof(ulong));
+    const SQuark x(in_rHead, bShared ? io_puCopy : pa);
+    SQuark r(in_rHead, pd);
+    AssignSignedSum<bDifference>(x, f, r, [&](bool bSubtract) __attribute__((always_inline)) {
+      AddSubRegisters<kM, kMy>(r, x, f, bSubtract);
+    });
+    StepOn(pb, sStepB, b);
+    StepOn(pa, sStepA, a);
+    StepOn(pd, sStepD, d);
+  }
+}
+
 #define VELMORA_INSTANTIATE(k)                                                                \
   template void AddSubLongKernel<k>(SQuark&, const SQuark&, const SQuark&, bool);             \
   template void AddSubEnteredKernel<k, 1>(SQuark&, const SQuark&, const SQuark&, bool);       \
-  template void AddSubEnteredKernel<k, 2>(SQuark&, const SQuark&, const SQuark&, bool);
+  template void AddSubEnteredKernel<k, 2>(SQuark&, const SQuark&, const SQuark&, bool);       \
+  template void AssignEnteredSums<k, float, false>(const UQuarkHead&, uint64,                  \
+                                                   const TUnitRun<const float>&,              \
+                                                   const SQuarkRun&, const SQuarkRun&, ulong*); \
+  template void AssignEnteredSums<k, float, true>(const UQuarkHead&, uint64,                   \
+                                                  const TUnitRun<const float>&,               \
+                                                  const SQuarkRun&, const SQuarkRun&, ulong*); \
+  template void AssignEnteredSums<k, double, false>(const UQuarkHead&, uint64,                 \
+                                                    const TUnitRun<const double>&,            \
+                                                    const SQuarkRun&, const SQuarkRun&, ulong*); \
+  template void AssignEnteredSums<k, double, true>(const UQuarkHead&, uint64,                  \
+                                                   const TUnitRun<const double>&,             \
+                                                   const SQuarkRun&, const SQuarkRun&, ulong*);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
 

@@ -44,15 +44,31 @@ FMultAccumulateTerm pfMultAccumulateTerm(const UQuarkHead& in_rHead, bool in_bSu
 template <ulong kM, bool bSubtract>
 void MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b);
 
-// A run of values of one layout as a dot product walks it: its first value's words and its steps
-// in words, p(k + 1) = p(k) + stride + k * increment.
-struct SQuarkRun {
-  ulong* pu;
+// A run as the core's loops over runs walk it: its first unit (a value's first word, a float, a
+// double) and its steps in units, p(k + 1) = p(k) + stride + k * increment.
+template <class Unit>
+struct TUnitRun {
+  Unit* pu;
   sint64 sStride;
   sint64 sIncrement;
 };
+using SQuarkRun = TUnitRun<ulong>;
+// The position after p on the run, its step moved on.
+template <class Unit>
+[[gnu::always_inline]] inline void StepOn(Unit*& io_p, sint64& io_sStep, const TUnitRun<Unit>& in_r) {
+  io_p += io_sStep;
+  io_sStep += in_r.sIncrement;
+}
 // t ±= a[k]·b[k] for k = 0 .. n - 1, each term MultAccumulateLongKernel's, for t, a and b of one
 // layout {1, kM}: one call for the whole walk. Each term reads t afresh, so t may lie in a run.
+// d[k] := a[k] + b[k] (bDifference: a[k] − b[k]) for k = 0 .. n − 1, a and d runs of one layout
+// {1, kM} (in_rHead), b floats or doubles entered exactly as roSetFloat and roSetDouble enter them:
+// each step roAssignSum's or roAssignDifference's words and flags, in walk order. a[k] that shares
+// words with d[k] is read through io_puCopy (kM + 1 words) first.
+template <ulong kM, class Part, bool bDifference>
+void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n, const TUnitRun<const Part>& b,
+                       const SQuarkRun& a, const SQuarkRun& d, ulong* io_puCopy);
+
 template <ulong kM, bool bSubtract>
 void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
 using FMultAccumulateDot = void (*)(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);

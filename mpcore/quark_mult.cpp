@@ -391,10 +391,8 @@ template <ulong kM, bool bSubtract>
   sint64 sStepA = a.sStride, sStepB = b.sStride;
   for (; n != 0; --n) {
     TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, SQuark(h, pa), SQuark(h, pb));
-    pa += sStepA;
-    pb += sStepB;
-    sStepA += a.sIncrement;
-    sStepB += b.sIncrement;
+    StepOn(pa, sStepA, a);
+    StepOn(pb, sStepB, b);
   }
 }
 template <ulong kM, bool bSubtract>

@@ -305,4 +305,23 @@ template <ulong kM, ulong kMy = kM>
   RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign, sint64(e));
 }
 
+// d := a + b (bDifference: a − b) by the signed sum's rules, the magnitudes' sum or difference by
+// in_sum(bSubtract): a zero a gives ±b, a zero b gives a (the words and flags of roAssignSum and
+// roAssignDifference for a d of a's layout).
+template <bool bDifference, class Sum>
+[[gnu::always_inline]] inline void AssignSignedSum(const SQuark& a, const SQuark& b, SQuark& d,
+                                                   Sum&& in_sum) {
+  const ulong wa = a.puWords[1], wb = b.puWords[1];
+  if (wa == 0) [[unlikely]] {
+    d.roAssign(b);
+    if constexpr (bDifference) d.roNegateUpdate();
+    return;
+  }
+  if (wb == 0) [[unlikely]] {
+    d.roAssign(a);
+    return;
+  }
+  in_sum((((wa ^ wb) & kQuarkSignBit) != 0) != bDifference);
+}
+
 }  // namespace velmora::quark

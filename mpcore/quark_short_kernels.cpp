@@ -183,16 +183,14 @@ template <ulong kM, bool bSubtract>
   ulong aunB[2] = {0, 0}, aunProduct[1 + kM];
   const SQuark q(theQuarkHeadM1, aunB);
   SQuark p(h, aunProduct);
-  const float* pb = b.p;
+  const float* pb = b.pu;
   ulong* pa = a.pu;
   sint64 sStepA = a.sStride, sStepB = b.sStride;
   for (; n != 0; --n) {
     SetFloatWords(aunB, pb);
     Term<bSubtract, &MultiplyByWord<kM>, &SumRegisters<kM>>(t, SQuark(h, pa), q, p);
-    pa += sStepA;
-    pb += sStepB;
-    sStepA += a.sIncrement;
-    sStepB += b.sIncrement;
+    StepOn(pa, sStepA, a);
+    StepOn(pb, sStepB, b);
   }
 }
 

@@ -37,12 +37,7 @@ FMultAccumulateTerm pfMultAccumulateShortTerm(const UQuarkHead& in_rHead, bool i
 // lengths its product takes b's single word by itself; the same words and flags.
 FMultAccumulateTerm pfMultAccumulateFloatTerm(const UQuarkHead& in_rHead, bool in_bSubtract);
 
-// A run of floats as a dot product walks it, its steps in floats (as SQuarkRun's in words).
-struct SFloatRun {
-  const float* p;
-  sint64 sStride;
-  sint64 sIncrement;
-};
+using SFloatRun = TUnitRun<const float>;
 // t ±= a[k]·b[k] for k = 0 .. n - 1, each term pfMultAccumulateFloatTerm's with b[k] entered as
 // roSetFloat enters it, for t and a of one layout {1, M}: one call for the whole walk, or nullptr
 // for the layouts where that term is not the long kernels' own. t may lie in a's run.

@@ -10,6 +10,7 @@
 #include "elements/kernels/multi_loops.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
+#include "mpcore/quark_register_sum.h"
 
 namespace velmora::machine_multi {
 
@@ -25,22 +26,13 @@ inline ulong* puIsotopScratch(uint64 in_unWords) {
 // {1, kMy}: the words and flags of roAssignSum and roAssignDifference.
 template <ulong kM, bool bDifference, ulong kMy = kM>
 [[gnu::always_inline]] inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
-  const ulong wa = a.puWords[1], wb = b.puWords[1];
-  if (wa == 0) [[unlikely]] {
-    d.roAssign(b);
-    if constexpr (bDifference) d.roNegateUpdate();
-    return;
-  }
-  if (wb == 0) [[unlikely]] {
-    d.roAssign(a);
-    return;
-  }
-  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bDifference;
-  if constexpr (kMy == kM) {
-    quark::AddSubLongKernel<kM>(d, a, b, bSubtract);
-  } else {
-    quark::AddSubEnteredKernel<kM, kMy>(d, a, b, bSubtract);
-  }
+  quark::AssignSignedSum<bDifference>(a, b, d, [&](bool bSubtract) {
+    if constexpr (kMy == kM) {
+      quark::AddSubLongKernel<kM>(d, a, b, bSubtract);
+    } else {
+      quark::AddSubEnteredKernel<kM, kMy>(d, a, b, bSubtract);
+    }
+  });
 }
 
 // How B's value reaches the step: entered exactly, widened into D's layout where that holds it
@@ -98,7 +90,7 @@ struct TAssign3 : SIsotopBuilt {
       }
     };
     if constexpr (eB == EThreeOperand::kWidened) {
-      constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
+      static constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
       if constexpr ((bSum || bDifference) && !multi::kComplex<D>) {
         // Real runs A and D of one layout {1, M} of a long sum kernel: that length's kernel,
         // chosen once; a real B's element enters as it is, and the kernel takes it so.
@@ -113,6 +105,13 @@ struct TAssign3 : SIsotopBuilt {
               };
               if constexpr (kComplexMachine<B>) {
                 WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, Step); });
+              } else if constexpr (bRunA && bRunB) {
+                // Both runs: the core's loop over them, one call.
+                const SRun<TPart<B>> rb = in_rB.sRun();
+                const SRun<ulong> ra = in_rA.sRun(), rd = io_rD.sRun();
+                quark::AssignEnteredSums<kM, TPart<B>, bDifference>(
+                    h, in_unCount, {rb.pFirst, rb.sStride, rb.sIncrement}, {ra.pFirst, ra.sStride, ra.sIncrement},
+                    {rd.pFirst, rd.sStride, rd.sIncrement}, pu + unHold);
               } else {
                 Walk(TEnteredOf<B>(), Step);
               }
