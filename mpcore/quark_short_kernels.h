@@ -4,6 +4,10 @@
 // products or one limb division per limb. MultiplyInto and DivideInto choose them for such
 // operands, so that every caller of the core's products and quotients takes them; the words and
 // flags are those of the general paths.
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
@@ -52,8 +56,8 @@ void MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatW
 // The same term for t and a of one layout {1, M}, M <= 4 (quark::bDispatchFixed's), and a float's
 // {1, 1} words in registers: the exact product rounded there and passed to the sum unstored. A
 // product outside the range takes the short-factor term, with its flag and its zero product.
-template <unsigned M, bool bSubtract>
-[[gnu::always_inline]] inline void MultAccumulateFloatTerm(SQuark& t, const SQuark& a,
+template <unsigned M, bool bSubtract, class Sum>
+[[gnu::always_inline]] inline void MultAccumulateFloatTerm(Sum& t, const SQuark& a,
                                                            const SFloatWords& in_b) {
   using F = SFixedLayout<1, M>;
   using U = typename F::U;
@@ -89,10 +93,38 @@ template <unsigned M, bool bSubtract>
   }
   sint64 e = sint64(pa[0]) + sint64(in_b.unExponent) - 2 * 0x80000000LL - sint64(1 - hb);
   m = F::uRounded(m, bRound, e);
-  if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]]
-    return MultAccumulateShortTermOutOfRange(t, a, in_b, bSubtract);
+  if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]] {
+    if constexpr (std::is_same_v<Sum, SQuark>) {
+      MultAccumulateShortTermOutOfRange(t, a, in_b, bSubtract);
+    } else {
+      // A sum held in registers goes through memory for this rare step.
+      static constexpr UQuarkHead kHead(1, M);
+      ulong aunT[1 + M];
+      t.Store(aunT);
+      SQuark q(kHead, aunT);
+      MultAccumulateShortTermOutOfRange(q, a, in_b, bSubtract);
+      t = SFixedWords<M>::sLoad(aunT);
+    }
+    return;
+  }
   const ulong unSignP = ((pa[1] ^ in_b.unMantissa) & kQuarkSignBit) ^ kQuarkSignBit;
   AccumulateFixedProduct<M, bSubtract>(t, m, e, unSignP);
+}
+
+// t ±= Σ a[k]·b[k] over n terms of that float term, t's words at io_puT, a's and b's where the
+// walks point (a float walk and a word walk, each with pCurrent() and Next()). t lies outside a's
+// run: the sum lives in registers until the last term.
+template <unsigned M, bool bSubtract, class WalkB, class WalkA>
+[[gnu::hot]] void FloatFixedDot(ulong* io_puT, uint64 n, WalkB b, WalkA a) {
+  static constexpr UQuarkHead kHead(1, M);
+  SFixedWords<M> t = SFixedWords<M>::sLoad(io_puT);
+  for (; n != 0; --n) {
+    MultAccumulateFloatTerm<M, bSubtract>(t, SQuark(kHead, a.pCurrent()),
+                                          sFloatWords(std::bit_cast<std::uint32_t>(*b.pCurrent())));
+    a.Next();
+    b.Next();
+  }
+  t.Store(io_puT);
 }
 
 }  // namespace velmora::quark

@@ -429,9 +429,23 @@ struct TDotNAA : SIsotopBuilt {
       const UQuarkHead& h = io_rD.head;
       if constexpr (kFloatTerm<TPart<B>>) {
         if (bWithFloatTerm(in_rA.head, h, [&]<unsigned M>() {
+              const SRun<float> rb = in_rB.sRun();
+              const SRun<ulong> ra = in_rA.sRun();
+              if (multi::bOutsideRun(s.puWords, 1 + M, ra, in_unCount, in_rA.unWordsPerElement)) {
+                // The sum in registers for the whole walk, its walks chosen once.
+                const auto Run = [&]<bool bPackedB, bool bPackedA>() {
+                  quark::FloatFixedDot<M, bSubtr>(s.puWords, in_unCount, TRunWalk<float, bPackedB>(rb),
+                                                  TRunWalk<ulong, bPackedA>(ra));
+                };
+                if (rb.sIncrement == 0)
+                  ra.sIncrement == 0 ? Run.template operator()<false, false>() : Run.template operator()<false, true>();
+                else
+                  ra.sIncrement == 0 ? Run.template operator()<true, false>() : Run.template operator()<true, true>();
+                return;
+              }
               WalkRuns(in_unCount, [&](const float* pb, ulong* pa) {
                 quark::MultAccumulateFloatTerm<M, bSubtr>(s, SQuark(h, pa), sFloatWords(pb));
-              }, in_rB.sRun(), in_rA.sRun());
+              }, rb, ra);
             }))
           return;
       }

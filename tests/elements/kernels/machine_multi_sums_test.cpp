@@ -406,6 +406,51 @@ TEST(MachineMultiSums, OneLayoutTermsEqualTheMemberTerms) {
   OneLayoutTermsAgainstTheMembers<double>(38500, nCasesOf(3000, 300));
 }
 
+// A float dot product with its sum held in registers (D apart from A) meets a product outside the
+// range: the members' terms one at a time, words and flags, for a zero sum (which takes the zero
+// product's words) and a non-zero one, each way out of the range.
+TEST(MachineMultiSums, FloatDotsPastTheRangeEqualTheMemberTerms) {
+  CQuarkSource src(35700);
+  for (ulong M : {1u, 2u, 3u, 4u})
+    for (const bool bOverflow : {true, false})
+      for (const bool bZeroSum : {true, false})
+        for (const bool bSubtr : {false, true}) {
+          const SRunShape s{1, M, false, 1, 0};
+          CRun A(s, 3), D(s, 1);
+          for (uint64 k = 0; k < 3; ++k) A.SetElement(k, Draw(src, s, 0, true));
+          CQuarkValue edge = A.Element(2), d = Draw(src, s, 0, true);
+          edge.vWords[0] = bOverflow ? 0xFFFFFFF0u : 0x00000010u;  // the product leaves the range
+          edge.vWords[1] |= 0x40000000u;                            // a factor not zero
+          A.SetElement(2, edge);
+          if (bZeroSum) d.vWords[1] = 0;  // its other words stay, to be replaced or kept
+          D.SetElement(0, d);
+          // The last term leaves the range; before it a zero sum stays zero (zero factors).
+          const float fEdge = bOverflow ? 3.0e30f : 1.0e-30f;
+          TMachineRun<float> B(false, bZeroSum ? std::vector<float>{0.0f, 0.0f, fEdge}
+                                               : std::vector<float>{1.5f, -0.75f, fEdge});
+          const UQuarkHead h(1, M);
+          std::vector<ulong> w = D.vWords;
+          const ulong unRef = unFlagsOf([&] {
+            for (uint64 k = 0; k < 3; ++k) {
+              SQuarkM1 x;
+              x.roSetFloat(B.pd(k));
+              SQuark t(h, w.data());
+              const SQuark a(h, A.puElement(k));
+              bSubtr ? t.roMultSubtrUpdate(a, x) : t.roMultAddUpdate(a, x);
+            }
+          });
+          const ulong unGot = unFlagsOf([&] {
+            CIsotopCopy oa(A.rObject());
+            CIsotopCopy od(D.rObject(0));
+            bSubtr ? oa->MultSubtrUpdateNAA(3, B.Object(), *od) : oa->MultAddUpdateNAA(3, B.Object(), *od);
+          });
+          EXPECT_NE(unRef, 0u) << "M " << M << " overflow " << bOverflow << " zero sum " << bZeroSum << " subtract " << bSubtr;
+          EXPECT_EQ(unGot, unRef);
+          EXPECT_EQ(Describe(D.vWords), Describe(w))
+              << "M " << M << " overflow " << bOverflow << " zero sum " << bZeroSum << " subtract " << bSubtr;
+        }
+}
+
 // The core's complex negation and conjugate-times-real product against their definitions: the
 // imaginary part's sign, then the real part's, a zero part untouched (no negative zero); the
 // product's parts each rounded into the value's layout, on the kit's models.
