@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
@@ -133,6 +136,28 @@ template <ulong kTake = 0>
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
 
+// A magnitude of kM words from its limbs (the last one half filled for odd kM). From 16 words on,
+// pairs of limbs go out as one 16-byte store each, at the places where the sums' pair loads read
+// them: a load that spans two stores still in flight waits until they have left the core, which
+// long sums and terms that read a result at once measured (below 16 words the extra moves into
+// vector registers cost more).
+template <ulong kM>
+[[gnu::always_inline]] inline void StoreLimbsOf(const uint64* in_pu, ulong* out_pu) {
+#if defined(__SSE2__)
+  if constexpr (kM >= 16) {
+    Unrolled<kM / 4>(kM / 4, [&](ulong k) {
+      const __m128i v = _mm_set_epi64x(sint64(in_pu[2 * k + 1]), sint64(in_pu[2 * k]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out_pu + 4 * k), _mm_shuffle_epi32(v, 0xB1));
+    });
+    if constexpr (kM % 4 >= 2) StorePair(out_pu + 4 * (kM / 4), in_pu[2 * (kM / 4)]);
+    if constexpr (kM & 1) out_pu[kM - 1] = ulong(in_pu[kM / 2] >> 32);
+    return;
+  }
+#endif
+  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(out_pu + 2 * j, in_pu[j]); });
+  if constexpr (kM & 1) out_pu[kM - 1] = ulong(in_pu[kM / 2] >> 32);
+}
+
 // Writes the in_unMa-word magnitude whose leading one is bit 63 - p of limb 0 of io_pX (p in
 // 0 .. 63: shifted left by p - 1 bits, so that it lands on the mantissa's leading bit), rounded by
 // the next bit (ties away from zero), with in_unSign or'ed into the first word. Returns true when
@@ -173,6 +198,14 @@ template <ulong kMa>
     return bCarry;
   }
   constexpr ulong kK = kMa & 1 ? kMa / 2 : kMa ? kMa / 2 - 1 : 0;
+  if constexpr (kMa >= 5) {
+    uint64 T[kK + 1];
+    T[0] = Shifted(0) | unSign64;
+    Unrolled<kK - 1>(kK - 1, [&](ulong j) { T[j + 1] = Shifted(j + 1); });
+    T[kK] = unK;
+    StoreLimbsOf<kMa>(T, out_pu);
+    return false;
+  }
   bool bCarry = false;
   if (k == 0) {
     // The first limb holds the last word: a run of ones carries into its top bit.

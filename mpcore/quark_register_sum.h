@@ -159,8 +159,7 @@ template <ulong kM>
   ulong* pd = dst.puWords;
   pd[0] = ulong(e);
   R[0] |= (uint64(unSign) << 32) ^ unFlip;
-  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
-  if constexpr (kOdd) pd[kM] = ulong(R[kL - 1] >> 32);
+  StoreLimbsOf<kM>(R, pd + 1);
 }
 
 // The frame of a magnitude sum into layout {1, kM}: R := L + (Sh ^ unInvert) + in_bSubtract from
