@@ -147,8 +147,7 @@ template <ulong kM>
   }
   R[0] |= uint64(unProductSign(x, y)) << 32;
   ulong* pd = dst.puWords;
-  Unrolled<kM / 2>(kM / 2, [&](ulong j) { StorePair(pd + 1 + 2 * j, R[j]); });
-  if constexpr (kOdd) pd[kM] = ulong(R[nA - 1] >> 32);
+  StoreLimbsOf<kM>(R, pd + 1);
   const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL - (1 - sint64(hb)) +
                    sint64(bCarry);
   const int iOutcome = iStoreExponent(pd, 1, e);
