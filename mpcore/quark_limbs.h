@@ -198,7 +198,7 @@ template <ulong kMa>
     return bCarry;
   }
   constexpr ulong kK = kMa & 1 ? kMa / 2 : kMa ? kMa / 2 - 1 : 0;
-  if constexpr (kMa >= 5) {
+  if constexpr (kMa >= 16 && kMa <= 32) {
     uint64 T[kK + 1];
     T[0] = Shifted(0) | unSign64;
     Unrolled<kK - 1>(kK - 1, [&](ulong j) { T[j + 1] = Shifted(j + 1); });

@@ -395,9 +395,12 @@ template <ulong kM, bool bSubtract>
     StepOn(pb, sStepB, b);
   }
 }
+// A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
+// it was not flattened and measured a third slower at 64 words.
 template <ulong kM, bool bSubtract>
-void MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b) {
-  MultAccumulateLongDot<kM, bSubtract>(t, 1, {a.puWords, 0, 0}, {b.puWords, 0, 0});
+[[gnu::hot, gnu::flatten]] void MultAccumulateLongKernel(SQuark& t, const SQuark& a,
+                                                         const SQuark& b) {
+  TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
 }
 #define VELMORA_INSTANTIATE_TERM(k)                                                         \
   template void MultAccumulateLongKernel<k, false>(SQuark&, const SQuark&, const SQuark&); \
