@@ -57,19 +57,20 @@ bool Loop(uint64 in_unCount, Body& io_rBody, Walks... in_walks) {
   return true;
 }
 
-// Picks the loop for the runs' packed/plain pattern, one run after the other.
+// Calls in_f with each run's walk, its type picked by whether the run is packed, one run after the
+// other.
 template <bool... bPacked>
 struct SChoose {
-  template <class Body, class... Units>
-  static bool Run(uint64 in_unCount, Body& io_rBody, const SRun<Units>&... in_runs) {
+  template <class F, class... Units>
+  static decltype(auto) With(F& in_f, const SRun<Units>&... in_runs) {
     constexpr std::size_t i = sizeof...(bPacked);
     if constexpr (i == sizeof...(Units)) {
-      return Loop(in_unCount, io_rBody, TRunWalk<Units, bPacked>(in_runs)...);
+      return in_f(TRunWalk<Units, bPacked>(in_runs)...);
     } else {
       if (std::get<i>(std::tie(in_runs...)).sIncrement == 0)
-        return SChoose<bPacked..., false>::Run(in_unCount, io_rBody, in_runs...);
+        return SChoose<bPacked..., false>::With(in_f, in_runs...);
       else
-        return SChoose<bPacked..., true>::Run(in_unCount, io_rBody, in_runs...);
+        return SChoose<bPacked..., true>::With(in_f, in_runs...);
     }
   }
 };
@@ -81,7 +82,15 @@ struct SChoose {
 // answers bool ends the walk at its first false, and the walk answers whether it went through.
 template <class Body, class... Units>
 bool WalkRuns(uint64 in_unCount, Body&& io_rBody, const SRun<Units>&... in_runs) {
-  return walk_detail::SChoose<>::Run(in_unCount, io_rBody, in_runs...);
+  auto loop = [&](auto... in_walks) { return walk_detail::Loop(in_unCount, io_rBody, in_walks...); };
+  return walk_detail::SChoose<>::With(loop, in_runs...);
+}
+
+// in_f(walk1, walk2, ...): the runs' walks for a loop of the caller's own (a kernel that keeps
+// state across the walk), chosen once as WalkRuns chooses them.
+template <class F, class... Units>
+decltype(auto) WithRunWalks(F&& in_f, const SRun<Units>&... in_runs) {
+  return walk_detail::SChoose<>::With(in_f, in_runs...);
 }
 
 }  // namespace velmora

@@ -59,8 +59,6 @@ template <class Unit>
   io_p += io_sStep;
   io_sStep += in_r.sIncrement;
 }
-// t ±= a[k]·b[k] for k = 0 .. n - 1, each term MultAccumulateLongKernel's, for t, a and b of one
-// layout {1, kM}: one call for the whole walk. Each term reads t afresh, so t may lie in a run.
 // d[k] := a[k] + b[k] (bDifference: a[k] − b[k]) for k = 0 .. n − 1, a and d runs of one layout
 // {1, kM} (in_rHead), b floats or doubles entered exactly as roSetFloat and roSetDouble enter them:
 // each step roAssignSum's or roAssignDifference's words and flags, in walk order. a[k] that shares
@@ -69,6 +67,8 @@ template <ulong kM, class Part, bool bDifference>
 void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n, const TUnitRun<const Part>& b,
                        const SQuarkRun& a, const SQuarkRun& d, ulong* io_puCopy);
 
+// t ±= a[k]·b[k] for k = 0 .. n - 1, each term MultAccumulateLongKernel's, for t, a and b of one
+// layout {1, kM}: one call for the whole walk. Each term reads t afresh, so t may lie in a run.
 template <ulong kM, bool bSubtract>
 void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
 using FMultAccumulateDot = void (*)(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);

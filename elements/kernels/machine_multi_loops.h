@@ -433,14 +433,8 @@ struct TDotNAA : SIsotopBuilt {
               const SRun<ulong> ra = in_rA.sRun();
               if (multi::bOutsideRun(s.puWords, 1 + M, ra, in_unCount, in_rA.unWordsPerElement)) {
                 // The sum in registers for the whole walk, its walks chosen once.
-                const auto Run = [&]<bool bPackedB, bool bPackedA>() {
-                  quark::FloatFixedDot<M, bSubtr>(s.puWords, in_unCount, TRunWalk<float, bPackedB>(rb),
-                                                  TRunWalk<ulong, bPackedA>(ra));
-                };
-                if (rb.sIncrement == 0)
-                  ra.sIncrement == 0 ? Run.template operator()<false, false>() : Run.template operator()<false, true>();
-                else
-                  ra.sIncrement == 0 ? Run.template operator()<true, false>() : Run.template operator()<true, true>();
+                WithRunWalks([&](auto b, auto a) { quark::FloatFixedDot<M, bSubtr>(s.puWords, in_unCount, b, a); },
+                             rb, ra);
                 return;
               }
               WalkRuns(in_unCount, [&](const float* pb, ulong* pa) {
@@ -453,9 +447,7 @@ struct TDotNAA : SIsotopBuilt {
         if constexpr (kFloatTerm<TPart<B>>) {
           // A long layout of the core's own float term: its dot product, one call.
           if (const quark::FMultAccumulateFloatDot fDot = quark::pfMultAccumulateFloatDot(h, bSubtr)) {
-            const SRun<float> rb = in_rB.sRun();
-            const SRun<ulong> ra = in_rA.sRun();
-            fDot(s, in_unCount, {rb.pFirst, rb.sStride, rb.sIncrement}, {ra.pFirst, ra.sStride, ra.sIncrement});
+            fDot(s, in_unCount, multi::sCoreRun<const float>(in_rB.sRun()), multi::sCoreRun(in_rA.sRun()));
             return;
           }
         }

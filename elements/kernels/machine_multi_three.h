@@ -107,11 +107,9 @@ struct TAssign3 : SIsotopBuilt {
                 WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, Step); });
               } else if constexpr (bRunA && bRunB) {
                 // Both runs: the core's loop over them, one call.
-                const SRun<TPart<B>> rb = in_rB.sRun();
-                const SRun<ulong> ra = in_rA.sRun(), rd = io_rD.sRun();
                 quark::AssignEnteredSums<kM, TPart<B>, bDifference>(
-                    h, in_unCount, {rb.pFirst, rb.sStride, rb.sIncrement}, {ra.pFirst, ra.sStride, ra.sIncrement},
-                    {rd.pFirst, rd.sStride, rd.sIncrement}, pu + unHold);
+                    h, in_unCount, multi::sCoreRun<const TPart<B>>(in_rB.sRun()), multi::sCoreRun(in_rA.sRun()),
+                    multi::sCoreRun(io_rD.sRun()), pu + unHold);
               } else {
                 Walk(TEnteredOf<B>(), Step);
               }

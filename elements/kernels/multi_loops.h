@@ -213,13 +213,7 @@ bool bFixedDot(const UQuarkHead& in_rHead, ulong* io_puT, uint64 n, const SRun<u
                const SRun<ulong>& in_rB) {
   if (in_rHead.unExponentWords != 1) return false;
   const auto Walks = [&]<unsigned M>() {
-    const auto Run = [&]<bool bPackedA, bool bPackedB>() {
-      quark::FixedDot<M, bSubtr>(io_puT, n, TRunWalk<ulong, bPackedA>(in_rA), TRunWalk<ulong, bPackedB>(in_rB));
-    };
-    if (in_rA.sIncrement == 0)
-      in_rB.sIncrement == 0 ? Run.template operator()<false, false>() : Run.template operator()<false, true>();
-    else
-      in_rB.sIncrement == 0 ? Run.template operator()<true, false>() : Run.template operator()<true, true>();
+    WithRunWalks([&](auto a, auto b) { quark::FixedDot<M, bSubtr>(io_puT, n, a, b); }, in_rA, in_rB);
   };
   switch (in_rHead.unMantissaWords) {
     case 1: Walks.template operator()<1>(); break;
@@ -229,6 +223,13 @@ bool bFixedDot(const UQuarkHead& in_rHead, ulong* io_puT, uint64 n, const SRun<u
     default: return false;
   }
   return true;
+}
+
+// A run as the core's loops over runs take it (Out: const Unit for a run they only read).
+template <class Out = void, class Unit>
+auto sCoreRun(const SRun<Unit>& in_r) {
+  return quark::TUnitRun<std::conditional_t<std::is_void_v<Out>, Unit, Out>>{in_r.pFirst, in_r.sStride,
+                                                                            in_r.sIncrement};
 }
 
 inline bool bSameLayout(const UQuarkHead& x, const UQuarkHead& y) {
@@ -284,8 +285,7 @@ struct TMultAccumulate : SIsotopBuilt {
           const UQuarkHead& h = io_rD.head;
           // {1, M} of a length with kernels of its own: the core's dot product, one call.
           if (const quark::FMultAccumulateDot fDot = quark::pfMultAccumulateLongDot(h, bSubtr)) {
-            const SRun<ulong> ra = in_rA.sRun(), rb = in_rB.sRun();
-            fDot(t, in_unCount, {ra.pFirst, ra.sStride, ra.sIncrement}, {rb.pFirst, rb.sStride, rb.sIncrement});
+            fDot(t, in_unCount, sCoreRun(in_rA.sRun()), sCoreRun(in_rB.sRun()));
             return;
           }
           // Any other: the core's term of that layout, chosen once, the product on the stack.
