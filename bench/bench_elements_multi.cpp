@@ -47,6 +47,9 @@ struct SDot {
     CIsotopCopy oa(theIsotopRealX);
     theIsotopRealX.roSetAtom(vB.data(), 1, bPacked ? 1 : 0);
     CIsotopCopy ob(theIsotopRealX);
+    // D starts from d on every run, as MPFR's does (accumulated across runs, it would outgrow the
+    // terms and skip their cancellations).
+    std::copy_n(d.Q(0).puWords, 1 + unM, vD.begin());
     theIsotopRealX.roSetAtom(vD.data(), 1, 0);
     CIsotopCopy od(theIsotopRealX);
     oa->MultSubtrUpdateNAA(kTerms, *ob, *od);
