@@ -73,10 +73,7 @@ struct SDot {
 
 void BM_MultSubtrUpdateNAA_RX(benchmark::State& state) {
   SDot dot(Word(state.range(0)), state.range(1) != 0);
-  for (auto _ : state) {
-    dot.Velmora();
-    std::copy_n(dot.d.Q(0).puWords, dot.vD.size(), dot.vD.begin());
-  }
+  for (auto _ : state) dot.Velmora();
   benchmark::DoNotOptimize(uiClearFpStatus());
   state.counters["ns_per_term"] =
       benchmark::Counter(double(state.iterations()) * kTerms * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
