@@ -199,6 +199,8 @@ template <ulong kMa>
   }
   constexpr ulong kK = kMa & 1 ? kMa / 2 : kMa ? kMa / 2 - 1 : 0;
   if constexpr (kMa >= 16 && kMa <= 32) {
+    // The limbs go out a pair at a time for the sum that reads them next (StoreLimbsOf); only
+    // these lengths measured faster so.
     uint64 T[kK + 1];
     T[0] = Shifted(0) | unSign64;
     Unrolled<kK - 1>(kK - 1, [&](ulong j) { T[j + 1] = Shifted(j + 1); });
