@@ -46,7 +46,16 @@ template <ulong kM>
   const ulong w = 4 * k;
   __m128i v;
   if (w + 4 <= kM) {
-    v = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+    if constexpr (kM < 16) {
+      // Results shorter than 16 words are stored a word pair at a time (quark_limbs.h): a pair
+      // load across two such stores still pending would wait for both to leave the core.
+      v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w));
+      v = _mm_castpd_si128(
+          _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(in_pu + w + 2)));
+      v = _mm_shuffle_epi32(v, 0xB1);
+    } else {
+      v = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
+    }
   } else if (w + 3 == kM) {
     const __m128i lo =
         _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
