@@ -71,9 +71,15 @@ void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n, const TUnitRun<cons
 // layout {1, kM}: one call for the whole walk. Each term reads t afresh, so t may lie in a run.
 template <ulong kM, bool bSubtract>
 void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
+// The same for a t that lies apart from both runs: its words are read once and written once, the
+// sum held as limbs in between.
+template <ulong kM, bool bSubtract>
+void MultAccumulateLongDotApart(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
 using FMultAccumulateDot = void (*)(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b);
-// That dot product for the layout, or nullptr where the layout has no such kernel (E > 1, M <= 4
-// or a mantissa length without a kernel of its own).
-FMultAccumulateDot pfMultAccumulateLongDot(const UQuarkHead& in_rHead, bool in_bSubtract);
+// That dot product for the layout (in_bApart: the one for a t apart from the runs), or nullptr
+// where the layout has no such kernel (E > 1, M <= 4 or a mantissa length without a kernel of its
+// own).
+FMultAccumulateDot pfMultAccumulateLongDot(const UQuarkHead& in_rHead, bool in_bSubtract,
+                                           bool in_bApart);
 
 }  // namespace velmora::quark

@@ -158,6 +158,59 @@ template <ulong kM>
   if constexpr (kM & 1) out_pu[kM - 1] = ulong(in_pu[kM / 2] >> 32);
 }
 
+// A value of layout {1, kM} held as limbs from one term of a dot product to the next: the mantissa
+// words paired as StoreLimbsOf takes them (the sign bit on top of limb 0, for odd kM the last
+// limb's low half 0) and the exponent word apart, so that no term shuffles it into words and back.
+// Load and Store move its words exactly; zero is a first word of 0, as in a view.
+template <ulong kM>
+struct TLimbImage {
+  uint64 L[(kM + 1) / 2];
+  ulong e;
+
+  static constexpr ulong unMantissaWords() { return kM; }
+  static constexpr ulong unExponentWords() { return 1; }
+  ulong unFirst() const { return ulong(L[0] >> 32); }
+  void SetZero() { L[0] &= 0xFFFFFFFFull; }
+  [[gnu::always_inline]] void Load(const ulong* in_pu) {
+    e = in_pu[0];
+    Unrolled<kM / 2>(kM / 2, [&](ulong j) { L[j] = unLoadPair(in_pu + 1 + 2 * j); });
+    if constexpr (kM & 1) L[kM / 2] = uint64(in_pu[kM]) << 32;
+  }
+  [[gnu::always_inline]] void Store(ulong* out_pu) const {
+    out_pu[0] = e;
+    StoreLimbsOf<kM>(L, out_pu + 1);
+  }
+};
+
+// bRoundLimbsInto for a mantissa of kMa words that goes into a limb image's limbs instead.
+template <ulong kMa>
+[[gnu::always_inline]] inline bool bRoundLimbsToImage(const uint64* in_pX, unsigned p,
+                                                      uint64* out_pl, ulong in_unSign) {
+  static_assert(kMa >= 3);
+  constexpr ulong nT = kMa / 2 + 1;
+  constexpr bool bOdd = kMa & 1;
+  constexpr ulong k = bOdd ? nT - 1 : nT - 2;  // the limb of the last word
+  const unsigned s = p + 63, r = s & 63;
+  const uint64* Y = in_pX - 1 + (s >> 6);
+  const auto Shifted = [Y, r](ulong j) { return unFunnelLeft(Y[j], Y[j + 1], r); };
+  const uint64 unLast = Shifted(nT - 1);
+  const uint64 unRound = bOdd ? (unLast >> 31) & 1 : unLast >> 63;
+  uint64 unK = bOdd ? unLast : Shifted(k);
+  const bool bRun = ucAddCarry(unK, bOdd ? unRound << 32 : unRound, 0, unK);
+  Unrolled<k>(k, [&](ulong j) { out_pl[j] = Shifted(j); });
+  out_pl[k] = bOdd ? unK & 0xFFFFFFFF00000000ull : unK;
+  bool bCarry = false;
+  if (bRun) [[unlikely]] {
+    // A run of ones above the last word: carry on, possibly out of the mantissa.
+    unsigned char c = 1;
+    for (ulong j = k; j-- > 0 && c;) c = ucAddCarry(out_pl[j], 0, c, out_pl[j]);
+    bCarry = (out_pl[0] >> 63) != 0;
+    if (bCarry) out_pl[0] = uint64(kQuarkLeadBit) << 32;
+  }
+  out_pl[0] |= uint64(in_unSign) << 32;
+  return bCarry;
+}
+
 // Writes the in_unMa-word magnitude whose leading one is bit 63 - p of limb 0 of io_pX (p in
 // 0 .. 63: shifted left by p - 1 bits, so that it lands on the mantissa's leading bit), rounded by
 // the next bit (ties away from zero), with in_unSign or'ed into the first word. Returns true when

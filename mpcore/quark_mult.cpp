@@ -1,3 +1,5 @@
+#include <type_traits>
+
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
@@ -188,9 +190,11 @@ template <ulong m, ulong kB, bool kAddends, class F>
 
 #endif  // VELMORA_QUARK_ROWS
 
-template <ulong kM, bool kPortable = false>
-[[gnu::always_inline]] inline void MultLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+// dst may also be a limb image (TLimbImage<kM>, x and y then of one exponent word too).
+template <ulong kM, bool kPortable = false, class Dst = SQuark>
+[[gnu::always_inline]] inline void MultLimbs(Dst& dst, const SQuark& x, const SQuark& y,
                                              uint64* io_puLimbs, ulong* io_puSum) {
+  constexpr bool kImage = !std::is_same_v<Dst, SQuark>;
   const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2, m = unMa / 2;
   const bool bOdd = unMa & 1;
@@ -307,25 +311,33 @@ template <ulong kM, bool kPortable = false>
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
   // a shift known to be one of two keeps the rounding's limb offsets fixed.
   const unsigned p = P[0] >> 61 ? 2 : 3;
-  if (bShortExponents) [[likely]] {
+  if constexpr (kImage) {
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
-    const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
-    const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
+    const bool bCarry = bRoundLimbsToImage<kM>(P, p, dst.L, unSign);
+    const int iOutcome = iStoreExponent(&dst.e, 1, e + bCarry);
     if (iOutcome != 0) RaiseRange(iOutcome, dst);
     return;
+  } else {
+    if (bShortExponents) [[likely]] {
+      const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
+      const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+      const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
+      if (iOutcome != 0) RaiseRange(iOutcome, dst);
+      return;
+    }
+    const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
+    sum.Load(x);
+    sum.Add(y, false);
+    const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+    sum.AddSmall(2 - sint64(p) + bCarry);
+    const int iOutcome = sum.iStore(dst.puWords, unEd);
+    if (iOutcome != 0) RaiseRange(iOutcome, dst);
   }
-  const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
-  sum.Load(x);
-  sum.Add(y, false);
-  const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
-  sum.AddSmall(2 - sint64(p) + bCarry);
-  const int iOutcome = sum.iStore(dst.puWords, unEd);
-  if (iOutcome != 0) RaiseRange(iOutcome, dst);
 }
 
 // The limb kernel for one mantissa length, its limbs on the stack; out of line below.
-template <ulong kM, bool kPortable = false>
-[[gnu::always_inline]] inline void MultLongBody(SQuark& dst, const SQuark& x, const SQuark& y) {
+template <ulong kM, bool kPortable = false, class Dst = SQuark>
+[[gnu::always_inline]] inline void MultLongBody(Dst& dst, const SQuark& x, const SQuark& y) {
   uint64 aunLimbs[nMultLimbs(kM, kM)];
   SExponentSpace sum(x, y);
 #if VELMORA_QUARK_ROWS
@@ -380,20 +392,38 @@ template <ulong kM>
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 #undef VELMORA_INSTANTIATE
 
+// Term(t, a[k], b[k]) for k = 0 .. n - 1, views of layout h, t a view or a limb image (a term
+// called through a closure that holds t measured slower).
+template <auto Term, class T>
+[[gnu::always_inline]] inline void WalkTerms(T& t, const UQuarkHead& h, uint64 n,
+                                             const SQuarkRun& a, const SQuarkRun& b) {
+  ulong* pa = a.pu;
+  ulong* pb = b.pu;
+  sint64 sStepA = a.sStride, sStepB = b.sStride;
+  for (; n != 0; --n) {
+    Term(t, SQuark(h, pa), SQuark(h, pb));
+    StepOn(pa, sStepA, a);
+    StepOn(pb, sStepB, b);
+  }
+}
+
 // The multiply-accumulate terms of those lengths, with this file's product inline, a whole walk
 // in one call (a call per term measured a tenth of an eight-word term).
 template <ulong kM, bool bSubtract>
 [[gnu::hot, gnu::flatten]] void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a,
                                                       const SQuarkRun& b) {
-  const UQuarkHead& h = *t.pHead;
-  ulong* pa = a.pu;
-  ulong* pb = b.pu;
-  sint64 sStepA = a.sStride, sStepB = b.sStride;
-  for (; n != 0; --n) {
-    TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, SQuark(h, pa), SQuark(h, pb));
-    StepOn(pa, sStepA, a);
-    StepOn(pb, sStepB, b);
-  }
+  WalkTerms<&TermOfLength<kM, bSubtract, &MultLongBody<kM>>>(t, *t.pHead, n, a, b);
+}
+// t apart from the runs: its words read before the walk and written after it, the sum held as a
+// limb image in between (no word shuffles between terms: 3 % of a 20-word term).
+template <ulong kM, bool bSubtract>
+[[gnu::hot, gnu::flatten]] void MultAccumulateLongDotApart(SQuark& t, uint64 n, const SQuarkRun& a,
+                                                           const SQuarkRun& b) {
+  TLimbImage<kM> s;
+  s.Load(t.puWords);
+  WalkTerms<&TermOfImage<kM, bSubtract, &MultLongBody<kM, false, TLimbImage<kM>>>>(s, *t.pHead, n,
+                                                                                   a, b);
+  s.Store(t.puWords);
 }
 // A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
 // it was not flattened and measured a third slower at 64 words.
@@ -402,12 +432,17 @@ template <ulong kM, bool bSubtract>
                                                          const SQuark& b) {
   TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
 }
-#define VELMORA_INSTANTIATE_TERM(k)                                                         \
+#define VELMORA_INSTANTIATE_TERM(k)                                                        \
   template void MultAccumulateLongKernel<k, false>(SQuark&, const SQuark&, const SQuark&); \
   template void MultAccumulateLongKernel<k, true>(SQuark&, const SQuark&, const SQuark&);  \
-  template void MultAccumulateLongDot<k, false>(SQuark&, uint64, const SQuarkRun&,          \
-                                                const SQuarkRun&);                          \
-  template void MultAccumulateLongDot<k, true>(SQuark&, uint64, const SQuarkRun&, const SQuarkRun&);
+  template void MultAccumulateLongDot<k, false>(SQuark&, uint64, const SQuarkRun&,         \
+                                                const SQuarkRun&);                         \
+  template void MultAccumulateLongDot<k, true>(SQuark&, uint64, const SQuarkRun&,          \
+                                               const SQuarkRun&);                          \
+  template void MultAccumulateLongDotApart<k, false>(SQuark&, uint64, const SQuarkRun&,    \
+                                                     const SQuarkRun&);                    \
+  template void MultAccumulateLongDotApart<k, true>(SQuark&, uint64, const SQuarkRun&,     \
+                                                    const SQuarkRun&);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE_TERM)
 #undef VELMORA_INSTANTIATE_TERM
 

@@ -139,12 +139,18 @@ quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHea
 }
 
 quark::FMultAccumulateDot quark::pfMultAccumulateLongDot(const UQuarkHead& in_rHead,
-                                                         bool in_bSubtract) {
+                                                         bool in_bSubtract, bool in_bApart) {
   FMultAccumulateDot f = nullptr;
   if (in_rHead.unExponentWords != 1) return f;
   quark::SLongKernelSizes::bDispatch(in_rHead.unMantissaWords, [&]<ulong M>() {
-    if constexpr (M >= 5)
-      f = in_bSubtract ? &MultAccumulateLongDot<M, true> : &MultAccumulateLongDot<M, false>;
+    if constexpr (M >= 5) {
+      if (in_bApart) {
+        f = in_bSubtract ? &MultAccumulateLongDotApart<M, true>
+                         : &MultAccumulateLongDotApart<M, false>;
+      } else {
+        f = in_bSubtract ? &MultAccumulateLongDot<M, true> : &MultAccumulateLongDot<M, false>;
+      }
+    }
   });
   return f;
 }

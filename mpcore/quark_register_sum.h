@@ -7,6 +7,7 @@
 // each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as the
 // general limb loop.
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -70,7 +71,45 @@ template <ulong kM>
   if (k == 0) v = _mm_and_si128(v, _mm_set_epi64x(-1, 0x7FFFFFFFFFFFFFFFll));
   return v;
 }
+
+// The same pair of a limb image's mantissa (TLimbImage): its limbs as they are.
+template <ulong kM>
+[[gnu::always_inline]] inline __m128i LoadImagePair(const uint64* in_pl, ulong k) {
+  constexpr ulong n = (kM + 1) / 2;
+  __m128i v;
+  if (2 * k + 2 <= n) {
+    v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
+  } else if (2 * k + 1 == n) {
+    v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
+  } else {
+    v = _mm_setzero_si128();
+  }
+  if (k == 0) v = _mm_and_si128(v, _mm_set_epi64x(-1, 0x7FFFFFFFFFFFFFFFll));
+  return v;
+}
 #endif
+
+// An operand of a sum's frame, from its words (exponent first) or from a limb image's limbs:
+// pair k (as LoadLimbPair), or all its limbs (as LoadLimbsOf), the sign bit cleared.
+#if defined(__SSE2__)
+template <ulong kM>
+[[gnu::always_inline]] inline __m128i PairOf(const ulong* in_pu, ulong k) {
+  return LoadLimbPair<kM>(in_pu + 1, k);
+}
+template <ulong kM>
+[[gnu::always_inline]] inline __m128i PairOf(const uint64* in_pl, ulong k) {
+  return LoadImagePair<kM>(in_pl, k);
+}
+#endif
+template <ulong kM>
+[[gnu::always_inline]] inline void LimbsOf(const ulong* in_pu, uint64* out_pu) {
+  LoadLimbsOf<kM>(in_pu + 1, out_pu);
+}
+template <ulong kM>
+[[gnu::always_inline]] inline void LimbsOf(const uint64* in_pl, uint64* out_pu) {
+  Unrolled<(kM + 1) / 2>((kM + 1) / 2, [&](ulong j) { out_pu[j] = in_pl[j]; });
+  out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
+}
 
 // The words of a value of layout {1, kM}, copied (in may be out).
 template <ulong kM>
@@ -84,12 +123,13 @@ template <ulong kM>
   if constexpr (!(kM & 1)) out_pu[kM] = in_pu[kM];
 }
 
-// The end of a magnitude sum into dst's layout {1, kM}: R is the frame that the carry chain formed
-// (the larger operand's kM mantissa words and the guard word, as limbs), c its carry out, e the
-// larger operand's exponent word and unSign the sign bit of x (which plays "this"). Takes the
-// magnitude of a negative difference, normalises and rounds the frame and stores it.
-template <ulong kM>
-[[gnu::always_inline]] inline void RoundFrameInto(SQuark& dst, uint64 (&R)[kM / 2 + 1],
+// The end of a magnitude sum into dst's layout {1, kM} (a view or a limb image): R is the frame
+// that the carry chain formed (the larger operand's kM mantissa words and the guard word, as
+// limbs), c its carry out, e the larger operand's exponent word and unSign the sign bit of x (which
+// plays "this"). Takes the magnitude of a negative difference, normalises and rounds the frame and
+// stores it.
+template <ulong kM, class Dst>
+[[gnu::always_inline]] inline void RoundFrameInto(Dst& dst, uint64 (&R)[kM / 2 + 1],
                                                   unsigned char c, bool bOtherLarger,
                                                   bool in_bSubtract, ulong unSign, sint64 e) {
   constexpr ulong kL = (kM + 1) / 2;
@@ -165,18 +205,24 @@ template <ulong kM>
   }
   if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
   const uint64 unFlip = uint64(in_bSubtract & bFlip) << 63;
-  ulong* pd = dst.puWords;
-  pd[0] = ulong(e);
   R[0] |= (uint64(unSign) << 32) ^ unFlip;
-  StoreLimbsOf<kM>(R, pd + 1);
+  if constexpr (std::is_same_v<Dst, TLimbImage<kM>>) {
+    dst.e = ulong(e);
+    Unrolled<kL>(kL, [&](ulong j) { dst.L[j] = R[j]; });
+  } else {
+    ulong* pd = dst.puWords;
+    pd[0] = ulong(e);
+    StoreLimbsOf<kM>(R, pd + 1);
+  }
 }
 
 // The frame of a magnitude sum into layout {1, kM}: R := L + (Sh ^ unInvert) + in_bSubtract from
 // the last limb up (unInvert all ones for a difference), the carry out returned; L is the larger
 // operand (kML mantissa words), Sh the smaller one (kMS words) shifted right by a < 32 kM bits
-// and cut below the guard word.
-template <ulong kM, ulong kML, ulong kMS>
-[[gnu::always_inline]] inline unsigned char ucFormFrame(const ulong* pL, const ulong* pS, ulong a,
+// and cut below the guard word. pL and pS point at the operands' words (exponent first) or, as
+// uint64, at limb images' limbs.
+template <ulong kM, ulong kML, ulong kMS, class U = ulong>
+[[gnu::always_inline]] inline unsigned char ucFormFrame(const U* pL, const U* pS, ulong a,
                                                         bool in_bSubtract,
                                                         uint64 (&R)[kM / 2 + 1]) {
   constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
@@ -224,11 +270,11 @@ template <ulong kM, ulong kML, ulong kMS>
       // Long frames add each pair as soon as it is formed, from the last one up, so that they
       // need no registers beyond the pair at hand (formed all first, they spilled); the pair
       // above, loaded for the shift, is the next pair.
-      __m128i v = LoadLimbPair<kMS>(pS + 1, kP - 1);
+      __m128i v = PairOf<kMS>(pS, kP - 1);
       Unrolled<kP>(kP, [&](ulong i) {
         const ulong k = kP - 1 - i;
-        const __m128i vAbove = k ? LoadLimbPair<kMS>(pS + 1, k - 1) : _mm_setzero_si128();
-        const __m128i vSh = ShiftedPair(v, vAbove, k), vL = LoadLimbPair<kML>(pL + 1, k);
+        const __m128i vAbove = k ? PairOf<kMS>(pS, k - 1) : _mm_setzero_si128();
+        const __m128i vSh = ShiftedPair(v, vAbove, k), vL = PairOf<kML>(pL, k);
         uint64 u;
         if (2 * k + 1 < kF) {
           c = ucAddCarry(Lane(vL, 1), Lane(vSh, 1), c, u);
@@ -242,9 +288,9 @@ template <ulong kM, ulong kML, ulong kMS>
       __m128i vPrev = _mm_setzero_si128();
       __m128i vL[kP], vSh[kP];
       Unrolled<kP>(kP, [&](ulong k) {
-        const __m128i v = LoadLimbPair<kMS>(pS + 1, k);
+        const __m128i v = PairOf<kMS>(pS, k);
         vSh[k] = ShiftedPair(v, vPrev, k);
-        vL[k] = LoadLimbPair<kML>(pL + 1, k);
+        vL[k] = PairOf<kML>(pL, k);
         vPrev = v;
       });
       Chain([&](ulong j) { return Lane(vL[j / 2], j); }, [&](ulong j) { return Lane(vSh[j / 2], j); });
@@ -254,12 +300,12 @@ template <ulong kM, ulong kML, ulong kMS>
 #endif
   constexpr ulong kLL = (kML + 1) / 2, kLS = (kMS + 1) / 2;  // the operands' limbs
   uint64 L[kF], Sh[kF];
-  LoadLimbsOf<kML>(pL + 1, L);
+  LimbsOf<kML>(pL, L);
   Unrolled<kF - kLL>(kF - kLL, [&](ulong j) { L[kLL + j] = 0; });
   // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
   uint64 Sp[kL + kF];
   Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-  LoadLimbsOf<kMS>(pS + 1, Sp + kL);
+  LimbsOf<kMS>(pS, Sp + kL);
   Unrolled<kF - kLS>(kF - kLS, [&](ulong j) { Sp[kL + kLS + j] = 0; });
   ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
   if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
@@ -311,6 +357,29 @@ template <ulong kM, ulong kMy = kM>
     c = ucFormFrame<kM, kM, kMy>(px, py, a, in_bSubtract, R);
   }
   RoundFrameInto<kM>(dst, R, c, bOtherLarger, in_bSubtract, unSign, sint64(e));
+}
+
+// t := t ± p by magnitudes (t plays "this") for limb images of one layout {1, kM}, both
+// non-zero: AddSubRegisters<kM>'s words and flags with t as x and as dst.
+template <ulong kM>
+[[gnu::always_inline]] inline void AddSubImages(TLimbImage<kM>& t, const TLimbImage<kM>& p,
+                                                bool in_bSubtract) {
+  const ulong unSign = t.unFirst() & kQuarkSignBit;
+  const bool bOtherLarger = p.e > t.e;
+  const ulong a = bOtherLarger ? p.e - t.e : t.e - p.e;
+  if (a >= 32 * kM) [[unlikely]] {
+    if (!bOtherLarger) return;
+    const ulong unFirst =
+        (p.unFirst() & kMagnitudeMask) | (in_bSubtract ? unSign ^ kQuarkSignBit : unSign);
+    t = p;
+    t.L[0] = (t.L[0] & 0xFFFFFFFFull) | (uint64(unFirst) << 32);
+    return;
+  }
+  uint64 R[kM / 2 + 1];
+  const ulong e = bOtherLarger ? p.e : t.e;
+  const unsigned char c = ucFormFrame<kM, kM, kM>(bOtherLarger ? p.L : t.L,
+                                                  bOtherLarger ? t.L : p.L, a, in_bSubtract, R);
+  RoundFrameInto<kM>(t, R, c, bOtherLarger, in_bSubtract, unSign, sint64(e));
 }
 
 // d := a + b (bDifference: a − b) by the signed sum's rules, the magnitudes' sum or difference by

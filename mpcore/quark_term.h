@@ -40,4 +40,22 @@ template <ulong kM, bool bSubtract, auto Product>
   AddSubRegisters<kM>(t, t, p, bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0));
 }
 
+// TermOfLength for a dot product whose sum lies apart from its runs: t and the product held as limb
+// images from term to term (Product forms a·b into one), the same words and flags.
+template <ulong kM, bool bSubtract, auto Product>
+[[gnu::always_inline]] inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
+                                               const SQuark& b) {
+  if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
+  TLimbImage<kM> p;
+  Product(p, a, b);
+  const ulong wt = t.unFirst(), wp = p.unFirst();
+  if (wp == 0) return;  // out of range: the product's flag, t unchanged
+  if (wt == 0) {
+    t = p;
+    if constexpr (bSubtract) t.L[0] ^= uint64(kQuarkSignBit) << 32;
+    return;
+  }
+  AddSubImages<kM>(t, p, bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0));
+}
+
 }  // namespace velmora::quark

@@ -144,7 +144,9 @@ inline ulong unProductSign(const SQuark& x, const SQuark& y) {
 }
 
 // Range outcome of an exponent operation: 0 in range, +1 too large, -1 too small.
-inline void RaiseRange(int in_iOutcome, SQuark& io_r) {
+// The flag, and the value (a view or a limb image) set to zero.
+template <class V>
+inline void RaiseRange(int in_iOutcome, V& io_r) {
   RaiseFpException(in_iOutcome > 0 ? 1 : 0);
   io_r.SetZero();
 }

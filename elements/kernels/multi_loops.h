@@ -280,11 +280,11 @@ struct TMultAccumulate : SIsotopBuilt {
       const UQuarkHead &ha = in_rA.head, &hb = in_rB.head;
       const ulong unWords = io_rD.unWordsPerElement;
       const bool bSame = bSameLayout(ha, io_rD.head) && bSameLayout(hb, io_rD.head) && unWords <= kStackSumWords;
-      const auto Walk = [&](SQuark t) {
+      const auto Walk = [&](SQuark t, bool bApart) {
         if (bSame) {
           const UQuarkHead& h = io_rD.head;
           // {1, M} of a length with kernels of its own: the core's dot product, one call.
-          if (const quark::FMultAccumulateDot fDot = quark::pfMultAccumulateLongDot(h, bSubtr)) {
+          if (const quark::FMultAccumulateDot fDot = quark::pfMultAccumulateLongDot(h, bSubtr, bApart)) {
             fDot(t, in_unCount, sCoreRun(in_rA.sRun()), sCoreRun(in_rB.sRun()));
             return;
           }
@@ -305,10 +305,10 @@ struct TMultAccumulate : SIsotopBuilt {
         if (bSame && bFixedDot<bSubtr>(io_rD.head, puD, in_unCount, in_rA.sRun(), in_rB.sRun())) return;
         ulong aunSum[kStackSumWords];
         CopyWords(puD, unWords, aunSum);
-        Walk(SQuark(io_rD.head, aunSum));
+        Walk(SQuark(io_rD.head, aunSum), true);
         CopyWords(aunSum, unWords, puD);
       } else {
-        Walk(SQuark(io_rD.head, puD));
+        Walk(SQuark(io_rD.head, puD), false);
       }
     } else {
       const SElement p = sElement(io_rD, TMultiTraits<D>::puScratch(io_rD.unWordsPerElement));

@@ -5,9 +5,11 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed_dot.h"
@@ -915,6 +917,66 @@ TEST(QuarkLimbs, LongProductKernelsAndTheirPortablePathMatchTheReference) {
         }
       });
     }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// The dot product for a sum apart from its runs (the sum held as limbs from term to term) against
+// the one that reads its sum afresh at every term: the same words, also those that a zero leaves
+// behind, and flags, over sums that cancel to zero, products far above and far below the sum, a
+// zero start, zero factors, all-ones mantissas, products whose rounding carries out of the
+// mantissa and range faults.
+TEST(QuarkLimbs, DotApartFromItsRunsKeepsTheWordsOfTheTermByTermDot) {
+  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
+  for (ulong M : aLengths) {
+    const UQuarkHead h(1, M);
+    const ulong W = h.unGetWords();
+    ForEachSeed(4401 + M, 600 / kScale, [&](CQuarkSource& src) {
+      const uint64 n = 1 + src.Below(src.Below(4) == 0 ? 40 : 6);
+      CQuarkValue t = DrawEdgeMantissa(src, src.Draw(1, M));
+      if (src.Below(8) == 0) t.vWords[1] = 0;
+      std::vector<ulong> vA(n * W), vB(n * W);
+      for (uint64 k = 0; k < n; ++k) {
+        // Mostly products near t; at times the one that cancels the sum so far, or anywhere.
+        const std::uint64_t uKind = src.Below(8);
+        CQuarkValue a = uKind < 6 ? src.DrawNear(1, M, 0) : src.Draw(1, M);
+        CQuarkValue b = uKind < 6 ? src.DrawNear(1, M, sGetExponent(t) - sGetExponent(a) + 1)
+                                  : src.Draw(1, M);
+        if (uKind == 5 && !a.bIsZero()) {
+          // b near 1/a: a product just below a power of two, whose rounding may carry out of it.
+          b = a;
+          b.View().roDivRevUpdate(theQuarkOne);
+          MoveByUlps(b, int(src.Below(5)) - 2);
+        }
+        if (uKind == 7 && k > 0) {
+          // The previous term again: a sum of two equal terms, or one that a difference undoes.
+          std::copy_n(vA.data() + (k - 1) * W, W, a.vWords.data());
+          std::copy_n(vB.data() + (k - 1) * W, W, b.vWords.data());
+        }
+        a = DrawEdgeMantissa(src, a);
+        b = DrawEdgeMantissa(src, b);
+        if (src.Below(16) == 0) a.vWords[1] = 0;
+        if (src.Below(16) == 0) b.vWords[1] = 0;
+        std::copy_n(a.vWords.data(), W, vA.data() + k * W);
+        std::copy_n(b.vWords.data(), W, vB.data() + k * W);
+      }
+      const quark::SQuarkRun ra{vA.data(), sint64(W), 0}, rb{vB.data(), sint64(W), 0};
+      for (bool bSubtract : {false, true}) {
+        CQuarkValue want = t, got = t;
+        SQuark vw = want.View(), vg = got.View();
+        const ulong unWant = unFlagsOf(
+            [&] { quark::pfMultAccumulateLongDot(h, bSubtract, false)(vw, n, ra, rb); });
+        const ulong unGot = unFlagsOf(
+            [&] { quark::pfMultAccumulateLongDot(h, bSubtract, true)(vg, n, ra, rb); });
+        EXPECT_EQ(unGot, unWant) << "M=" << M << " n=" << n << " t=" << Describe(t);
+        EXPECT_EQ(got.vWords, want.vWords) << "M=" << M << " n=" << n << " t=" << Describe(t);
+      }
+    });
+  }
 }
 
 }  // namespace
