@@ -222,6 +222,14 @@ template <ulong kMa>
 template <ulong kMa>
 [[gnu::always_inline]] inline bool bRoundLimbsInto(uint64* io_pX, unsigned p, ulong* out_pu,
                                                    ulong in_unMa, ulong in_unSign) {
+  if constexpr (kMa >= 16 && kMa <= 32) {
+    // The limbs go out a pair at a time for the sum that reads them next (StoreLimbsOf); only
+    // these lengths measured faster so.
+    uint64 T[(kMa + 1) / 2];
+    const bool bCarry = bRoundLimbsToImage<kMa>(io_pX, p, T, in_unSign);
+    StoreLimbsOf<kMa>(T, out_pu);
+    return bCarry;
+  }
   const ulong unMa = kMa ? kMa : in_unMa;
   const ulong nT = unMa / 2 + 1;  // limbs of the result and its rounding bit
   // A left shift by p + 63 of the run that starts one limb earlier.
@@ -251,16 +259,6 @@ template <ulong kMa>
     return bCarry;
   }
   constexpr ulong kK = kMa & 1 ? kMa / 2 : kMa ? kMa / 2 - 1 : 0;
-  if constexpr (kMa >= 16 && kMa <= 32) {
-    // The limbs go out a pair at a time for the sum that reads them next (StoreLimbsOf); only
-    // these lengths measured faster so.
-    uint64 T[kK + 1];
-    T[0] = Shifted(0) | unSign64;
-    Unrolled<kK - 1>(kK - 1, [&](ulong j) { T[j + 1] = Shifted(j + 1); });
-    T[kK] = unK;
-    StoreLimbsOf<kMa>(T, out_pu);
-    return false;
-  }
   bool bCarry = false;
   if (k == 0) {
     // The first limb holds the last word: a run of ones carries into its top bit.

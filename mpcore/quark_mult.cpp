@@ -311,20 +311,22 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
   // a shift known to be one of two keeps the rounding's limb offsets fixed.
   const unsigned p = P[0] >> 61 ? 2 : 3;
-  if constexpr (kImage) {
+  if (kImage || bShortExponents) [[likely]] {
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
-    const bool bCarry = bRoundLimbsToImage<kM>(P, p, dst.L, unSign);
-    const int iOutcome = iStoreExponent(&dst.e, 1, e + bCarry);
+    bool bCarry;
+    ulong* puExponent;
+    if constexpr (kImage) {
+      bCarry = bRoundLimbsToImage<kM>(P, p, dst.L, unSign);
+      puExponent = &dst.e;
+    } else {
+      bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+      puExponent = dst.puWords;
+    }
+    const int iOutcome = iStoreExponent(puExponent, 1, e + bCarry);
     if (iOutcome != 0) RaiseRange(iOutcome, dst);
     return;
-  } else {
-    if (bShortExponents) [[likely]] {
-      const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
-      const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
-      const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
-      if (iOutcome != 0) RaiseRange(iOutcome, dst);
-      return;
-    }
+  }
+  if constexpr (!kImage) {
     const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
     sum.Load(x);
     sum.Add(y, false);
