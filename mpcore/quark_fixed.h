@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora::quark {
@@ -11,19 +12,23 @@ template <unsigned E, unsigned M>
 struct SFixedLayout {
   static_assert(E == 1 && M >= 1 && M <= 4, "fast paths serve {1, 1} to {1, 4}");
   using U = std::conditional_t<(M <= 2), uint64, u128>;
+  // The same magnitude for loops that hold several in registers (a dot product's sum and its
+  // products): as two limbs (quark_double_limb.h). Either serves the templates below.
+  using R = std::conditional_t<(M <= 2), uint64, UDoubleLimb>;
   static constexpr unsigned kBits = 32 * M - 1;  // magnitude bits
 
   static bool bMatches(const SQuark& in_r) {
     return in_r.unExponentWords() == E && in_r.unMantissaWords() == M;
   }
-  static U Load(const ulong* p) {
+  template <class V = U>
+  static V Load(const ulong* p) {
     if constexpr (M == 1) return p[0] & kMagnitudeMask;
     if constexpr (M == 2) return unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull;
-    if constexpr (M == 3) return (u128(p[0] & kMagnitudeMask) << 64) | unLoadPair(p + 1);
-    if constexpr (M == 4)
-      return (u128(unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull) << 64) | unLoadPair(p + 2);
+    if constexpr (M == 3) return vOfLimbs<V>(p[0] & kMagnitudeMask, unLoadPair(p + 1));
+    if constexpr (M == 4) return vOfLimbs<V>(unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull, unLoadPair(p + 2));
   }
-  static void Store(ulong* p, U in_v, ulong in_unSign) {
+  template <class V>
+  static void Store(ulong* p, V in_v, ulong in_unSign) {
     const uint64 unSign64 = uint64(in_unSign) << 32;
     if constexpr (M == 1) {
       p[0] = ulong(in_v) | in_unSign;
@@ -38,10 +43,11 @@ struct SFixedLayout {
     }
   }
   // A kBits-bit mantissa rounded up by in_bRound; a carry out of the top renormalises it.
-  static U uRounded(U in_m, bool in_bRound, sint64& io_sE) {
+  template <class V>
+  static V uRounded(V in_m, bool in_bRound, sint64& io_sE) {
     in_m += in_bRound;
     if (in_m >> kBits) {
-      in_m = U(1) << (kBits - 1);
+      in_m = V(1) << (kBits - 1);
       ++io_sE;
     }
     return in_m;
@@ -55,7 +61,8 @@ struct SFixedLayout {
     if (iOutcome != 0) return RaiseRange(iOutcome, io_rDst);
     Store(pd + 1, in_m, in_unSign);
   }
-  static int iMostSignificantBit(U in_v) {
+  template <class V>
+  static int iMostSignificantBit(V in_v) {
     if constexpr (M <= 2) {
       return 63 - __builtin_clzll(in_v);
     } else {

@@ -26,7 +26,7 @@ template <class U>
     const unsigned b = a & 63;
     const uint64 x2 = s1 >> b, x1 = (s0 >> b) | ((s1 << 1) << (63 - b)), x0 = (s0 << 1) << (63 - b);
     const bool w = a >= 64;
-    out_uHigh = (U(w ? 0 : x2) << 64) | (w ? x2 : x1);
+    out_uHigh = vOfLimbs<U>(w ? 0 : x2, w ? x2 : x1);
     out_unLow = w ? x1 : x0;
   }
 }
@@ -36,7 +36,7 @@ template <class U>
 template <unsigned M>
 struct SFixedWords {
   using F = SFixedLayout<1, M>;
-  using U = typename F::U;
+  using U = typename F::R;
   static constexpr unsigned kLowBits = 32 * (M - 1);  // the magnitude below the first word
 
   ulong unExponent;
@@ -44,7 +44,7 @@ struct SFixedWords {
   ulong unSign;
 
   static SFixedWords sLoad(const ulong* in_pu) {
-    return {in_pu[0], F::Load(in_pu + 1), in_pu[1] & kQuarkSignBit};
+    return {in_pu[0], F::template Load<U>(in_pu + 1), in_pu[1] & kQuarkSignBit};
   }
   void Store(ulong* out_pu) const {
     out_pu[0] = unExponent;
@@ -60,6 +60,17 @@ struct SFixedWords {
   }
 };
 
+// The magnitude type of the sum's layout: two limbs for a sum held in registers, the built-in
+// type for one in memory.
+template <unsigned M, class Sum>
+struct SFixedMagnitude {
+  using U = typename SFixedLayout<1, M>::U;
+};
+template <unsigned M>
+struct SFixedMagnitude<M, SFixedWords<M>> {
+  using U = typename SFixedWords<M>::U;
+};
+
 // The three ways a magnitude kernel leaves its result, on a view in memory or on unpacked words.
 inline void PutZero(SQuark& io_r) { io_r.SetZero(); }
 template <unsigned M>
@@ -71,29 +82,25 @@ inline void PutRange(int in_iOutcome, SFixedWords<M>& io_r) {
   RaiseFpException(in_iOutcome > 0 ? 1 : 0);
   io_r.SetZero();
 }
-template <unsigned M>
-[[gnu::always_inline]] inline void PutValue(SQuark& io_r, ulong in_unExponent,
-                                            typename SFixedLayout<1, M>::U in_m, ulong in_unSign) {
+template <unsigned M, class U>
+[[gnu::always_inline]] inline void PutValue(SQuark& io_r, ulong in_unExponent, U in_m,
+                                            ulong in_unSign) {
   io_r.puWords[0] = in_unExponent;
   SFixedLayout<1, M>::Store(io_r.puWords + 1, in_m, in_unSign);
 }
 template <unsigned M>
 [[gnu::always_inline]] inline void PutValue(SFixedWords<M>& io_r, ulong in_unExponent,
-                                            typename SFixedLayout<1, M>::U in_m, ulong in_unSign) {
+                                            typename SFixedWords<M>::U in_m, ulong in_unSign) {
   io_r = {in_unExponent, in_m, in_unSign};
 }
 
 // The same on loaded operands: stored exponent words ex and ey, magnitudes A and B, and x's sign
 // bit unSign (the multiply-accumulate term passes its product so, without storing it). dst is a
 // view or unpacked words (a sum held in registers).
-template <unsigned M, class Dst>
-[[gnu::always_inline]] inline void AddSubFixedValues(Dst& dst, ulong ex,
-                                                     typename SFixedLayout<1, M>::U A,
-                                                     ulong unSign, ulong ey,
-                                                     typename SFixedLayout<1, M>::U B,
-                                                     bool in_bSubtract) {
+template <unsigned M, class Dst, class U>
+[[gnu::always_inline]] inline void AddSubFixedValues(Dst& dst, ulong ex, U A, ulong unSign,
+                                                     ulong ey, U B, bool in_bSubtract) {
   using F = SFixedLayout<1, M>;
-  using U = typename F::U;
   constexpr unsigned kBits = F::kBits;
   // Branches, not masks: on data with any regularity they are predicted, and a predicted branch
   // takes the operand choice off the dependency chain.
@@ -187,9 +194,8 @@ template <unsigned M>
 inline bool bIsZeroSum(const SFixedWords<M>& in_r) {
   return in_r.bIsZero();
 }
-template <unsigned M, bool bSubtract, class Sum>
-[[gnu::always_inline]] inline void AccumulateFixedProduct(Sum& t, typename SFixedLayout<1, M>::U m,
-                                                          sint64 e, ulong unSignP) {
+template <unsigned M, bool bSubtract, class Sum, class U>
+[[gnu::always_inline]] inline void AccumulateFixedProduct(Sum& t, U m, sint64 e, ulong unSignP) {
   const ulong unExponent = ulong(e + 0x80000000LL);
   if (bIsZeroSum(t)) {
     PutValue<M>(t, unExponent, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
@@ -199,7 +205,7 @@ template <unsigned M, bool bSubtract, class Sum>
     // Read word by word: as one loaded structure the sum went through the stack and stalled.
     const ulong* pt = t.puWords;
     const ulong unSignT = pt[1] & kQuarkSignBit;
-    AddSubFixedValues<M>(t, pt[0], SFixedLayout<1, M>::Load(pt + 1), unSignT, unExponent, m,
+    AddSubFixedValues<M>(t, pt[0], SFixedLayout<1, M>::template Load<U>(pt + 1), unSignT, unExponent, m,
                          bSubtract == (unSignT == unSignP));
   } else {
     AddSubFixedValues<M>(t, t.unExponent, t.m, t.unSign, unExponent, m,
@@ -208,13 +214,11 @@ template <unsigned M, bool bSubtract, class Sum>
 }
 
 // The magnitude of x * y (both of layout {1, M}, neither zero) rounded to M words, and its
-// exponent, which may lie outside the layout's range.
-template <unsigned M>
-[[gnu::always_inline]] inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const ulong* px,
-                                                                                const ulong* py,
-                                                                                sint64& out_sE) {
+// exponent, which may lie outside the layout's range; as U (the layout's U or R).
+template <unsigned M, class U = typename SFixedLayout<1, M>::U>
+[[gnu::always_inline]] inline U uMultFixedMagnitude(const ulong* px, const ulong* py,
+                                                    sint64& out_sE) {
   using F = SFixedLayout<1, M>;
-  using U = typename F::U;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
   U m;
   bool bRound;
@@ -237,7 +241,7 @@ template <unsigned M>
     // {1,3}: the product buffer is the full product without its lowest word (only one partial
     // product reaches below it), so the full product serves. {1,4}: the buffer has six words and
     // takes the high halves only of A2*B3 and A3*B2; A3*B3 lies wholly below it.
-    const U A = F::Load(px + 1), B = F::Load(py + 1);
+    const U A = F::template Load<U>(px + 1), B = F::template Load<U>(py + 1);
     const uint64 a1 = uint64(A >> 64), a0 = uint64(A), b1 = uint64(B >> 64), b0 = uint64(B);
     // Summed by columns of 64-bit limbs, each column's carry passed up once.
     const u128 X = u128(a1) * b0, Y = u128(a0) * b1, Z = u128(a1) * b1;
@@ -266,11 +270,11 @@ template <unsigned M>
     // product, whose leading one is at bit 189 or 188 as well, and sh grows by a word).
     if constexpr (M == 3) {
       const unsigned dn = sh - 32;  // 30 or 31
-      m = (u128(p2 >> dn) << 64) | (p2 << (64 - dn)) | (p1 >> dn);
+      m = vOfLimbs<U>(p2 >> dn, (p2 << (64 - dn)) | (p1 >> dn));
       bRound = ((p1 >> (dn - 1)) & 1) != 0;
     } else {
       const unsigned up = 64 - sh;  // 1 or 2: the shift on 64-bit limbs, no wider
-      m = (u128((p2 << up) | (p1 >> sh)) << 64) | ((p1 << up) | (p0 >> sh));
+      m = vOfLimbs<U>((p2 << up) | (p1 >> sh), (p1 << up) | (p0 >> sh));
       bRound = ((p0 >> (sh - 1)) & 1) != 0;
     }
     e -= 1 - hb;

@@ -60,10 +60,10 @@ template <unsigned M, bool bSubtract, class Sum>
 [[gnu::always_inline]] inline void MultAccumulateFloatTerm(Sum& t, const SQuark& a,
                                                            const SFloatWords& in_b) {
   using F = SFixedLayout<1, M>;
-  using U = typename F::U;
+  using U = typename SFixedMagnitude<M, Sum>::U;
   const ulong* pa = a.puWords;
   if (pa[1] == 0 || in_b.unMantissa == 0) return;
-  const U A = F::Load(pa + 1);
+  const U A = F::template Load<U>(pa + 1);
   const uint64 b = in_b.unMantissa & kMagnitudeMask;  // its leading one at bit 30
   // The whole product, its leading one at bit 32 M + 29 (hb = 1) or 32 M + 28; the mantissa is
   // the kBits bits from bit 30 + hb on, the bit below them rounds (ties away).
