@@ -1,9 +1,10 @@
 #pragma once
 // A 128-bit unsigned integer held as two 64-bit limbs: the mantissas of {1, 3} and {1, 4} in the
-// fixed-layout dot products. GCC 12 allocates an unsigned __int128 as a register pair, and in a loop that holds
-// several of them (a dot product's running sum, the product on its way in) it moved them through
-// the stack, a store and a reload on the sum's dependency chain; two limbs are allocated one at a
-// time. Arithmetic as on unsigned __int128, modulo 2^128; shift counts below 128.
+// fused multiply-accumulate terms and their dot products. GCC 12 allocates an unsigned __int128 as
+// a register pair, and where a loop holds several (a dot product's running sum, the product on its
+// way in) it moved them through the stack, a store and a reload on the sum's dependency chain; two
+// limbs are allocated one at a time. Arithmetic as on unsigned __int128, modulo 2^128; shift
+// counts below 128.
 #include <concepts>
 #include <type_traits>
 

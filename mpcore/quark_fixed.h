@@ -12,8 +12,8 @@ template <unsigned E, unsigned M>
 struct SFixedLayout {
   static_assert(E == 1 && M >= 1 && M <= 4, "fast paths serve {1, 1} to {1, 4}");
   using U = std::conditional_t<(M <= 2), uint64, u128>;
-  // The same magnitude for loops that hold several in registers (a dot product's sum and its
-  // products): as two limbs (quark_double_limb.h). Either serves the templates below.
+  // The same magnitude as two limbs (quark_double_limb.h), for the fused multiply-accumulate
+  // terms, which hold several in registers. Either serves the templates below.
   using R = std::conditional_t<(M <= 2), uint64, UDoubleLimb>;
   static constexpr unsigned kBits = 32 * M - 1;  // magnitude bits
 

@@ -16,7 +16,7 @@ template <unsigned M, bool bSubtract, class Sum>
   if (pa[1] == 0 || pb[1] == 0) return false;
   const ulong unSignP = ((pa[1] ^ pb[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e;
-  const auto m = uMultFixedMagnitude<M, typename SFixedMagnitude<M, Sum>::U>(pa, pb, e);
+  const auto m = uMultFixedMagnitude<M, typename SFixedLayout<1, M>::R>(pa, pb, e);
   if (e < -0x80000000LL || e > 0x7FFFFFFFLL) [[unlikely]] {
     RaiseFpException(e > 0 ? 1 : 0);
     return true;

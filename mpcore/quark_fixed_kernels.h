@@ -60,17 +60,6 @@ struct SFixedWords {
   }
 };
 
-// The magnitude type of the sum's layout: two limbs for a sum held in registers, the built-in
-// type for one in memory.
-template <unsigned M, class Sum>
-struct SFixedMagnitude {
-  using U = typename SFixedLayout<1, M>::U;
-};
-template <unsigned M>
-struct SFixedMagnitude<M, SFixedWords<M>> {
-  using U = typename SFixedWords<M>::U;
-};
-
 // The three ways a magnitude kernel leaves its result, on a view in memory or on unpacked words.
 inline void PutZero(SQuark& io_r) { io_r.SetZero(); }
 template <unsigned M>

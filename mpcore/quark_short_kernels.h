@@ -60,7 +60,7 @@ template <unsigned M, bool bSubtract, class Sum>
 [[gnu::always_inline]] inline void MultAccumulateFloatTerm(Sum& t, const SQuark& a,
                                                            const SFloatWords& in_b) {
   using F = SFixedLayout<1, M>;
-  using U = typename SFixedMagnitude<M, Sum>::U;
+  using U = typename SFixedLayout<1, M>::R;
   const ulong* pa = a.puWords;
   if (pa[1] == 0 || in_b.unMantissa == 0) return;
   const U A = F::template Load<U>(pa + 1);
