@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
 
@@ -120,7 +121,7 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
   // The boundary diagonal (its parts lie on the limb of the column above), then each diagonal
   // upward; column K's sum leaves its low limb in P[K + 1] and carries the rest up.
   {
-    u128 unBoundary = 0;
+    UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
     ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
@@ -149,10 +150,10 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
   P[0] = c0;
   if constexpr (kSquare) {
     // P := 2 P + the squares A[I]^2 of the columns 2I (high limb at P[2I], low at P[2I + 1]).
-    u128 acc = 0;
+    UDoubleLimb acc = 0;
     ForEach<n + 1>([&](auto i) __attribute__((always_inline)) {
       constexpr ulong j = n - i;
-      acc += u128(P[j]) << 1;
+      acc += UDoubleLimb(P[j]) << 1;
       if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
         acc += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
       if constexpr (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb && (j - 1) / 2 < kNB) {
@@ -162,7 +163,7 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
       if constexpr (j % 2 == 0 && j < Kb && j / 2 < kNB)
         acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
       P[j] = uint64(acc);
-      acc >>= 64;
+      acc = acc >> 64;
     });
   }
 }
@@ -183,7 +184,7 @@ template <ulong kW>
   };
   uint64 c0 = 0, c1 = 0, c2 = 0;
   {
-    u128 unBoundary = 0;
+    UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
     ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
       if constexpr (I >= I0)
@@ -243,7 +244,7 @@ inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong 
   const auto JLast = [nB](ulong K) { return K < nB - 1 ? K : nB - 1; };
   uint64 c0 = 0, c1 = 0, c2 = 0;
   {
-    u128 unBoundary = 0;
+    UDoubleLimb unBoundary = 0;
     for (ulong J = JFirst(Kb), J1 = JLast(Kb); J <= J1; ++J)
       unBoundary += unBoundaryPart(A[Kb - J], B[J], bOdd);
     c0 = uint64(unBoundary);

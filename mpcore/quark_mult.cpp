@@ -1,5 +1,6 @@
 #include <type_traits>
 
+#include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
@@ -236,7 +237,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   // i + j = Ma + 1 by their high halves; for odd Ma only the latter, one per limb product.
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
-  u128 unBoundary = 0;
+  UDoubleLimb unBoundary = 0;
   const auto unBoundaryPart = [bOdd](uint64 uh, uint64 ul, uint64 vh, uint64 vl) -> uint64 {
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
     return bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
