@@ -25,7 +25,8 @@ struct SFixedLayout {
     if constexpr (M == 1) return p[0] & kMagnitudeMask;
     if constexpr (M == 2) return unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull;
     if constexpr (M == 3) return vOfLimbs<V>(p[0] & kMagnitudeMask, unLoadPair(p + 1));
-    if constexpr (M == 4) return vOfLimbs<V>(unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull, unLoadPair(p + 2));
+    if constexpr (M == 4)
+      return vOfLimbs<V>(unLoadPair(p) & 0x7FFFFFFFFFFFFFFFull, unLoadPair(p + 2));
   }
   template <class V>
   static void Store(ulong* p, V in_v, ulong in_unSign) {

@@ -194,8 +194,8 @@ template <unsigned M, bool bSubtract, class Sum, class U>
     // Read word by word: as one loaded structure the sum went through the stack and stalled.
     const ulong* pt = t.puWords;
     const ulong unSignT = pt[1] & kQuarkSignBit;
-    AddSubFixedValues<M>(t, pt[0], SFixedLayout<1, M>::template Load<U>(pt + 1), unSignT, unExponent, m,
-                         bSubtract == (unSignT == unSignP));
+    AddSubFixedValues<M>(t, pt[0], SFixedLayout<1, M>::template Load<U>(pt + 1), unSignT,
+                         unExponent, m, bSubtract == (unSignT == unSignP));
   } else {
     AddSubFixedValues<M>(t, t.unExponent, t.m, t.unSign, unExponent, m,
                          bSubtract == (t.unSign == unSignP));
