@@ -78,7 +78,11 @@ template <ulong kM>
   constexpr ulong n = (kM + 1) / 2;
   __m128i v;
   if (2 * k + 2 <= n) {
-    v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
+    // An image's limbs are stored one at a time (the product's rounding, the sum's): a pair
+    // load across two such stores still pending would wait for both to leave the core.
+    v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
+    v = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(in_pl + 2 * k + 1)));
   } else if (2 * k + 1 == n) {
     v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
   } else {
