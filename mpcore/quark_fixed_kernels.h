@@ -60,17 +60,8 @@ struct SFixedWords {
   }
 };
 
-// The three ways a magnitude kernel leaves its result, on a view in memory or on unpacked words.
-inline void PutZero(SQuark& io_r) { io_r.SetZero(); }
-template <unsigned M>
-inline void PutZero(SFixedWords<M>& io_r) { io_r.SetZero(); }
-template <unsigned M>
-inline void PutRange(int in_iOutcome, SQuark& io_r) { RaiseRange(in_iOutcome, io_r); }
-template <unsigned M>
-inline void PutRange(int in_iOutcome, SFixedWords<M>& io_r) {
-  RaiseFpException(in_iOutcome > 0 ? 1 : 0);
-  io_r.SetZero();
-}
+// A magnitude kernel's value, on a view in memory or on unpacked words (a zero and a range fault
+// take SetZero and RaiseRange, which serve both).
 template <unsigned M, class U>
 [[gnu::always_inline]] inline void PutValue(SQuark& io_r, ulong in_unExponent, U in_m,
                                             ulong in_unSign) {
@@ -118,7 +109,7 @@ template <unsigned M, class Dst, class U>
     U T;
     uint64 g = 0;
     if (a == 0) {
-      if (A == B) return PutZero(dst);
+      if (A == B) return dst.SetZero();
       bFlip = B > A;
       T = bFlip ? B - A : A - B;
     } else {
@@ -141,7 +132,7 @@ template <unsigned M, class Dst, class U>
     } else {
       // Deep cancellation (exponents at most one apart): shift by the leading bit.
       const ulong g32 = ulong(g >> 32);
-      if (T == 0 && g32 == 0) return PutZero(dst);
+      if (T == 0 && g32 == 0) return dst.SetZero();
       const int iMsb = T != 0 ? 32 + F::iMostSignificantBit(T) : 31 - __builtin_clz(g32);
       const int k = int(kBits) + 31 - iMsb;
       if (k < 32) {
@@ -153,7 +144,7 @@ template <unsigned M, class Dst, class U>
       }
       e -= k;
     }
-    if (e < 0) return PutRange<M>(-1, dst);
+    if (e < 0) return RaiseRange(-1, dst);
     if (bFlip) unResultSign ^= kQuarkSignBit;
   }
   m += bRound;
@@ -161,7 +152,7 @@ template <unsigned M, class Dst, class U>
     m = U(1) << (kBits - 1);
     ++e;
   }
-  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return PutRange<M>(1, dst);
+  if (e > sint64(0xFFFFFFFFu)) [[unlikely]] return RaiseRange(1, dst);
   PutValue<M>(dst, ulong(e), m, unResultSign);
 }
 
