@@ -170,8 +170,8 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
 
 // The product of A by B (n limbs each) for a B near one: its limbs 1 .. r all 0 or (bOnes) all
 // ones, taken as FormProductSparse takes them; unrolled for kW, the products of B's other limbs
-// chosen at run time.
-template <ulong kW>
+// chosen at run time; A read as its first kNA limbs (the rest zero).
+template <ulong kW, ulong kNA = (kW + 1) / 2>
 [[gnu::always_inline]] inline void FormProductNearOne(const uint64* A, const uint64* B, ulong r,
                                                       bool bOnes, uint64* P) {
   constexpr SShape sh(kW);
@@ -187,7 +187,7 @@ template <ulong kW>
     UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
     ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
-      if constexpr (I >= I0)
+      if constexpr (I >= I0 && I < kNA)
         if (bTaken(Kb - I)) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
     c0 = uint64(unBoundary);
@@ -197,7 +197,7 @@ template <ulong kW>
     constexpr ulong K = Kb - 1;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
     ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
-      if constexpr (I >= I0)
+      if constexpr (I >= I0 && I < kNA)
         if (bTaken(K - I)) MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
     });
     P[K + 1] = c0;
@@ -208,18 +208,19 @@ template <ulong kW>
   ForEach<Ke + 1>([&](auto i) __attribute__((always_inline)) {
     constexpr ulong K = Ke - i;
     constexpr ulong I1 = K < n - 1 ? K : n - 1;
-    if constexpr (K < n) MultAccumulate(A[K], B[0], c0, c1, c2);
+    if constexpr (K < kNA) MultAccumulate(A[K], B[0], c0, c1, c2);
     if (bOnes) {
       if constexpr (i == 0) {
-        for (ulong J = 1; J <= r && J <= K; ++J) SubtractLimb(A[K - J], c0, c1, c2);
+        for (ulong J = 1; J <= r && J <= K; ++J)
+          if (K - J < kNA) SubtractLimb(A[K - J], c0, c1, c2);
       } else {
-        if constexpr (K < n) Accumulate(A[K], 0, c0, c1, c2);
-        if (K >= r) SubtractLimb(A[K - r], c0, c1, c2);
+        if constexpr (K < kNA) Accumulate(A[K], 0, c0, c1, c2);
+        if (K >= r && K - r < kNA) SubtractLimb(A[K - r], c0, c1, c2);
       }
     }
     // B's limbs beyond the run: J = K - I from r + 1 up.
     ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
-      if constexpr (K - I >= 1 && K - I < n)
+      if constexpr (K - I >= 1 && K - I < n && I < kNA)
         if (K - I > r) MultAccumulate(A[I], B[K - I], c0, c1, c2);
     });
     P[K + 1] = c0;
@@ -292,5 +293,13 @@ inline void FormProductSparse(const uint64* A, ulong nA, const uint64* B, ulong 
 }
 
 }  // namespace limb_product
+
+// The inverse square root's last iterate at W = M + 1 words, as limbs and an exponent, for a
+// positive value of 2 <= M < kLimbProductWords: by the steps chosen for it, or by the specified
+// steps or the rising ones alone (which tests hold against each other); false where a square left
+// [1/2, 2).
+enum class EInverseSqrtSteps { kChosen, kSpecified, kRising };
+bool bInverseSqrtOnLimbs(const SQuark& in_r, EInverseSqrtSteps in_eSteps, uint64* out_Y,
+                         int& out_iY);
 
 }  // namespace velmora::quark

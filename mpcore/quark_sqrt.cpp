@@ -108,69 +108,184 @@ inline ulong nUsedLimbs(const uint64* A, ulong n) {
   return n;
 }
 
-// y := the last iterate from the seed y (its limbs and exponent) and the reduced argument a;
-// false when a square left [1/2, 2) (it cannot after a 53-bit seed), y then undefined.
+// One step at W words, y := y·c with c := (3 − a·y²) / 2, c's limbs and exponent left in C and
+// o_iC; false when the square a·y² left [1/2, 2) (it cannot after a 53-bit seed), y then
+// undefined. The unrolled kernels read y as its first kNY limbs (the rest zero, as after the
+// seed or a shorter step; 0: all of them) and its square as twice as many; the length-generic
+// kernel reads every operand without its trailing zero limbs.
+template <ulong kW, ulong kNY>
+[[gnu::always_inline]] inline bool bNewtonStep(const uint64* A, int in_iA, uint64* Y, int& io_iY,
+                                               uint64* C, int& o_iC, ulong in_unW) {
+  const nl::SShape sh(kW ? kW : in_unW);
+  const ulong n = sh.n;
+  constexpr ulong kF = kW ? kW : 3, kN = (kF + 1) / 2;
+  constexpr ulong kY = kNY != 0 && kNY < kN ? kNY : kN, kT = 2 * kY < kN ? 2 * kY : kN;
+  uint64 T[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs];
+  const ulong nY = kW ? kY : nUsedLimbs(Y, n);
+  if constexpr (kW != 0) {
+    nl::FormProductFixed<kF, true, kY>(Y, Y, P);
+  } else {
+    nl::FormProductSparse(Y, nY, Y, nY, 0, false, P, in_unW);
+  }
+  unsigned p = unLead(P);
+  int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
+  if constexpr (kW != 0 && kT < kN) {
+    nl::FormProductFixed<kF, false, kT>(A, T, P);
+  } else if constexpr (kW != 0) {
+    nl::FormProductFixed<kF, false>(T, A, P);
+  } else {
+    nl::FormProductSparse(A, n, T, nUsedLimbs(T, n), 0, false, P, in_unW);
+  }
+  p = unLead(P);
+  iT += in_iA + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
+  if (iT != 0 && iT != 1) return false;
+  // c near one has a run of zero or all-ones limbs after its first.
+  const int iC = iHalfOfThreeLess<kW>(T, iT, C, in_unW);
+  const uint64 unFill = C[1] == 0 ? 0 : ~uint64(0);
+  ulong r = 0;
+  while (r + 1 < n && C[r + 1] == unFill) ++r;
+  if constexpr (kW != 0) {
+    if (kY < kN && (kY == 1 || r == 0)) {
+      nl::FormProductFixed<kF, false, kY>(C, Y, P);
+    } else if (r == 0) {
+      nl::FormProductFixed<kF, false>(Y, C, P);
+    } else {
+      nl::FormProductNearOne<kF, kY>(Y, C, r, unFill != 0, P);
+    }
+  } else {
+    nl::FormProductSparse(Y, nY, C, n, r, unFill != 0, P, in_unW);
+  }
+  p = unLead(P);
+  io_iY += iC + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, Y, in_unW);
+  o_iC = iC;
+  return true;
+}
+
+template <ulong kW, ulong kNY>
+[[gnu::flatten, gnu::noinline]] bool bNewtonStepAt(const uint64* A, int in_iA, uint64* Y,
+                                                   int& io_iY, uint64* C, int& o_iC, ulong in_unW) {
+  return bNewtonStep<kW, kNY>(A, in_iA, Y, io_iY, C, o_iC, in_unW);
+}
+
+// y := the last iterate of the specified steps at W words from the seed y (its limbs and
+// exponent) and the reduced argument a; false when a square left [1/2, 2).
 template <ulong kW>
 [[gnu::flatten]] bool bNewtonOnLimbs(const uint64* A, int in_iA, uint64* Y, int& io_iY,
                                      ulong in_unW) {
-  const nl::SShape sh(kW ? kW : in_unW);
-  const ulong n = sh.n;
-  uint64 T[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs], P[quark::kLimbProductLimbs];
-  for (int i = 0; i < kMaxNewtonSteps; ++i) {
-    // t = y·y, then t = t·a. The first step's y is the seed, of one limb, and so its square of
-    // two; the length-generic kernel reads every operand without its trailing zero limbs.
-    constexpr ulong kF = kW ? kW : 3;
-    const ulong nY = kW ? (i == 0 ? 1 : n) : nUsedLimbs(Y, n);
-    if (kW != 0 && i == 0) {
-      nl::FormProductFixed<kF, true, 1>(Y, Y, P);
-    } else if (kW != 0) {
-      nl::FormProductFixed<kF, true>(Y, Y, P);
-    } else {
-      nl::FormProductSparse(Y, nY, Y, nY, 0, false, P, in_unW);
-    }
-    unsigned p = unLead(P);
-    int iT = 2 * io_iY + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
-    if (kW != 0 && i == 0) {
-      nl::FormProductFixed<kF, false, 2>(A, T, P);
-    } else if (kW != 0) {
-      nl::FormProductFixed<kF, false>(T, A, P);
-    } else {
-      nl::FormProductSparse(A, n, T, nUsedLimbs(T, n), 0, false, P, in_unW);
-    }
-    p = unLead(P);
-    iT += in_iA + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, T, in_unW);
-    if (iT != 0 && iT != 1) return false;
-    // c = (3 − t) / 2, y = y·c: c near one has a run of zero or all-ones limbs after its first.
-    const int iC = iHalfOfThreeLess<kW>(T, iT, C, in_unW);
-    const uint64 unFill = C[1] == 0 ? 0 : ~uint64(0);
-    ulong r = 0;
-    while (r + 1 < n && C[r + 1] == unFill) ++r;
-    if (kW != 0 && i == 0) {
-      nl::FormProductFixed<kF, false, 1>(C, Y, P);
-    } else if (kW != 0 && r == 0) {
-      nl::FormProductFixed<kF, false>(Y, C, P);
-    } else if (kW != 0) {
-      nl::FormProductNearOne<kF>(Y, C, r, unFill != 0, P);
-    } else {
-      nl::FormProductSparse(Y, nY, C, n, r, unFill != 0, P, in_unW);
-    }
-    p = unLead(P);
-    io_iY += iC + 2 - int(p) + nl::bRoundInto<kW>(P, p - 1, Y, in_unW);
-    if (bIsNearOne<kW>(C, iC, in_unW)) break;
+  uint64 C[quark::kLimbProductLimbs];
+  int iC = 0;
+  if (!bNewtonStep<kW, 1>(A, in_iA, Y, io_iY, C, iC, in_unW)) return false;
+  for (int i = 1; i < kMaxNewtonSteps && !bIsNearOne<kW>(C, iC, in_unW); ++i)
+    if (!bNewtonStep<kW, 0>(A, in_iA, Y, io_iY, C, iC, in_unW)) return false;
+  return true;
+}
+
+// Steps at rising lengths, each holding the good bits its input lets it form, the last at W: the
+// seed's 53-bit quotient is good to 50 bits, and a step from b good bits forms 2b − 3 (the
+// error's square, 3/2 e², and the step's own roundings, a few units of its last word, below
+// 2^−(32 Wk − 6)). The step at W starts from 16 W + 6 good bits, so that its result is as good as
+// its roundings let it be.
+constexpr ulong kSeedBits = 50;
+struct SRisingLengths {
+  ulong k = 0;
+  std::array<ulong, 12> aun{};
+};
+constexpr SRisingLengths RisingLengths(ulong in_unW) {
+  SRisingLengths down;
+  ulong unNeed = 16 * in_unW + 6;
+  down.aun[down.k++] = in_unW;
+  while (unNeed > kSeedBits) {
+    down.aun[down.k++] = std::max<ulong>(3, (unNeed + 6 + 31) / 32);
+    unNeed = (unNeed + 4) / 2;
+  }
+  SRisingLengths up;
+  up.k = down.k;
+  for (ulong j = 0; j < down.k; ++j) up.aun[j] = down.aun[down.k - 1 - j];
+  return up;
+}
+
+// The reduced argument A at Wk words, and the iterate Y of nDone limbs extended to them.
+inline void TakeToLength(const uint64* A, uint64* Ak, uint64* Y, ulong in_nDone, ulong in_unWk) {
+  const ulong nk = (in_unWk + 1) / 2;
+  for (ulong i = in_nDone; i < nk; ++i) Y[i] = 0;
+  for (ulong i = 0; i < nk; ++i) Ak[i] = A[i];
+  if (in_unWk % 2) Ak[nk - 1] &= 0xFFFFFFFF00000000ull;
+}
+
+// The rising steps' iterate at W words from the seed, for a W of unrolled kernels: each step
+// reads the iterate as the limbs the step before formed.
+template <ulong kW>
+[[gnu::flatten]] bool bRisingNewtonFixed(const uint64* A, int in_iA, uint64* Y, int& io_iY,
+                                         ulong) {
+  constexpr SRisingLengths ch = RisingLengths(kW);
+  uint64 Ak[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs];
+  bool bGood = true;
+  nl::ForEach<ch.k>([&](auto j) __attribute__((always_inline)) {
+    constexpr ulong unWk = ch.aun[j], nPrev = j == 0 ? 1 : (ch.aun[j == 0 ? 0 : j - 1] + 1) / 2;
+    if (!bGood) return;
+    TakeToLength(A, Ak, Y, nPrev, unWk);
+    int iC = 0;
+    bGood = bNewtonStepAt<unWk, nPrev>(Ak, in_iA, Y, io_iY, C, iC, unWk);
+  });
+  return bGood;
+}
+
+// A table by W of the steps: the unrolled kernels for 3 .. kLimbProductFixedWords, the
+// length-generic ones at 0.
+using FNewtonStep = bool (*)(const uint64*, int, uint64*, int&, uint64*, int&, ulong);
+using FNewton = bool (*)(const uint64*, int, uint64*, int&, ulong);
+struct SInverseSqrtAt {
+  FNewtonStep pfFromSeed, pfStep;  // one step from the seed or from a whole iterate
+  FNewton pfSpecified, pfRising;
+};
+const SInverseSqrtAt& rInverseSqrtAt(ulong in_unW);
+
+// The same for any W, each step reading the iterate whole.
+bool bRisingNewtonGeneric(const uint64* A, int in_iA, uint64* Y, int& io_iY, ulong in_unW) {
+  const SRisingLengths ch = RisingLengths(in_unW);
+  uint64 Ak[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs];
+  ulong nDone = 1;  // the seed's one limb
+  for (ulong j = 0; j < ch.k; ++j) {
+    const ulong unWk = ch.aun[j];
+    TakeToLength(A, Ak, Y, nDone, unWk);
+    const SInverseSqrtAt& at = rInverseSqrtAt(unWk);
+    int iC = 0;
+    if (!(j == 0 ? at.pfFromSeed : at.pfStep)(Ak, in_iA, Y, io_iY, C, iC, unWk)) return false;
+    nDone = (unWk + 1) / 2;
   }
   return true;
 }
 
-using FNewtonOnLimbs = bool (*)(const uint64*, int, uint64*, int&, ulong);
-
-// By W: the unrolled steps for 3 .. kLimbProductFixedWords, the length-generic ones at 0.
 template <ulong... kW>
 constexpr auto aTable(std::integer_sequence<ulong, kW...>) {
-  return std::array<FNewtonOnLimbs, quark::kLimbProductFixedWords + 1>{
-      bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<0>, bNewtonOnLimbs<kW + 3>...};
+  constexpr SInverseSqrtAt generic{bNewtonStepAt<0, 1>, bNewtonStepAt<0, 0>, bNewtonOnLimbs<0>,
+                                   bRisingNewtonGeneric};
+  return std::array<SInverseSqrtAt, quark::kLimbProductFixedWords + 1>{
+      generic, generic, generic,
+      SInverseSqrtAt{bNewtonStepAt<kW + 3, 1>, bNewtonStepAt<kW + 3, 0>, bNewtonOnLimbs<kW + 3>,
+                     bRisingNewtonFixed<kW + 3>}...};
 }
-constexpr auto apfNewtonOnLimbs =
+constexpr auto aInverseSqrtAt =
     aTable(std::make_integer_sequence<ulong, quark::kLimbProductFixedWords - 2>());
+const SInverseSqrtAt& rInverseSqrtAt(ulong in_unW) {
+  return aInverseSqrtAt[in_unW <= quark::kLimbProductFixedWords ? in_unW : 0];
+}
+
+// The guard word of an iterate at W words.
+inline uint64 unGuardWord(const uint64* Y, ulong in_unW) {
+  const uint64 unLast = Y[(in_unW + 1) / 2 - 1];
+  return in_unW % 2 ? unLast >> 32 : unLast & 0xFFFFFFFFu;
+}
+
+// The rising steps and the specified ones each end within a few units of the guard word of
+// 1/sqrt(a) (each product and difference rounded at W words; the two iterates lie within 3 units
+// of each other in 5·10^6 trials), so where the rising iterate's guard word lies farther than
+// this margin from the rounding edge 2^31, both round alike (across a power of two too: the
+// rounded value is the same); nearer the edge, for some 2^−17 of the arguments, the specified
+// steps are taken.
+constexpr uint64 kGuardMargin = uint64(1) << 14;
+// From this many words on, the rising steps form fewer products than the specified ones.
+constexpr ulong kRisingFromWords = 5;
 
 // The steps on SQuark views, for W beyond the limb kernels and for a square outside [1/2, 2).
 void NewtonOnWords(SQuark& y, const SQuark& a, SQuark& t, SQuark& c, SQuark& three, ulong in_unM) {
@@ -201,6 +316,57 @@ bool SQuark::bIsConverged(ulong in_unBits) const {
   return false;
 }
 
+namespace {
+
+// The seed: 1/sqrt of the reduced argument (m, or 2m for an odd exponent x) in double arithmetic.
+SQuarkM2 SeedOf(const SQuark& in_r) {
+  double dReduced = in_r.dGetDoubleShort();
+  if (in_r.puWords[0] & 1u) dReduced *= 2.0;  // the bias is even, so the low bit is x's
+  return SQuarkM2(dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced))));
+}
+
+// y := the last iterate on limbs of the steps asked for; kChosen: the rising steps where they
+// pay and their iterate rounds as the specified one, else the specified steps.
+[[gnu::always_inline]] inline bool bIterateOnLimbs(const SQuark& in_r,
+                                                   quark::EInverseSqrtSteps in_eSteps,
+                                                   uint64* out_Y, int& out_iY) {
+  using quark::EInverseSqrtSteps, quark::kLimbProductLimbs;
+  const ulong unM = in_r.unMantissaWords(), unW = unM + 1, n = (unW + 1) / 2;
+  const bool bOdd = (in_r.puWords[0] & 1u) != 0;
+  const SQuarkM2 seed = SeedOf(in_r);
+  // a = the mantissa and a zero guard word, y = the seed.
+  uint64 A[kLimbProductLimbs];
+  quark::LoadMagnitude(in_r.puMantissa(), unM, A, n);
+  quark::LoadMagnitude(seed.puMantissa(), 2, out_Y, n);
+  out_iY = int(quark::sExponent1(seed.puWords));
+  const SInverseSqrtAt& at = rInverseSqrtAt(unW);
+  if (in_eSteps == EInverseSqrtSteps::kRising ||
+      (in_eSteps == EInverseSqrtSteps::kChosen && unW >= kRisingFromWords)) {
+    uint64 R[kLimbProductLimbs];
+    std::copy_n(out_Y, n, R);
+    int iR = out_iY;
+    if (at.pfRising(A, bOdd, R, iR, unW)) {
+      const uint64 unGuard = unGuardWord(R, unW), unEdge = uint64(1) << 31;
+      if (in_eSteps == EInverseSqrtSteps::kRising || unGuard + kGuardMargin < unEdge ||
+          unGuard > unEdge + kGuardMargin) {
+        std::copy_n(R, n, out_Y);
+        out_iY = iR;
+        return true;
+      }
+    } else if (in_eSteps == EInverseSqrtSteps::kRising) {
+      return false;
+    }
+  }
+  return at.pfSpecified(A, bOdd, out_Y, out_iY, unW);
+}
+
+}  // namespace
+
+bool quark::bInverseSqrtOnLimbs(const SQuark& in_r, EInverseSqrtSteps in_eSteps, uint64* out_Y,
+                                int& out_iY) {
+  return bIterateOnLimbs(in_r, in_eSteps, out_Y, out_iY);
+}
+
 SQuark& SQuark::roInverseSqrtUpdate() {
   if (bIsZero()) {
     RaiseFpException(2);
@@ -212,21 +378,12 @@ SQuark& SQuark::roInverseSqrtUpdate() {
     return *this;
   }
   const ulong unE = unExponentWords(), unM = unMantissaWords();
-  const bool bOdd = (puWords[0] & 1u) != 0;  // the bias is even, so the low bit is x's
-  // The seed: 1/sqrt of the reduced argument (m, or 2m for an odd exponent) in double arithmetic.
-  double dReduced = dGetDoubleShort();
-  if (bOdd) dReduced *= 2.0;
-  const double dSeed = dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced)));
-  const SQuarkM2 seed(dSeed);
-
+  const bool bOdd = (puWords[0] & 1u) != 0;
   if (unM >= 2 && unM + 1 <= quark::kLimbProductWords) {
-    // The steps on limbs; a = this's mantissa and a zero guard word, y = the seed.
     const ulong unW = unM + 1, n = (unW + 1) / 2;
-    uint64 A[quark::kLimbProductLimbs], Y[quark::kLimbProductLimbs];
-    quark::LoadMagnitude(puWords + unE, unM, A, n);
-    quark::LoadMagnitude(seed.puMantissa(), 2, Y, n);
-    int iY = int(quark::sExponent1(seed.puWords));
-    if (apfNewtonOnLimbs[unW <= quark::kLimbProductFixedWords ? unW : 0](A, bOdd, Y, iY, unW)) {
+    uint64 Y[quark::kLimbProductLimbs];
+    int iY = 0;
+    if (bIterateOnLimbs(*this, quark::EInverseSqrtSteps::kChosen, Y, iY)) {
       // Rounded into this mantissa length by the guard word's top bit.
       ulong* pm = puWords + unE;
       for (ulong j = 0; j < unM / 2; ++j) quark::StorePair(pm + 2 * j, Y[j]);
@@ -238,6 +395,7 @@ SQuark& SQuark::roInverseSqrtUpdate() {
       return *this;
     }
   }
+  const SQuarkM2 seed = SeedOf(*this);
   // The steps on views: one layout, one guard word; the exponents stay small.
   const UQuarkHead head(1, unM + 1);
   const ulong unWords = head.unGetWords();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -11,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <gmpxx.h>
+
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_limb_product.h"
 #include "runtime/fp_status.h"
 #include "tests/mpcore/quark_oracle.h"
 #include "tests/case_counts.h"
@@ -96,6 +101,73 @@ TEST(QuarkInverseSqrtReference, WordForWord) {
         ASSERT_EQ(unFlags, uiClearFpStatus()) << "E=" << unE << " M=" << unM << " i=" << i;
       }
     }
+}
+
+// An iterate at W words (limbs, the low half of the last one empty for odd W) as an integer in
+// units of its last word, scaled up by in_iShift bits.
+mpz_class zIterate(const uint64* Y, ulong in_unW, int in_iShift) {
+  mpz_class z = 0;
+  for (ulong j = 0; j < (in_unW + 1) / 2; ++j) z = (z << 64) + mpz_class(static_cast<unsigned long>(Y[j]));
+  if (in_unW % 2) z >>= 32;
+  return z << in_iShift;
+}
+
+// The iterate of the steps at rising lengths may take the specified steps' place only where the
+// two lie within a few units of the last word of each other (the chosen rounding trusts them to
+// 2^14 units, and takes the specified steps when the rising iterate lies nearer the rounding
+// edge).
+TEST(QuarkInverseSqrtReference, RisingStepsEndWithinAFewUnitsOfTheSpecifiedOnes) {
+  std::mt19937_64 rng(20261215);
+  mpz_class zWorst = 0;
+  for (ulong unM = 2; unM < quark::kLimbProductWords; unM += unM < 26 ? 1 : 9) {
+    CValue v(1, unM);
+    const ulong unW = unM + 1;
+    const int nCases = (unM <= 26 ? 4000 : 500) / kScale;
+    for (int i = 0; i < nCases; ++i) {
+      SQuark view = v.View();
+      FillOperand(rng, view, i);
+      uint64 S[quark::kLimbProductLimbs], R[quark::kLimbProductLimbs];
+      int iS = 0, iR = 0;
+      ASSERT_TRUE(quark::bInverseSqrtOnLimbs(view, quark::EInverseSqrtSteps::kSpecified, S, iS));
+      ASSERT_TRUE(quark::bInverseSqrtOnLimbs(view, quark::EInverseSqrtSteps::kRising, R, iR));
+      ASSERT_LE(std::abs(iS - iR), 1) << "M=" << unM << " i=" << i;
+      const int iLow = std::min(iS, iR);
+      const mpz_class zDistance = abs(zIterate(S, unW, iS - iLow) - zIterate(R, unW, iR - iLow));
+      if (zDistance > zWorst) zWorst = zDistance;
+      ASSERT_LE(zDistance, 64) << "M=" << unM << " i=" << i;
+    }
+  }
+  RecordProperty("WorstDistance", zWorst.get_str());
+}
+
+// Arguments whose rising iterate lies next to the rounding edge of its guard word, found by
+// search: the chosen steps still give the specified words there.
+TEST(QuarkInverseSqrtReference, NextToTheRoundingEdgeTheSpecifiedStepsDecide) {
+  std::mt19937_64 rng(151226);
+  for (ulong unM : {4ul, 9ul}) {
+    CValue v(1, unM), w(1, unM);
+    const ulong unW = unM + 1, n = (unW + 1) / 2;
+    int nFound = 0;
+    for (long i = 0; nFound < 2 && i < (1l << 23); ++i) {
+      SQuark view = v.View();
+      Randomise(rng, view, -40, 40);
+      view.puMantissa()[0] |= 0x80000000u;
+      uint64 R[quark::kLimbProductLimbs];
+      int iR = 0;
+      ASSERT_TRUE(quark::bInverseSqrtOnLimbs(view, quark::EInverseSqrtSteps::kRising, R, iR));
+      const uint64 unGuard = unW % 2 ? R[n - 1] >> 32 : R[n - 1] & 0xFFFFFFFFu;
+      if (unGuard + (1u << 12) < (1u << 31) || unGuard > (1u << 31) + (1u << 12)) continue;
+      ++nFound;
+      w.vWords = v.vWords;
+      ClearFpStatusStub();
+      view.roInverseSqrtUpdate();
+      SQuark ref = w.View();
+      ReferenceInverseSqrt(ref);
+      EXPECT_EQ(v.vWords, w.vWords) << "M=" << unM << " i=" << i;
+      EXPECT_EQ(uiClearFpStatus(), 0u);
+    }
+    EXPECT_EQ(nFound, 2) << "M=" << unM;
+  }
 }
 
 TEST(QuarkInverseSqrtReference, ZeroAndNegativeRaiseAsBefore) {
