@@ -180,6 +180,9 @@ template <ulong kW>
   return true;
 }
 
+// From this many words on, the rising steps form fewer products than the specified ones.
+constexpr ulong kRisingFromWords = 5;
+
 // Steps at rising lengths, each holding the good bits its input lets it form, the last at W: the
 // seed's 53-bit quotient is good to 50 bits, and a step from b good bits forms 2b − 3 (the
 // error's square, 3/2 e², and the step's own roundings, a few units of its last word, below
@@ -232,15 +235,7 @@ template <ulong kW>
 
 // A table by W of the steps: the unrolled kernels for 3 .. kLimbProductFixedWords, the
 // length-generic ones at 0.
-using FNewtonStep = bool (*)(const uint64*, int, uint64*, int&, uint64*, int&, ulong);
-using FNewton = bool (*)(const uint64*, int, uint64*, int&, ulong);
-struct SInverseSqrtAt {
-  FNewtonStep pfFromSeed, pfStep;  // one step from the seed or from a whole iterate
-  FNewton pfSpecified, pfRising;
-};
-const SInverseSqrtAt& rInverseSqrtAt(ulong in_unW);
-
-// The same for any W, each step reading the iterate whole.
+// The same for any W with the length-generic kernel.
 bool bRisingNewtonGeneric(const uint64* A, int in_iA, uint64* Y, int& io_iY, ulong in_unW) {
   const SRisingLengths ch = RisingLengths(in_unW);
   uint64 Ak[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs];
@@ -248,21 +243,26 @@ bool bRisingNewtonGeneric(const uint64* A, int in_iA, uint64* Y, int& io_iY, ulo
   for (ulong j = 0; j < ch.k; ++j) {
     const ulong unWk = ch.aun[j];
     TakeToLength(A, Ak, Y, nDone, unWk);
-    const SInverseSqrtAt& at = rInverseSqrtAt(unWk);
     int iC = 0;
-    if (!(j == 0 ? at.pfFromSeed : at.pfStep)(Ak, in_iA, Y, io_iY, C, iC, unWk)) return false;
+    if (!bNewtonStepAt<0, 0>(Ak, in_iA, Y, io_iY, C, iC, unWk)) return false;
     nDone = (unWk + 1) / 2;
   }
   return true;
 }
 
+// A table by W: the specified steps and the rising ones. The specified steps have unrolled
+// kernels where they are the steps taken (W < kRisingFromWords); beyond, where they only decide
+// the few arguments next to a rounding edge, the length-generic kernel forms the same words.
+using FNewton = bool (*)(const uint64*, int, uint64*, int&, ulong);
+struct SInverseSqrtAt {
+  FNewton pfSpecified, pfRising;
+};
 template <ulong... kW>
 constexpr auto aTable(std::integer_sequence<ulong, kW...>) {
-  constexpr SInverseSqrtAt generic{bNewtonStepAt<0, 1>, bNewtonStepAt<0, 0>, bNewtonOnLimbs<0>,
-                                   bRisingNewtonGeneric};
+  constexpr SInverseSqrtAt generic{bNewtonOnLimbs<0>, bRisingNewtonGeneric};
   return std::array<SInverseSqrtAt, quark::kLimbProductFixedWords + 1>{
       generic, generic, generic,
-      SInverseSqrtAt{bNewtonStepAt<kW + 3, 1>, bNewtonStepAt<kW + 3, 0>, bNewtonOnLimbs<kW + 3>,
+      SInverseSqrtAt{kW + 3 < kRisingFromWords ? bNewtonOnLimbs<kW + 3> : bNewtonOnLimbs<0>,
                      bRisingNewtonFixed<kW + 3>}...};
 }
 constexpr auto aInverseSqrtAt =
@@ -284,8 +284,6 @@ inline uint64 unGuardWord(const uint64* Y, ulong in_unW) {
 // rounded value is the same); nearer the edge, for some 2^−17 of the arguments, the specified
 // steps are taken.
 constexpr uint64 kGuardMargin = uint64(1) << 14;
-// From this many words on, the rising steps form fewer products than the specified ones.
-constexpr ulong kRisingFromWords = 5;
 
 // The steps on SQuark views, for W beyond the limb kernels and for a square outside [1/2, 2).
 void NewtonOnWords(SQuark& y, const SQuark& a, SQuark& t, SQuark& c, SQuark& three, ulong in_unM) {
@@ -319,7 +317,7 @@ bool SQuark::bIsConverged(ulong in_unBits) const {
 namespace {
 
 // The seed: 1/sqrt of the reduced argument (m, or 2m for an odd exponent x) in double arithmetic.
-SQuarkM2 SeedOf(const SQuark& in_r) {
+[[gnu::always_inline]] inline SQuarkM2 SeedOf(const SQuark& in_r) {
   double dReduced = in_r.dGetDoubleShort();
   if (in_r.puWords[0] & 1u) dReduced *= 2.0;  // the bias is even, so the low bit is x's
   return SQuarkM2(dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced))));
