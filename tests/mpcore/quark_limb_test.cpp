@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <utility>
+#include <iterator>
 #include <vector>
 
 #include "mpcore/quark_divide_limb.h"
@@ -628,9 +629,8 @@ void GeneralTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p, bool in
 // the bits below it take no part. Every alignment, both operand orders, sums and differences, in
 // place, against the word-at-a-time reference and the general limb loop.
 TEST(QuarkLimbs, SumsOfOneLayoutRoundByTheGuardWordAlone) {
-  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
   CQuarkSource src(1607);
-  for (ulong M : aLengths)
+  for (ulong M : kLongKernelLengths)
     for (ulong i = 0; i < 8 * 160 && !::testing::Test::HasFailure(); ++i) {
       const ulong a = i % 160;
       CQuarkValue big(1, M), small(1, M);
@@ -688,8 +688,9 @@ CQuarkValue DrawWithinALimb(CQuarkSource& src, const CQuarkValue& a, ulong E, ul
 // (and exponents less than a limb apart), cancellation, carries through all-ones mantissas, range
 // edges, results in place and apart, a zero t, factors that are t.
 TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
-  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
-  for (ulong M : aLengths)
+  std::vector<ulong> vLengths = {1, 2, 3, 4};
+  vLengths.insert(vLengths.end(), std::begin(kLongKernelLengths), std::end(kLongKernelLengths));
+  for (ulong M : vLengths)
     for (ulong E : {1u, 2u}) {
       // Ten sums and ten terms per case; most on one exponent word, where the new kernels are.
       const int nCases = (E == 1 ? 7000 : 1500) / kScale;
@@ -891,9 +892,8 @@ TEST(QuarkLimbs, FixedDotsEqualTheirTermsOneAtATime) {
 // reference: about 10^6 operand pairs over E = 1, 2, all-ones and single-bit mantissas, products
 // that round up through every word, range edges, results in place and into other exponent widths.
 TEST(QuarkLimbs, LongProductKernelsAndTheirPortablePathMatchTheReference) {
-  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
   int iLayout = 0;
-  for (ulong M : aLengths)
+  for (ulong M : kLongKernelLengths)
     for (ulong E : {1u, 2u}) {
       const int nCases = (M <= 20 ? 9000 : 3000) / kScale;
       ForEachSeed(5101 + iLayout++, nCases, [&](CQuarkSource& src) {
@@ -931,8 +931,7 @@ namespace {
 // zero start, zero factors, all-ones mantissas, products whose rounding carries out of the
 // mantissa and range faults.
 TEST(QuarkLimbs, DotApartFromItsRunsKeepsTheWordsOfTheTermByTermDot) {
-  const ulong aLengths[] = {5, 6, 7, 8, 10, 12, 16, 20, 24, 32, 64};
-  for (ulong M : aLengths) {
+  for (ulong M : kLongKernelLengths) {
     const UQuarkHead h(1, M);
     const ulong W = h.unGetWords();
     ForEachSeed(4401 + M, 600 / kScale, [&](CQuarkSource& src) {

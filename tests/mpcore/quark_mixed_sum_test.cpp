@@ -171,7 +171,7 @@ TEST(QuarkMixedSum, MatchesTheGeneralLoopAndTheMembers) {
 // widened to x's length, and of the general limb loop on y as it is.
 TEST(QuarkMixedSum, EnteredOperandsMatchTheWidenedAndTheGeneralSums) {
   const int nCases = nCasesOf(8000, 300);
-  for (ulong M : {5u, 6u, 7u, 8u, 10u, 12u, 16u, 20u, 24u, 32u, 64u})
+  for (ulong M : kLongKernelLengths)
     for (ulong My : {1u, 2u}) {
       MixedKernel fEntered = nullptr, fLong = nullptr;
       quark::SLongKernelSizes::bDispatch(M, [&]<ulong kM>() {
