@@ -344,10 +344,14 @@ struct SLongSizes {
     return ((in_unM == kSizes && (in_f.template operator()<kSizes>(), true)) || ...);
   }
 };
-using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 64>;
+// Every length from 5 to 32 words, and 64.
+using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 64>;
 // The same sizes as a list macro, for the explicit instantiations of the kernels that other files
 // call by length.
-#define VELMORA_QUARK_LONG_SIZES(X) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(64)
+#define VELMORA_QUARK_LONG_SIZES(X)                                                          \
+  X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20) \
+  X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(64)
 #define VELMORA_QUARK_LONG_SIZE_CHECK(k) &&SLongKernelSizes::bHas(k)
 static_assert(SLongKernelSizes::kCount ==
               29 VELMORA_QUARK_LONG_SIZES(VELMORA_QUARK_LONG_SIZE_CHECK));

@@ -40,6 +40,13 @@ template <ulong kN>
 }
 
 #if defined(__SSE2__)
+// Two 8-byte halves into one vector: where they were stored 8 bytes at a time, a 16-byte load
+// across two such stores still pending would wait for both to leave the core.
+[[gnu::always_inline]] inline __m128i LoadHalves(const void* in_pLow, const void* in_pHigh) {
+  const __m128i v = _mm_loadl_epi64(static_cast<const __m128i*>(in_pLow));
+  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(v), static_cast<const double*>(in_pHigh)));
+}
+
 // Limbs 2k and 2k + 1 of a magnitude of kM words, zero beyond it, the sign bit cleared: a word
 // pair's swap is one shuffle of two limbs at a time, and no load reaches past the words.
 template <ulong kM>
@@ -48,12 +55,8 @@ template <ulong kM>
   __m128i v;
   if (w + 4 <= kM) {
     if constexpr (kM < 16) {
-      // Results shorter than 16 words are stored a word pair at a time (quark_limbs.h): a pair
-      // load across two such stores still pending would wait for both to leave the core.
-      v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pu + w));
-      v = _mm_castpd_si128(
-          _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(in_pu + w + 2)));
-      v = _mm_shuffle_epi32(v, 0xB1);
+      // Results shorter than 16 words are stored a word pair at a time (quark_limbs.h).
+      v = _mm_shuffle_epi32(LoadHalves(in_pu + w, in_pu + w + 2), 0xB1);
     } else {
       v = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pu + w)), 0xB1);
     }
@@ -78,11 +81,8 @@ template <ulong kM>
   constexpr ulong n = (kM + 1) / 2;
   __m128i v;
   if (2 * k + 2 <= n) {
-    // An image's limbs are stored one at a time (the product's rounding, the sum's): a pair
-    // load across two such stores still pending would wait for both to leave the core.
-    v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
-    v = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(in_pl + 2 * k + 1)));
+    // An image's limbs are stored one at a time (the product's rounding, the sum's).
+    v = LoadHalves(in_pl + 2 * k, in_pl + 2 * k + 1);
   } else if (2 * k + 1 == n) {
     v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in_pl + 2 * k));
   } else {

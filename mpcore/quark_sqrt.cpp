@@ -224,7 +224,8 @@ template <ulong kW>
   uint64 Ak[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs];
   bool bGood = true;
   nl::ForEach<ch.k>([&](auto j) __attribute__((always_inline)) {
-    constexpr ulong unWk = ch.aun[j], nPrev = j == 0 ? 1 : (ch.aun[j == 0 ? 0 : j - 1] + 1) / 2;
+    // The limbs formed so far: the seed's one, then the step before's.
+    constexpr ulong unWk = ch.aun[j], nPrev = j == 0 ? 1 : (ch.aun[j - (j != 0)] + 1) / 2;
     if (!bGood) return;
     TakeToLength(A, Ak, Y, nPrev, unWk);
     int iC = 0;
@@ -233,8 +234,6 @@ template <ulong kW>
   return bGood;
 }
 
-// A table by W of the steps: the unrolled kernels for 3 .. kLimbProductFixedWords, the
-// length-generic ones at 0.
 // The same for any W with the length-generic kernel.
 bool bRisingNewtonGeneric(const uint64* A, int in_iA, uint64* Y, int& io_iY, ulong in_unW) {
   const SRisingLengths ch = RisingLengths(in_unW);

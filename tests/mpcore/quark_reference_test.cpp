@@ -107,7 +107,8 @@ TEST(QuarkInverseSqrtReference, WordForWord) {
 // units of its last word, scaled up by in_iShift bits.
 mpz_class zIterate(const uint64* Y, ulong in_unW, int in_iShift) {
   mpz_class z = 0;
-  for (ulong j = 0; j < (in_unW + 1) / 2; ++j) z = (z << 64) + mpz_class(static_cast<unsigned long>(Y[j]));
+  for (ulong j = 0; j < (in_unW + 1) / 2; ++j)
+    z = (z << 64) + mpz_class(static_cast<unsigned long>(Y[j]));
   if (in_unW % 2) z >>= 32;
   return z << in_iShift;
 }

@@ -18,7 +18,8 @@ namespace velmora::test {
 // Mantissa lengths at which the tests hold the long kernels against the general loops: every
 // length has a kernel of its own up to 32 words (and at 64), drawn from one template, so a sample
 // of the shapes: odd and even, limb counts with and without a second row window, both ends.
-inline constexpr ulong kLongKernelLengths[] = {5, 6, 7, 8, 9, 10, 12, 13, 16, 18, 20, 24, 27, 32, 64};
+inline constexpr ulong kLongKernelLengths[] = {5,  6,  7,  8,  9,  10, 12, 13,
+                                               16, 18, 20, 24, 27, 32, 64};
 
 __extension__ typedef __int128 s128;
 
