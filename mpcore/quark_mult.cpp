@@ -41,8 +41,8 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
 
 #if VELMORA_QUARK_ROWS
 // Mantissas of kAdxRowsFrom .. kAdxRowsTo words take it: its sum, m + 1 limbs, lives in
-// registers, in one window of up to nine limbs or in two.
-constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
+// registers, in one window of up to nine limbs or in several, one after the other.
+constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 64;
 
 // One row of products a B[j] (a in rdx) added into a window r[0 .. w] of the sum, whose limb r[k]
 // stands i + k limbs below the row's top (i < 0: the row starts above the window). Step k takes
@@ -70,12 +70,11 @@ constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 33;
 // that nothing carries out of r[i]. A row that starts above the window (i < 0) also adds the low
 // limb of the straddling product into r[0] and counts the carries out of r[0] in c; with kCross,
 // the row is the upper part of one that a lower window took first, and adds the straddling
-// product's high limb into r[w].
+// product's high limb into r[w] (a window between two others does both).
 template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = false>
 [[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
                                                  uint64& c, uint64 d = 0) {
-  static_assert(i <= long(w) && w <= 8 && !(kCross && kCount) && (i >= 0 || kCount) &&
-                !(kCross && kAddend));
+  static_assert(i <= long(w) && w <= 8 && (i >= 0 || kCount) && !(kCross && kAddend));
   using BLimbs = const uint64[kB];
   uint64 lo, hi;
 #define VELMORA_ROW_TEXT                                                                       \
@@ -135,15 +134,42 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
 #undef VELMORA_ROW_CROSS
 #undef VELMORA_ROW_ADDEND
 
+// P[0 .. top] += the parts of the rows 0 .. top above the windows below, whose carries out of
+// P[top + 1] number c: nine limbs at a time from the lowest, each window counting what carries out
+// of it for the next.
+template <ulong top, ulong kB>
+[[gnu::always_inline]] inline void AddUpperWindows(const uint64* A, const uint64* B, uint64* P,
+                                                   uint64 c) {
+  uint64 r[11] = {};
+  if constexpr (top <= 8) {
+    r[top] = c;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(top - t), top, true, false, kB>(A[top - t], B, r, c), ...);
+    }
+    (std::make_integer_sequence<ulong, top + 1>());
+    Unrolled<top + 1>(top + 1, [&](ulong k) { P[k] = r[k]; });
+  } else {
+    constexpr ulong lo = top - 8;
+    r[8] = c;
+    uint64 cUp = 0;
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+      (AddProductRow<long(top - t) - long(lo), 8, true, true, kB>(A[top - t], B, r, cUp), ...);
+    }
+    (std::make_integer_sequence<ulong, top + 1>());
+    Unrolled<9>(9, [&](ulong k) { P[lo + k] = r[k]; });
+    AddUpperWindows<lo - 1, kB>(A, B, P, cUp);
+  }
+}
+
 // P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1],
 // plus, with kAddends, in_fAddend(i) at P[m] for i = 1 .. m - 1 (each below 2^64, added by row i,
 // so that no sum of them holds up the rows): row by row from the shortest, so that no row carries
 // out of its top limb (all that has gone into P[i ..] is below half a unit of P[i - 1]: the rows
 // from i on take A's limbs from i, below B^-i, times B's magnitude, below 1/2, and x1 or the
 // addends' carries stay below m). Beyond nine limbs the low window P[h .. m] takes every row's
-// part first, counting what carries out of it, then the high window P[0 .. h - 1] the rest (what
-// went into the low window from the rows above i is below 2 h units of P[h - 1], so the bound
-// holds).
+// part first, counting what carries out of it, then the windows above the rest (what went into a
+// window from the rows above i, by the carries counted below it, is below 2 m units of its lowest
+// limb, so the bound holds).
 template <ulong m, ulong kB, bool kAddends, class F>
 [[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
                                                   uint64 x0, uint64 x1, F&& in_fAddend) {
@@ -170,7 +196,7 @@ template <ulong m, ulong kB, bool kAddends, class F>
     Unrolled<m + 1>(m + 1, [&](ulong k) { P[k] = r[k]; });
   } else {
     constexpr ulong h = m - 8;
-    uint64 r[11] = {}, q[11] = {};
+    uint64 r[11] = {};
     r[8] = x0;
     r[7] = x1;
     [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
@@ -179,13 +205,8 @@ template <ulong m, ulong kB, bool kAddends, class F>
        ...);
     }
     (std::make_integer_sequence<ulong, m>());
-    q[h - 1] = c;
-    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-      (AddProductRow<long(h - 1 - t), h - 1, true, false, kB>(A[h - 1 - t], B, q, c), ...);
-    }
-    (std::make_integer_sequence<ulong, h>());
-    Unrolled<h>(h, [&](ulong k) { P[k] = q[k]; });
     Unrolled<9>(9, [&](ulong k) { P[h + k] = r[k]; });
+    AddUpperWindows<h - 1, kB>(A, B, P, c);
   }
 }
 
