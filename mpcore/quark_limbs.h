@@ -192,7 +192,9 @@ template <ulong kMa>
   constexpr ulong k = bOdd ? nT - 1 : nT - 2;  // the limb of the last word
   const unsigned s = p + 63, r = s & 63;
   const uint64* Y = in_pX - 1 + (s >> 6);
-  const auto Shifted = [Y, r](ulong j) { return unFunnelLeft(Y[j], Y[j + 1], r); };
+  // Plain shifts: a double-width shift by a register count issues slower on some processors.
+  const unsigned rl = 63 - r;
+  const auto Shifted = [Y, r, rl](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> rl); };
   const uint64 unLast = Shifted(nT - 1);
   const uint64 unRound = bOdd ? (unLast >> 31) & 1 : unLast >> 63;
   uint64 unK = bOdd ? unLast : Shifted(k);
@@ -235,7 +237,8 @@ template <ulong kMa>
   // A left shift by p + 63 of the run that starts one limb earlier.
   const unsigned s = p + 63, r = s & 63;
   const uint64* Y = io_pX - 1 + (s >> 6);
-  const auto Shifted = [Y, r](ulong j) { return unFunnelLeft(Y[j], Y[j + 1], r); };
+  const unsigned rl = 63 - r;  // plain shifts, as in bRoundLimbsToImage
+  const auto Shifted = [Y, r, rl](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> rl); };
   // The rounding bit is bit 32 Ma of the shifted run; it is added at the last mantissa word, in
   // limb k.
   const bool bOdd = unMa & 1;
