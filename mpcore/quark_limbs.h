@@ -82,6 +82,12 @@ template <ulong kN, class F>
   return (lo >> r) | ((hi << 1) << (63 - r));
 #endif
 }
+// j -> unFunnelLeft(Y[j], Y[j + 1], r) by two plain shifts and an or: for a run of limbs shifted
+// by one count this issues faster here than the double-width shift by a register count.
+[[gnu::always_inline]] inline auto LimbsShiftedLeft(const uint64* Y, unsigned r) {
+  const unsigned rl = 63 - r;
+  return [Y, r, rl](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> rl); };
+}
 [[gnu::always_inline]] inline uint64 unFunnelLeft(uint64 hi, uint64 lo, unsigned r) {
 #if defined(__x86_64__)
   __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(r) : "cc");
@@ -192,9 +198,7 @@ template <ulong kMa>
   constexpr ulong k = bOdd ? nT - 1 : nT - 2;  // the limb of the last word
   const unsigned s = p + 63, r = s & 63;
   const uint64* Y = in_pX - 1 + (s >> 6);
-  // Plain shifts: a double-width shift by a register count issues slower on some processors.
-  const unsigned rl = 63 - r;
-  const auto Shifted = [Y, r, rl](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> rl); };
+  const auto Shifted = LimbsShiftedLeft(Y, r);
   const uint64 unLast = Shifted(nT - 1);
   const uint64 unRound = bOdd ? (unLast >> 31) & 1 : unLast >> 63;
   uint64 unK = bOdd ? unLast : Shifted(k);
@@ -237,8 +241,7 @@ template <ulong kMa>
   // A left shift by p + 63 of the run that starts one limb earlier.
   const unsigned s = p + 63, r = s & 63;
   const uint64* Y = io_pX - 1 + (s >> 6);
-  const unsigned rl = 63 - r;  // plain shifts, as in bRoundLimbsToImage
-  const auto Shifted = [Y, r, rl](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> rl); };
+  const auto Shifted = LimbsShiftedLeft(Y, r);
   // The rounding bit is bit 32 Ma of the shifted run; it is added at the last mantissa word, in
   // limb k.
   const bool bOdd = unMa & 1;

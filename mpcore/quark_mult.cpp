@@ -135,30 +135,21 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
 #undef VELMORA_ROW_ADDEND
 
 // P[0 .. top] += the parts of the rows 0 .. top above the windows below, whose carries out of
-// P[top + 1] number c: nine limbs at a time from the lowest, each window counting what carries out
-// of it for the next.
+// P[top + 1] number c: nine limbs at a time from the lowest, each window but the top one counting
+// what carries out of it for the next.
 template <ulong top, ulong kB>
 [[gnu::always_inline]] inline void AddUpperWindows(const uint64* A, const uint64* B, uint64* P,
                                                    uint64 c) {
+  constexpr ulong lo = top > 8 ? top - 8 : 0, w = top - lo;
   uint64 r[11] = {};
-  if constexpr (top <= 8) {
-    r[top] = c;
-    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-      (AddProductRow<long(top - t), top, true, false, kB>(A[top - t], B, r, c), ...);
-    }
-    (std::make_integer_sequence<ulong, top + 1>());
-    Unrolled<top + 1>(top + 1, [&](ulong k) { P[k] = r[k]; });
-  } else {
-    constexpr ulong lo = top - 8;
-    r[8] = c;
-    uint64 cUp = 0;
-    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-      (AddProductRow<long(top - t) - long(lo), 8, true, true, kB>(A[top - t], B, r, cUp), ...);
-    }
-    (std::make_integer_sequence<ulong, top + 1>());
-    Unrolled<9>(9, [&](ulong k) { P[lo + k] = r[k]; });
-    AddUpperWindows<lo - 1, kB>(A, B, P, cUp);
+  r[w] = c;
+  uint64 cUp = 0;
+  [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+    (AddProductRow<long(top - t) - long(lo), w, true, (lo > 0), kB>(A[top - t], B, r, cUp), ...);
   }
+  (std::make_integer_sequence<ulong, top + 1>());
+  Unrolled<w + 1>(w + 1, [&](ulong k) { P[lo + k] = r[k]; });
+  if constexpr (lo > 0) AddUpperWindows<lo - 1, kB>(A, B, P, cUp);
 }
 
 // P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1],
