@@ -199,6 +199,7 @@ template <ulong kM, bool bNegateY>
     if (dst.unExponentWords() == 1) return AddSubRegisters<kM>(dst, x, y, bSubtract);
     AddSubLong<kM>(dst, x, y, bSubtract);
   } else {
+    if (bAddSubBetweenKernels(dst, x, y, bSubtract)) return;
     AddSubGeneric(dst, x, y, bSubtract);
   }
 }
@@ -276,6 +277,7 @@ void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSu
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { AddSubFixed<M>(dst, x, y, in_bSubtract); }))
     return;
   if (bDispatchLong(x, y, [&]<ulong M>() { AddSubLong<M>(dst, x, y, in_bSubtract); })) return;
+  if (bAddSubBetweenKernels(dst, x, y, in_bSubtract)) return;
   AddSubGeneric(dst, x, y, in_bSubtract);
 }
 

@@ -11,6 +11,15 @@ namespace velmora::quark {
 
 void AddSubMagnitudes(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
 void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
+// The mantissa lengths between the long kernels' last two (SLongKernelSizes, quark_limbs.h): their
+// sums and products have kernels of their own too, their terms and dots take the general paths.
+inline constexpr ulong kFirstBetweenKernels = 33, kLastBetweenKernels = 63;
+// AddSubMagnitudes's kernel for x, y and dst of one layout {1, M} with M between the kernels, both
+// operands non-zero: false (nothing done) for any other layouts.
+bool bAddSubBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
+// MultiplyInto's kernel for mantissas of one length M between the kernels (any exponent words),
+// both operands non-zero: false (nothing done) for other lengths.
+bool bMultBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y);
 void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y);
 void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y);
 void DivideInto(SQuark& dst, const SQuark& x, const SQuark& y);

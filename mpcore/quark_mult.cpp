@@ -1,4 +1,6 @@
+#include <array>
 #include <type_traits>
+#include <utility>
 
 #include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
@@ -368,6 +370,15 @@ template <ulong kM>
   MultLongBody<kM>(dst, x, y);
 }
 
+// The products of the lengths between the long kernels' last two.
+using FProduct = void (*)(SQuark&, const SQuark&, const SQuark&);
+template <ulong... k>
+constexpr std::array<FProduct, sizeof...(k)> aProductsBetween(std::integer_sequence<ulong, k...>) {
+  return {&MultLong<kFirstBetweenKernels + k>...};
+}
+constexpr auto kProductsBetween = aProductsBetween(
+    std::make_integer_sequence<ulong, kLastBetweenKernels - kFirstBetweenKernels + 1>());
+
 // x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
 // line, so that the entries that dispatch to it stay small.
 template <ulong kM>
@@ -379,6 +390,7 @@ template <ulong kM>
   } else if constexpr (kM != 0) {
     MultLongBody<kM>(dst, x, y);
   } else {
+    if (bMultBetweenKernels(dst, x, y)) return;
     MultGeneric(dst, x, y);
   }
 }
@@ -386,6 +398,14 @@ template <ulong kM>
 }  // namespace
 
 namespace quark {
+
+bool bMultBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y) {
+  const ulong unM = x.unMantissaWords();
+  if (unM < kFirstBetweenKernels || unM > kLastBetweenKernels || y.unMantissaWords() != unM)
+    return false;
+  kProductsBetween[unM - kFirstBetweenKernels](dst, x, y);
+  return true;
+}
 
 [[gnu::flatten]] void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
@@ -467,6 +487,7 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
   if (bDispatchFixed(dst, x, y, [&]<unsigned M>() { MultFixed<M>(dst, x, y); })) return;
   if (bIsShortFactor(y)) return MultiplyByShort(dst, x, y);
   if (bDispatchLong(x, y, [&]<ulong M>() { MultLong<M>(dst, x, y); })) return;
+  if (bMultBetweenKernels(dst, x, y)) return;
   MultGeneric(dst, x, y);
 }
 

@@ -33,7 +33,7 @@ struct SLayouts {
 // Every length of interest with one- and two-word exponents, and mixed lengths both ways.
 std::vector<SLayouts> LongLayoutPairs() {
   std::vector<SLayouts> v;
-  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 32, 64};
+  const ulong aLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 32, 47, 64};
   const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
   for (ulong m : aLengths)
     for (const auto& e : aExponents) v.push_back({e[0], m, e[1], m});
@@ -630,7 +630,9 @@ void GeneralTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p, bool in
 // place, against the word-at-a-time reference and the general limb loop.
 TEST(QuarkLimbs, SumsOfOneLayoutRoundByTheGuardWordAlone) {
   CQuarkSource src(1607);
-  for (ulong M : kLongKernelLengths)
+  std::vector<ulong> vLengths(std::begin(kLongKernelLengths), std::end(kLongKernelLengths));
+  vLengths.insert(vLengths.end(), {33, 48, 63});
+  for (ulong M : vLengths)
     for (ulong i = 0; i < 8 * 160 && !::testing::Test::HasFailure(); ++i) {
       const ulong a = i % 160;
       CQuarkValue big(1, M), small(1, M);
@@ -690,6 +692,8 @@ CQuarkValue DrawWithinALimb(CQuarkSource& src, const CQuarkValue& a, ulong E, ul
 TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
   std::vector<ulong> vLengths = {1, 2, 3, 4};
   vLengths.insert(vLengths.end(), std::begin(kLongKernelLengths), std::end(kLongKernelLengths));
+  // Lengths with sum and product kernels of their own but the general terms.
+  vLengths.insert(vLengths.end(), {33, 34, 47, 62, 63});
   for (ulong M : vLengths)
     for (ulong E : {1u, 2u}) {
       // Ten sums and ten terms per case; most on one exponent word, where the new kernels are.
