@@ -5,6 +5,9 @@
 // loop); the *Generic ones are that general loop for any layouts. dst has the mantissa word count
 // of x (which plays "this") and x's exponent fits dst's exponent words; dst may share words with
 // x or with y.
+#include <array>
+#include <utility>
+
 #include "mpcore/quark_head.h"
 
 namespace velmora::quark {
@@ -14,6 +17,17 @@ void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtr
 // The mantissa lengths between the long kernels' last two (SLongKernelSizes, quark_limbs.h): their
 // sums and products have kernels of their own too, their terms and dots take the general paths.
 inline constexpr ulong kFirstBetweenKernels = 33, kLastBetweenKernels = 63;
+inline constexpr bool bIsBetweenKernels(ulong in_unM) {
+  return in_unM >= kFirstBetweenKernels && in_unM <= kLastBetweenKernels;
+}
+// The kernels of those lengths as a table indexed by M - kFirstBetweenKernels: Pick is a
+// captureless lambda whose operator()<M>() gives the kernel of length M.
+template <class F, class Pick>
+constexpr auto aBetweenKernels(Pick) {
+  return []<ulong... k>(std::integer_sequence<ulong, k...>) {
+    return std::array<F, sizeof...(k)>{Pick{}.template operator()<kFirstBetweenKernels + k>()...};
+  }(std::make_integer_sequence<ulong, kLastBetweenKernels - kFirstBetweenKernels + 1>());
+}
 // AddSubMagnitudes's kernel for x, y and dst of one layout {1, M} with M between the kernels, both
 // operands non-zero: false (nothing done) for any other layouts.
 bool bAddSubBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);

@@ -1,6 +1,4 @@
-#include <array>
 #include <type_traits>
-#include <utility>
 
 #include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
@@ -372,12 +370,8 @@ template <ulong kM>
 
 // The products of the lengths between the long kernels' last two.
 using FProduct = void (*)(SQuark&, const SQuark&, const SQuark&);
-template <ulong... k>
-constexpr std::array<FProduct, sizeof...(k)> aProductsBetween(std::integer_sequence<ulong, k...>) {
-  return {&MultLong<kFirstBetweenKernels + k>...};
-}
-constexpr auto kProductsBetween = aProductsBetween(
-    std::make_integer_sequence<ulong, kLastBetweenKernels - kFirstBetweenKernels + 1>());
+constexpr auto kProductsBetween =
+    aBetweenKernels<FProduct>([]<ulong M>() -> FProduct { return &MultLong<M>; });
 
 // x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
 // line, so that the entries that dispatch to it stay small.
@@ -401,8 +395,7 @@ namespace quark {
 
 bool bMultBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unM = x.unMantissaWords();
-  if (unM < kFirstBetweenKernels || unM > kLastBetweenKernels || y.unMantissaWords() != unM)
-    return false;
+  if (!bIsBetweenKernels(unM) || y.unMantissaWords() != unM) return false;
   kProductsBetween[unM - kFirstBetweenKernels](dst, x, y);
   return true;
 }

@@ -2,9 +2,6 @@
 // words, the test driver's lengths from n = 190 on): the register sum of each length, where they
 // took the general limb loop at a third of its speed. Built in seconds, where the terms and dots
 // of every length took minutes.
-#include <array>
-#include <utility>
-
 #include "mpcore/quark_head.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_register_sum.h"
@@ -20,19 +17,14 @@ template <ulong kM>
 }
 
 using FSumBetween = void (*)(SQuark&, const SQuark&, const SQuark&, bool);
-template <ulong... k>
-constexpr std::array<FSumBetween, sizeof...(k)> aSumsBetween(std::integer_sequence<ulong, k...>) {
-  return {&SumBetween<kFirstBetweenKernels + k>...};
-}
 constexpr auto kSumsBetween =
-    aSumsBetween(std::make_integer_sequence<ulong, kLastBetweenKernels - kFirstBetweenKernels + 1>());
+    aBetweenKernels<FSumBetween>([]<ulong M>() -> FSumBetween { return &SumBetween<M>; });
 
 }  // namespace
 
 bool bAddSubBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract) {
   const ulong unM = x.unMantissaWords();
-  if (unM < kFirstBetweenKernels || unM > kLastBetweenKernels || y.unMantissaWords() != unM ||
-      dst.unMantissaWords() != unM)
+  if (!bIsBetweenKernels(unM) || y.unMantissaWords() != unM || dst.unMantissaWords() != unM)
     return false;
   if (x.unExponentWords() != 1 || y.unExponentWords() != 1 || dst.unExponentWords() != 1)
     return false;
