@@ -164,9 +164,19 @@ template <ulong kM, class Dst>
       R[j] = (R[j] >> 1) | (j ? R[j - 1] << 63 : 0);
     });
     ++e;
+  } else if (R[0] != 0) {
+    // Fewer than 63 leading bits cancelled (the common cancellation): shifted left in place, the
+    // frame's registers never copied.
+    const unsigned sh = unsigned(__builtin_clzll(R[0])) - 1;
+    uint64 unGuard = 0;  // for even kM the guard limb shifted: its top bit rounds
+    if constexpr (!kOdd) unGuard = R[kL] << sh;
+    Unrolled<kL>(kL, [&](ulong j) { R[j] = unFunnelLeft(R[j], j + 1 < kF ? R[j + 1] : 0, sh); });
+    unRound = kOdd ? (R[kL - 1] >> 31) & 1 : unGuard >> 63;
+    e -= sint64(sh);
+    if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
   } else {
-    // Leading bits cancelled, whole limbs too: the frame shifted left by T bits between zero limbs
-    // (the bits below the guard word are zeros), and the next bit rounds.
+    // Whole limbs cancelled: the frame shifted left by T bits between zero limbs (the bits below
+    // the guard word are zeros), and the next bit rounds.
     uint64 Rp[kF + kL + 1];
     Unrolled<kF>(kF, [&](ulong j) { Rp[j] = R[j]; });
     Unrolled<kL + 1>(kL + 1, [&](ulong j) { Rp[kF + j] = 0; });
