@@ -170,7 +170,8 @@ template <ulong kM, class Dst>
     const unsigned sh = unsigned(__builtin_clzll(R[0])) - 1;
     uint64 unGuard = 0;  // for even kM the guard limb shifted: its top bit rounds
     if constexpr (!kOdd) unGuard = R[kL] << sh;
-    Unrolled<kL>(kL, [&](ulong j) { R[j] = unFunnelLeft(R[j], j + 1 < kF ? R[j + 1] : 0, sh); });
+    const unsigned rl = 64 - sh;
+    Unrolled<kL>(kL, [&](ulong j) { R[j] = (R[j] << sh) | (j + 1 < kF ? R[j + 1] >> rl : 0); });
     unRound = kOdd ? (R[kL - 1] >> 31) & 1 : unGuard >> 63;
     e -= sint64(sh);
     if (e < 0) [[unlikely]] return RaiseRange(-1, dst);
