@@ -657,6 +657,72 @@ TEST(QuarkLimbs, SumsOfOneLayoutRoundByTheGuardWordAlone) {
     }
 }
 
+// A positive value of layout {1, M} whose magnitude is n (32 M - 1 bits, the top one set) and
+// whose exponent is x.
+CQuarkValue ValueOfMagnitude(const mpz_t n, ulong M, s128 x) {
+  CQuarkValue v(1, M);
+  mpz_t t;
+  mpz_init_set(t, n);
+  for (ulong k = M; k >= 1; --k) {
+    v.vWords[k] = ulong(mpz_get_ui(t) & 0xFFFFFFFFu);
+    mpz_fdiv_q_2exp(t, t, 32);
+  }
+  mpz_clear(t);
+  v.vWords[1] |= kQuarkSignBit;
+  SetExponent(v, x);
+  return v;
+}
+
+// Differences of one layout whose leading bits cancel by every count from one bit to past the
+// first limb, the exponents equal or one apart: the frame normalised by a shift within its limbs,
+// or between zero limbs. Both orders (a negative difference at equal exponents), in place and
+// apart, against the word-at-a-time reference and the general limb loop.
+TEST(QuarkLimbs, DifferencesCancellingAnyNumberOfLeadingBits) {
+  gmp_randstate_t rs;
+  gmp_randinit_mt(rs);
+  gmp_randseed_ui(rs, 2718);
+  mpz_t nx, ny, d, r;
+  mpz_inits(nx, ny, d, r, nullptr);
+  std::vector<ulong> vLengths(std::begin(kLongKernelLengths), std::end(kLongKernelLengths));
+  vLengths.insert(vLengths.end(), {33, 34, 63});
+  for (ulong M : vLengths) {
+    const ulong nb = 32 * M - 1;
+    for (ulong k = 1; k <= 72 && !::testing::Test::HasFailure(); ++k)
+      for (int iGap = 0; iGap < 2; ++iGap)
+        for (int iDraw = 0; iDraw < 3; ++iDraw) {
+          // x - y = D·2^(-iGap) with D of nb - k + iGap bits: k bits below x's leading bit.
+          const ulong nd = nb - k + ulong(iGap);
+          mpz_urandomb(d, rs, nd - 1);
+          mpz_setbit(d, nd - 1);
+          do {
+            if (iGap == 0) {
+              mpz_urandomb(ny, rs, nb - 1);
+              mpz_setbit(ny, nb - 1);
+              mpz_add(nx, ny, d);
+            } else {
+              // 2x - y = D with y = 2^nb - r, r in [1, D] of D's parity.
+              mpz_urandomm(r, rs, d);
+              mpz_add_ui(r, r, 1);
+              if (mpz_odd_p(r) != mpz_odd_p(d)) mpz_add_ui(r, r, 1);
+              mpz_set_ui(ny, 0);
+              mpz_setbit(ny, nb);
+              mpz_sub(ny, ny, r);
+              mpz_add(nx, ny, d);
+              mpz_fdiv_q_2exp(nx, nx, 1);
+            }
+          } while (mpz_sizeinbase(nx, 2) != nb || mpz_sizeinbase(ny, 2) != nb ||
+                   mpz_cmp_ui(ny, 0) <= 0);
+          const CQuarkValue x = ValueOfMagnitude(nx, M, 0), y = ValueOfMagnitude(ny, M, -iGap);
+          for (int iOrder = 0; iOrder < 2; ++iOrder)
+            for (ulong Ed : {0u, 1u})
+              ExpectSameAsReference("subtract", iOrder ? y : x, iOrder ? x : y, Ed,
+                                    SubtractReference, {Subtract, SubtractLoop});
+        }
+  }
+  mpz_clears(nx, ny, d, r, nullptr);
+  gmp_randclear(rs);
+}
+
 // An operand of one layout with a mantissa of all ones (a carry through every word), of a single
 // high bit, or of a high bit and a lone low bit in the last word (aligned by less than a limb, its
 // bits below the guard word may be all that is left of it), at times.
