@@ -673,10 +673,19 @@ CQuarkValue ValueOfMagnitude(const mpz_t n, ulong M, s128 x) {
   return v;
 }
 
-// Differences of one layout whose leading bits cancel by every count from one bit to past the
-// first limb, the exponents equal or one apart: the frame normalised by a shift within its limbs,
-// or between zero limbs. Both orders (a negative difference at equal exponents), in place and
-// apart, against the word-at-a-time reference and the general limb loop.
+// x - y and y - x (a negative difference at equal exponents), in place and apart, against the
+// word-at-a-time reference and the general limb loop.
+void ExpectDifferences(const CQuarkValue& x, const CQuarkValue& y) {
+  for (int iOrder = 0; iOrder < 2; ++iOrder)
+    for (ulong Ed : {0u, 1u})
+      ExpectSameAsReference("subtract", iOrder ? y : x, iOrder ? x : y, Ed, SubtractReference,
+                            {Subtract, SubtractLoop});
+}
+
+// Differences of one layout whose leading bits cancel: by every count from one bit to past the
+// first limb with the exponents equal or one apart (exact differences: the frame normalised by a
+// shift within its limbs, or between zero limbs), and by one bit with the exponents further apart
+// (rounded by the guard word).
 TEST(QuarkLimbs, DifferencesCancellingAnyNumberOfLeadingBits) {
   gmp_randstate_t rs;
   gmp_randinit_mt(rs);
@@ -712,12 +721,21 @@ TEST(QuarkLimbs, DifferencesCancellingAnyNumberOfLeadingBits) {
             }
           } while (mpz_sizeinbase(nx, 2) != nb || mpz_sizeinbase(ny, 2) != nb ||
                    mpz_cmp_ui(ny, 0) <= 0);
-          const CQuarkValue x = ValueOfMagnitude(nx, M, 0), y = ValueOfMagnitude(ny, M, -iGap);
-          for (int iOrder = 0; iOrder < 2; ++iOrder)
-            for (ulong Ed : {0u, 1u})
-              ExpectSameAsReference("subtract", iOrder ? y : x, iOrder ? x : y, Ed,
-                                    SubtractReference, {Subtract, SubtractLoop});
+          ExpectDifferences(ValueOfMagnitude(nx, M, 0), ValueOfMagnitude(ny, M, -iGap));
         }
+    // Exponents further apart: x just above a power of two loses its leading bit to y, and the
+    // guard word, which y's last bits fill, rounds.
+    for (ulong a : {2u, 3u, 5u, 31u, 32u, 33u, 63u, 64u, 65u, 97u, 500u, 2047u})
+      for (int iDraw = 0; iDraw < 8 && a + 2 < nb; ++iDraw) {
+        mpz_urandomb(ny, rs, nb - 1);
+        mpz_setbit(ny, nb - 1);
+        mpz_urandomb(r, rs, nb - 1 - a);
+        mpz_fdiv_q_2exp(r, r, gmp_urandomm_ui(rs, nb - a));
+        mpz_set_ui(nx, 0);
+        mpz_setbit(nx, nb - 1);
+        mpz_add(nx, nx, r);
+        ExpectDifferences(ValueOfMagnitude(nx, M, 0), ValueOfMagnitude(ny, M, -s128(a)));
+      }
   }
   mpz_clears(nx, ny, d, r, nullptr);
   gmp_randclear(rs);
