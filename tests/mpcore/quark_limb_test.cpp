@@ -657,20 +657,12 @@ TEST(QuarkLimbs, SumsOfOneLayoutRoundByTheGuardWordAlone) {
     }
 }
 
-// A positive value of layout {1, M} whose magnitude is n (32 M - 1 bits, the top one set) and
-// whose exponent is x.
-CQuarkValue ValueOfMagnitude(const mpz_t n, ulong M, s128 x) {
-  CQuarkValue v(1, M);
-  mpz_t t;
-  mpz_init_set(t, n);
-  for (ulong k = M; k >= 1; --k) {
-    v.vWords[k] = ulong(mpz_get_ui(t) & 0xFFFFFFFFu);
-    mpz_fdiv_q_2exp(t, t, 32);
-  }
-  mpz_clear(t);
-  v.vWords[1] |= kQuarkSignBit;
-  SetExponent(v, x);
-  return v;
+// n·2^in_sBase as a positive value of layout {1, M} (n of at most 32 M - 1 bits), by the test
+// kit's exact conversion.
+CQuarkValue ValueOf(mpz_srcptr n, s128 in_sBase, ulong M) {
+  CMp v(static_cast<mpfr_prec_t>(32 * M - 1));
+  mpfr_set_z(v.v, n, MPFR_RNDN);
+  return FromExpected(Exact(v.v, in_sBase, 1, M), 1, M);
 }
 
 // x - y and y - x (a negative difference at equal exponents), in place and apart, against the
@@ -719,9 +711,8 @@ TEST(QuarkLimbs, DifferencesCancellingAnyNumberOfLeadingBits) {
               mpz_add(nx, ny, d);
               mpz_fdiv_q_2exp(nx, nx, 1);
             }
-          } while (mpz_sizeinbase(nx, 2) != nb || mpz_sizeinbase(ny, 2) != nb ||
-                   mpz_cmp_ui(ny, 0) <= 0);
-          ExpectDifferences(ValueOfMagnitude(nx, M, 0), ValueOfMagnitude(ny, M, -iGap));
+          } while (mpz_sizeinbase(nx, 2) != nb || mpz_sizeinbase(ny, 2) != nb);
+          ExpectDifferences(ValueOf(nx, 0, M), ValueOf(ny, -iGap, M));
         }
     // Exponents further apart: x just above a power of two loses its leading bit to y, and the
     // guard word, which y's last bits fill, rounds.
@@ -734,7 +725,7 @@ TEST(QuarkLimbs, DifferencesCancellingAnyNumberOfLeadingBits) {
         mpz_set_ui(nx, 0);
         mpz_setbit(nx, nb - 1);
         mpz_add(nx, nx, r);
-        ExpectDifferences(ValueOfMagnitude(nx, M, 0), ValueOfMagnitude(ny, M, -s128(a)));
+        ExpectDifferences(ValueOf(nx, 0, M), ValueOf(ny, -s128(a), M));
       }
   }
   mpz_clears(nx, ny, d, r, nullptr);
