@@ -1,5 +1,6 @@
 #include <type_traits>
 
+#include "mpcore/quark_boundary_parts.h"
 #include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
@@ -302,7 +303,16 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
       c0 = c1;
       c1 = c2;
     }
-    AddProductRows<kM / 2, (kM + 1) / 2, kRowAddends>(A, B, P, c0, c1, unBoundaryOf);
+    if constexpr (kRowAddends && (kImage || kM >= 32)) {
+      // The vector parts pay in a dot's run of terms (a limb image) and in single products from
+      // 32 words on; shorter single products wait for them and measured slower so.
+      uint64 aunParts[kM / 2];
+      BoundaryParts<kM>(pa, pb, aunParts);
+      AddProductRows<kM / 2, (kM + 1) / 2, true>(A, B, P, c0, c1,
+                                                 [&](ulong I) { return aunParts[I]; });
+    } else {
+      AddProductRows<kM / 2, (kM + 1) / 2, kRowAddends>(A, B, P, c0, c1, unBoundaryOf);
+    }
   }
 #endif
   if constexpr (!kRows) {
