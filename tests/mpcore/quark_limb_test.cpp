@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "mpcore/quark_boundary_parts.h"
 #include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_kernels.h"
@@ -997,6 +998,40 @@ TEST(QuarkLimbs, LongProductKernelsAndTheirPortablePathMatchTheReference) {
       });
     }
 }
+
+#if defined(__SSE2__)
+// The boundary parts that the long products form in vector registers (quark::BoundaryParts)
+// against the word products they stand for, at every even length of the kernel sample: random
+// words, and words of all ones, zero or a single top bit, which the products' carries and sums
+// reach only rarely. Each mantissa has an allocation of its own, so that a read past it shows in
+// the sanitizer build.
+TEST(QuarkLimbs, VectorBoundaryPartsEqualTheirWordProducts) {
+  ForEachSeed(7301, 4000 / kScale, [&](CQuarkSource& src) {
+    for (ulong M : kLongKernelLengths) {
+      quark::SLongKernelSizes::bDispatch(M, [&]<ulong kM>() {
+        if constexpr (kM % 2 == 0) {
+          constexpr ulong m = kM / 2;
+          constexpr ulong aEdges[] = {0xFFFFFFFFu, 0u, 0x80000000u};
+          std::vector<ulong> vA(kM), vB(kM);
+          for (std::vector<ulong>* pv : {&vA, &vB})
+            for (ulong& w : *pv) {
+              const std::uint64_t uKind = src.Below(8);
+              w = uKind < 3 ? aEdges[uKind] : src.Word();
+            }
+          uint64 aunParts[m] = {};
+          quark::BoundaryParts<kM>(vA.data(), vB.data(), aunParts);
+          for (ulong I = 1; I < m; ++I) {
+            const ulong J = m - I;
+            const uint64 uh = vA[2 * I], ul = vA[2 * I + 1], vh = vB[2 * J], vl = vB[2 * J + 1];
+            ASSERT_EQ(aunParts[I], uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32))
+                << "M=" << kM << " I=" << I;
+          }
+        }
+      });
+    }
+  });
+}
+#endif
 
 }  // namespace
 }  // namespace velmora::test
