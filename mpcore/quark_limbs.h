@@ -129,13 +129,27 @@ template <ulong kN, class F>
 
 // The first in_unTake of a magnitude's in_unWords words as limbs, zero-padded to in_nLimbs limbs
 // (in_unTake <= in_unWords, in_unTake <= 2 in_nLimbs): the sign bit is cleared.
-// kTake != 0: in_unTake is kTake.
-template <ulong kTake = 0>
+// kTake != 0: in_unTake is kTake. kPairs: two limbs at a time from 16 words on, each word pair
+// swapped by one shuffle instead of a rotation per limb (a dot's terms measured faster so; single
+// products and shorter mantissas slower).
+template <ulong kTake = 0, bool kPairs = false>
 [[gnu::always_inline]] inline void LoadMagnitude(const ulong* in_pu, ulong in_unTake,
                                                  uint64* out_pu, ulong in_nLimbs) {
   const ulong unTake = kTake ? kTake : in_unTake;
   const ulong nFull = unTake / 2;
+#if defined(__SSE2__)
+  if constexpr (kPairs && kTake >= 16) {
+    Unrolled<kTake / 4>(kTake / 4, [&](ulong k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_pu + 4 * k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out_pu + 2 * k), _mm_shuffle_epi32(v, 0xB1));
+    });
+    if constexpr (kTake % 4 >= 2) out_pu[nFull - 1] = unLoadPair(in_pu + 2 * (nFull - 1));
+  } else {
+    Unrolled<kTake / 2>(nFull, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
+  }
+#else
   Unrolled<kTake / 2>(nFull, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
+#endif
   ulong j = nFull;
   if (unTake & 1) out_pu[j++] = uint64(in_pu[unTake - 1]) << 32;
   for (; j < in_nLimbs; ++j) out_pu[j] = 0;
@@ -185,6 +199,62 @@ struct TLimbImage {
   [[gnu::always_inline]] void Store(ulong* out_pu) const {
     out_pu[0] = e;
     StoreLimbsOf<kM>(L, out_pu + 1);
+  }
+};
+
+// A product for a dot's term, layout {1, kM}: the truncated product rounded where it lies, before
+// the shift by 1 or 2 bits that normalises it, so that the term can shift it once, by that and the
+// alignment to its sum together (a shift pass of the whole product saved per term). Its value is
+// the rounded product's: L holds the leading one at bit 63 - p of L[0] (64 - p after a carry out of
+// the rounding, bCarry), the last mantissa bit and zeros below; e is the exponent (unbiased) before
+// that carry. W[0] and the limbs after L are zero, for the pair loads of the sum's frame.
+template <ulong kM>
+struct TRoundedProduct {
+  static constexpr ulong kL = (kM + 1) / 2;
+  static constexpr bool kOdd = (kM & 1) != 0;
+  static constexpr ulong kK = kOdd ? kL - 1 : kL;  // the limb of the last mantissa bit
+  uint64 W[kL + 4];  // W[1 ..]: the limbs L
+  sint64 e;
+  unsigned p;
+  bool bCarry;
+  ulong unSign;
+
+  static constexpr ulong unMantissaWords() { return kM; }
+  static constexpr ulong unExponentWords() { return 1; }
+  // From the truncated product P[0 ..] with its leading one at bit 63 - p of P[0] (p = 2, 3):
+  // the bits of bRoundLimbsToImage's image, rounded the same way (by the next bit, ties away).
+  [[gnu::always_inline]] void Round(const uint64* P, unsigned in_p, sint64 in_e, ulong in_unSign) {
+    p = in_p;
+    e = in_e;
+    unSign = in_unSign;
+    const unsigned q = (kOdd ? 33 : 65) - p;  // the last mantissa bit in L[kK]
+    const uint64 unRound = (P[kK] >> (q - 1)) & 1;
+    uint64* L = W + 1;
+    W[0] = 0;
+    // For even kM the last limb holds only p - 1 mantissa bits: the rounding carries on into the
+    // limb above without a branch, and beyond it as rarely as out of a limb image's last limb.
+    constexpr ulong kC = kOdd ? kK : kK - 1;  // the rounding's carry chain: L[kC .. kK]
+    Unrolled<kC>(kC, [&](ulong j) { L[j] = P[j]; });
+    uint64 unLast;
+    unsigned char c = ucAddCarry(P[kK] & (~uint64(0) << q), unRound << q, 0, unLast);
+    if constexpr (!kOdd) c = ucAddCarry(P[kC], 0, c, L[kC]);
+    L[kK] = unLast;
+    Unrolled<kL + 2 - kK>(kL + 2 - kK, [&](ulong j) { L[kK + 1 + j] = 0; });
+    bCarry = false;
+    if (c) [[unlikely]] {
+      // A run of ones above the last bit: carry on, possibly out of the mantissa.
+      for (ulong j = kC; j-- > 0 && c;) c = ucAddCarry(L[j], 0, c, L[j]);
+      bCarry = (L[0] >> (64 - p)) != 0;
+    }
+  }
+  // The normalised product as the image of a limb image (bRoundLimbsToImage's words), with the
+  // exponent's range outcome raised as the product's.
+  [[gnu::always_inline]] void ToImage(TLimbImage<kM>& out) const {
+    const auto Shifted = LimbsShiftedLeft(W + 1, p - 1 - unsigned(bCarry));
+    Unrolled<kL>(kL, [&](ulong j) { out.L[j] = Shifted(j); });
+    out.L[0] |= uint64(unSign) << 32;
+    const int iOutcome = iStoreExponent(&out.e, 1, e + sint64(bCarry));
+    if (iOutcome != 0) RaiseRange(iOutcome, out);
   }
 };
 

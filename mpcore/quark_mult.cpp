@@ -204,11 +204,12 @@ template <ulong m, ulong kB, bool kAddends, class F>
 
 #endif  // VELMORA_QUARK_ROWS
 
-// dst may also be a limb image (TLimbImage<kM>, x and y then of one exponent word too).
+// dst may also be a dot term's product (TRoundedProduct<kM>, x and y then of one exponent word
+// too).
 template <ulong kM, bool kPortable = false, class Dst = SQuark>
 [[gnu::always_inline]] inline void MultLimbs(Dst& dst, const SQuark& x, const SQuark& y,
                                              uint64* io_puLimbs, ulong* io_puSum) {
-  constexpr bool kImage = !std::is_same_v<Dst, SQuark>;
+  constexpr bool kDotTerm = !std::is_same_v<Dst, SQuark>;
   const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2, m = unMa / 2;
   const bool bOdd = unMa & 1;
@@ -221,8 +222,8 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   uint64* P = B + nB + 1;  // the rounding reads one zero limb on either side of the product
   P[-1] = P[nP] = 0;
   const ulong unSign = unProductSign(x, y);
-  LoadMagnitude<kM>(x.puMantissa(), unMa, A, nA);
-  LoadMagnitude<kM>(y.puMantissa(), unMb, B, nB);
+  LoadMagnitude<kM, kDotTerm>(x.puMantissa(), unMa, A, nA);
+  LoadMagnitude<kM, kDotTerm>(y.puMantissa(), unMb, B, nB);
   constexpr ulong kA = (kM + 1) / 2;
   const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
   const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
@@ -303,8 +304,8 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
       c0 = c1;
       c1 = c2;
     }
-    if constexpr (kRowAddends && (kImage || kM >= 32)) {
-      // The vector parts pay in a dot's run of terms (a limb image) and in single products from
+    if constexpr (kRowAddends && (kDotTerm || kM >= 32)) {
+      // The vector parts pay in a dot's run of terms (kDotTerm) and in single products from
       // 32 words on; shorter single products wait for them and measured slower so.
       uint64 aunParts[kM / 2];
       BoundaryParts<kM>(pa, pb, aunParts);
@@ -334,22 +335,19 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   // The leading one stands at bit 61 or 60 of the first limb (the magnitudes lie in [1/4, 1/2)):
   // a shift known to be one of two keeps the rounding's limb offsets fixed.
   const unsigned p = P[0] >> 61 ? 2 : 3;
-  if (kImage || bShortExponents) [[likely]] {
+  if (kDotTerm || bShortExponents) [[likely]] {
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
-    bool bCarry;
-    ulong* puExponent;
-    if constexpr (kImage) {
-      bCarry = bRoundLimbsToImage<kM>(P, p, dst.L, unSign);
-      puExponent = &dst.e;
+    if constexpr (kDotTerm) {
+      // Rounded where it lies: the term normalises it (and raises its range trouble).
+      dst.Round(P, p, e, unSign);
     } else {
-      bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
-      puExponent = dst.puWords;
+      const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+      const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
+      if (iOutcome != 0) RaiseRange(iOutcome, dst);
     }
-    const int iOutcome = iStoreExponent(puExponent, 1, e + bCarry);
-    if (iOutcome != 0) RaiseRange(iOutcome, dst);
     return;
   }
-  if constexpr (!kImage) {
+  if constexpr (!kDotTerm) {
     const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
     sum.Load(x);
     sum.Add(y, false);
@@ -459,8 +457,8 @@ template <ulong kM, bool bSubtract>
                                                            const SQuarkRun& b) {
   TLimbImage<kM> s;
   s.Load(t.puWords);
-  WalkTerms<&TermOfImage<kM, bSubtract, &MultLongBody<kM, false, TLimbImage<kM>>>>(s, *t.pHead, n,
-                                                                                   a, b);
+  WalkTerms<&TermOfImage<kM, bSubtract, &MultLongBody<kM, false, TRoundedProduct<kM>>>>(
+      s, *t.pHead, n, a, b);
   s.Store(t.puWords);
 }
 // A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,

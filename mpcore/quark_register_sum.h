@@ -105,6 +105,23 @@ template <ulong kM>
   return LoadImagePair<kM>(in_pl, k);
 }
 #endif
+// A rounded product's limbs (TRoundedProduct) as a frame's smaller operand, S[j] the limb that the
+// shift right moves into the frame's limb j and the one below; S[-1] is read too (the product's
+// limb 0 when the whole shift is to the left, else the zero before it).
+struct SProductLimbs {
+  const uint64* S;
+};
+#if defined(__SSE2__)
+template <ulong kM>
+[[gnu::always_inline]] inline __m128i PairOf(SProductLimbs in_s, ulong k) {
+  return LoadHalves(in_s.S + 2 * k, in_s.S + 2 * k + 1);
+}
+// What the frame's first pair takes from above: S[-1] for a product, nothing for the others.
+[[gnu::always_inline]] inline __m128i PairAboveFirst(SProductLimbs in_s) {
+  return _mm_set_epi64x(sint64(in_s.S[-1]), 0);
+}
+[[gnu::always_inline]] inline __m128i PairAboveFirst(const void*) { return _mm_setzero_si128(); }
+#endif
 template <ulong kM>
 [[gnu::always_inline]] inline void LimbsOf(const ulong* in_pu, uint64* out_pu) {
   LoadLimbsOf<kM>(in_pu + 1, out_pu);
@@ -235,11 +252,12 @@ template <ulong kM, class Dst>
 // the last limb up (unInvert all ones for a difference), the carry out returned; L is the larger
 // operand (kML mantissa words), Sh the smaller one (kMS words) shifted right by a < 32 kM bits
 // and cut below the guard word. pL and pS point at the operands' words (exponent first) or, as
-// uint64, at limb images' limbs.
-template <ulong kM, ulong kML, ulong kMS, class U = ulong>
-[[gnu::always_inline]] inline unsigned char ucFormFrame(const U* pL, const U* pS, ulong a,
-                                                        bool in_bSubtract,
+// uint64, at limb images' limbs; pS may also be a rounded product's limbs (SProductLimbs, then
+// a < 64 and Sh[j] = (S[j - 1] : S[j]) >> a).
+template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
+[[gnu::always_inline]] inline unsigned char ucFormFrame(PL pL, PS pS, ulong a, bool in_bSubtract,
                                                         uint64 (&R)[kM / 2 + 1]) {
+  constexpr bool kProduct = std::is_same_v<PS, SProductLimbs>;
   constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
   constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
   constexpr bool kOdd = (kM & 1) != 0;
@@ -257,7 +275,7 @@ template <ulong kM, ulong kML, ulong kMS, class U = ulong>
     });
   };
 #if defined(__SSE2__)
-  if (a < 64) [[likely]] {
+  if (kProduct || a < 64) [[likely]] {
     // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair above. The
     // chain takes its limbs out of the vector registers: no flag is touched on the way.
     constexpr ulong kP = (kF + 1) / 2;
@@ -288,7 +306,7 @@ template <ulong kM, ulong kML, ulong kMS, class U = ulong>
       __m128i v = PairOf<kMS>(pS, kP - 1);
       Unrolled<kP>(kP, [&](ulong i) {
         const ulong k = kP - 1 - i;
-        const __m128i vAbove = k ? PairOf<kMS>(pS, k - 1) : _mm_setzero_si128();
+        const __m128i vAbove = k ? PairOf<kMS>(pS, k - 1) : PairAboveFirst(pS);
         const __m128i vSh = ShiftedPair(v, vAbove, k), vL = PairOf<kML>(pL, k);
         uint64 u;
         if (2 * k + 1 < kF) {
@@ -300,7 +318,7 @@ template <ulong kM, ulong kML, ulong kMS, class U = ulong>
         v = vAbove;
       });
     } else {
-      __m128i vPrev = _mm_setzero_si128();
+      __m128i vPrev = PairAboveFirst(pS);
       __m128i vL[kP], vSh[kP];
       Unrolled<kP>(kP, [&](ulong k) {
         const __m128i v = PairOf<kMS>(pS, k);
@@ -313,21 +331,23 @@ template <ulong kM, ulong kML, ulong kMS, class U = ulong>
     return c;
   }
 #endif
-  constexpr ulong kLL = (kML + 1) / 2, kLS = (kMS + 1) / 2;  // the operands' limbs
-  uint64 L[kF], Sh[kF];
-  LimbsOf<kML>(pL, L);
-  Unrolled<kF - kLL>(kF - kLL, [&](ulong j) { L[kLL + j] = 0; });
-  // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
-  uint64 Sp[kL + kF];
-  Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
-  LimbsOf<kMS>(pS, Sp + kL);
-  Unrolled<kF - kLS>(kF - kLS, [&](ulong j) { Sp[kL + kLS + j] = 0; });
-  ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
-  if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
-  Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
-  // Kept in memory, so that the chain is add-with-carry and stores only.
-  __asm__("" : "+m"(L), "+m"(Sh));
-  Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
+  if constexpr (!kProduct) {  // a product's frame is formed from pairs, above
+    constexpr ulong kLL = (kML + 1) / 2, kLS = (kMS + 1) / 2;  // the operands' limbs
+    uint64 L[kF], Sh[kF];
+    LimbsOf<kML>(pL, L);
+    Unrolled<kF - kLL>(kF - kLL, [&](ulong j) { L[kLL + j] = 0; });
+    // The smaller operand between zero limbs, read at a limb offset that the shift chooses.
+    uint64 Sp[kL + kF];
+    Unrolled<kL>(kL, [&](ulong j) { Sp[j] = 0; });
+    LimbsOf<kMS>(pS, Sp + kL);
+    Unrolled<kF - kLS>(kF - kLS, [&](ulong j) { Sp[kL + kLS + j] = 0; });
+    ShiftLimbsRight<kF>(Sp + kL - (a >> 6), r, Sh);
+    if constexpr (!kOdd) Sh[kF - 1] &= 0xFFFFFFFF00000000ull;
+    Unrolled<kF>(kF, [&](ulong j) { Sh[j] ^= unInvert; });
+    // Kept in memory, so that the chain is add-with-carry and stores only.
+    __asm__("" : "+m"(L), "+m"(Sh));
+    Chain([&](ulong j) { return L[j]; }, [&](ulong j) { return Sh[j]; });
+  }
   return c;
 }
 
@@ -396,6 +416,24 @@ template <ulong kM>
                                                   bOtherLarger ? t.L : p.L, a, in_bSubtract, R);
   RoundFrameInto<kM>(t, R, c, bOtherLarger, in_bSubtract, unSign, sint64(e));
 }
+
+#if defined(__SSE2__)
+// t := t ± q by magnitudes for a rounded product q no larger than t (its exponent, after the
+// rounding's carry, at most t's, both non-zero): AddSubImages<kM>'s words and flags with q's image
+// as p, q shifted once, right by a_q = (t's exponent - q.e) - (q.p - 1) bits (-2 <= a_q < 64): the
+// image's normalising shift and the alignment in one.
+template <ulong kM>
+[[gnu::always_inline]] inline void AddSubRoundedProduct(TLimbImage<kM>& t,
+                                                        const TRoundedProduct<kM>& q, sint64 a_q,
+                                                        bool in_bSubtract) {
+  const ulong unSign = t.unFirst() & kQuarkSignBit;
+  const ulong T = ulong(a_q + 64);  // 62 .. 127; a shift left (T < 64) starts at limb 1
+  uint64 R[kM / 2 + 1];
+  const unsigned char c = ucFormFrame<kM, kM, kM>(
+      static_cast<const uint64*>(t.L), SProductLimbs{q.W + 2 - (T >> 6)}, T & 63, in_bSubtract, R);
+  RoundFrameInto<kM>(t, R, c, false, in_bSubtract, unSign, sint64(t.e));
+}
+#endif
 
 // d := a + b (bDifference: a − b) by the signed sum's rules, the magnitudes' sum or difference by
 // in_sum(bSubtract): a zero a gives ±b, a zero b gives a (the words and flags of roAssignSum and

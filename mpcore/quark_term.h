@@ -40,15 +40,34 @@ template <ulong kM, bool bSubtract, auto Product>
   AddSubRegisters<kM>(t, t, p, bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0));
 }
 
-// TermOfLength for a dot product whose sum lies apart from its runs: t and the product held as limb
-// images from term to term (Product forms a·b into one), the same words and flags.
+// TermOfLength for a dot product whose sum lies apart from its runs: t held as a limb image from
+// term to term and the product rounded where it lies (Product forms a·b into a TRoundedProduct),
+// the same words and flags. A product no larger than t is normalised and aligned by one shift;
+// the rest (t zero, a larger product, a long alignment, range trouble) goes through its image.
 template <ulong kM, bool bSubtract, auto Product>
 [[gnu::always_inline]] inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
                                                const SQuark& b) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
+  TRoundedProduct<kM> q;
+  Product(q, a, b);
+  const ulong wt = t.unFirst();
+#if defined(__SSE2__)
+  if (wt != 0) [[likely]] {
+    const sint64 eq = q.e + sint64(q.bCarry);  // the product's exponent, unbiased
+    const sint64 et = sint64(t.e) - 0x80000000LL;
+    if (eq <= et && eq >= -0x80000000LL) [[likely]] {
+      if (et - eq >= sint64(32 * kM)) return;  // t as it is
+      const sint64 a_q = et - q.e - sint64(q.p - 1);
+      if (a_q < 64) [[likely]] {
+        return AddSubRoundedProduct<kM>(t, q, a_q,
+                                        bSubtract == (((wt ^ q.unSign) & kQuarkSignBit) == 0));
+      }
+    }
+  }
+#endif
   TLimbImage<kM> p;
-  Product(p, a, b);
-  const ulong wt = t.unFirst(), wp = p.unFirst();
+  q.ToImage(p);
+  const ulong wp = p.unFirst();
   if (wp == 0) return;  // out of range: the product's flag, t unchanged
   if (wt == 0) {
     t = p;
