@@ -1043,7 +1043,7 @@ namespace {
 // the one that reads its sum afresh at every term: the same words, also those that a zero leaves
 // behind, and flags, over sums that cancel to zero, products far above and far below the sum, a
 // zero start, zero factors, all-ones mantissas, products whose rounding carries out of the
-// mantissa and range faults.
+// mantissa or through a long run of ones within it, and range faults.
 TEST(QuarkLimbs, DotApartFromItsRunsKeepsTheWordsOfTheTermByTermDot) {
   for (ulong M : kLongKernelLengths) {
     const UQuarkHead h(1, M);
@@ -1060,9 +1060,18 @@ TEST(QuarkLimbs, DotApartFromItsRunsKeepsTheWordsOfTheTermByTermDot) {
         CQuarkValue b = uKind < 6 ? src.DrawNear(1, M, sGetExponent(t) - sGetExponent(a) + 1)
                                   : src.Draw(1, M);
         if (uKind == 5 && !a.bIsZero()) {
-          // b near 1/a: a product just below a power of two, whose rounding may carry out of it.
+          // b near 1/a: a product just below a power of two, whose rounding may carry out of it;
+          // or near c/a for c = 3/4 (scaled to t): its rounding carries through a long run of ones
+          // and stops inside the mantissa.
           b = a;
           b.View().roDivRevUpdate(theQuarkOne);
+          if (src.Below(2) == 0) {
+            CQuarkValue c = b;
+            std::fill(c.vWords.begin() + 1, c.vWords.end(), 0u);
+            c.vWords[1] = (b.vWords[1] & kQuarkSignBit) | 0x60000000u;
+            SetExponent(c, sGetExponent(t));  // the product near t
+            b.View().roMultUpdate(c.View());
+          }
           MoveByUlps(b, int(src.Below(5)) - 2);
         }
         if (uKind == 7 && k > 0) {
