@@ -205,15 +205,18 @@ struct TLimbImage {
 // A product for a dot's term, layout {1, kM}: the truncated product rounded where it lies, before
 // the shift by 1 or 2 bits that normalises it, so that the term can shift it once, by that and the
 // alignment to its sum together (a shift pass of the whole product saved per term). Its value is
-// the rounded product's: L holds the leading one at bit 63 - p of L[0] (64 - p after a carry out of
-// the rounding, bCarry), the last mantissa bit and zeros below; e is the exponent (unbiased) before
-// that carry. W[0] and the limbs after L are zero, for the pair loads of the sum's frame.
+// the rounded product's: L() holds the leading one at bit 63 - p of L()[0] (64 - p after a carry
+// out of the rounding, bCarry), the last mantissa bit and zeros below; e is the exponent
+// (unbiased) before that carry. The product kernel forms it in place, in aunLimbs (the factors'
+// limbs, a zero limb, the product's), which leaves zeros on either side of L() for the pair loads
+// of the sum's frame.
 template <ulong kM>
 struct TRoundedProduct {
   static constexpr ulong kL = (kM + 1) / 2;
   static constexpr bool kOdd = (kM & 1) != 0;
   static constexpr ulong kK = kOdd ? kL - 1 : kL;  // the limb of the last mantissa bit
-  uint64 W[kL + 4];  // W[1 ..]: the limbs L
+  static constexpr ulong kAt = 2 * kL + 1;         // L()'s offset: after A, B and a zero limb
+  uint64 aunLimbs[kAt + kL + 3];
   sint64 e;
   unsigned p;
   bool bCarry;
@@ -221,36 +224,35 @@ struct TRoundedProduct {
 
   static constexpr ulong unMantissaWords() { return kM; }
   static constexpr ulong unExponentWords() { return 1; }
-  // From the truncated product P[0 ..] with its leading one at bit 63 - p of P[0] (p = 2, 3):
-  // the bits of bRoundLimbsToImage's image, rounded the same way (by the next bit, ties away).
-  [[gnu::always_inline]] void Round(const uint64* P, unsigned in_p, sint64 in_e, ulong in_unSign) {
+  uint64* L() { return aunLimbs + kAt; }
+  const uint64* L() const { return aunLimbs + kAt; }
+  // From the truncated product in L(), with its leading one at bit 63 - p of L()[0] (p = 2, 3) and
+  // the zero limb before it: the bits of bRoundLimbsToImage's image, rounded the same way (by the
+  // next bit, ties away), in place.
+  [[gnu::always_inline]] void Round(unsigned in_p, sint64 in_e, ulong in_unSign) {
     p = in_p;
     e = in_e;
     unSign = in_unSign;
-    const unsigned q = (kOdd ? 33 : 65) - p;  // the last mantissa bit in L[kK]
+    uint64* P = L();
+    const unsigned q = (kOdd ? 33 : 65) - p;  // the last mantissa bit in P[kK]
     const uint64 unRound = (P[kK] >> (q - 1)) & 1;
-    uint64* L = W + 1;
-    W[0] = 0;
     // For even kM the last limb holds only p - 1 mantissa bits: the rounding carries on into the
     // limb above without a branch, and beyond it as rarely as out of a limb image's last limb.
-    constexpr ulong kC = kOdd ? kK : kK - 1;  // the rounding's carry chain: L[kC .. kK]
-    Unrolled<kC>(kC, [&](ulong j) { L[j] = P[j]; });
-    uint64 unLast;
-    unsigned char c = ucAddCarry(P[kK] & (~uint64(0) << q), unRound << q, 0, unLast);
-    if constexpr (!kOdd) c = ucAddCarry(P[kC], 0, c, L[kC]);
-    L[kK] = unLast;
-    Unrolled<kL + 2 - kK>(kL + 2 - kK, [&](ulong j) { L[kK + 1 + j] = 0; });
+    constexpr ulong kC = kOdd ? kK : kK - 1;  // the rounding's carry chain: P[kC .. kK]
+    unsigned char c = ucAddCarry(P[kK] & (~uint64(0) << q), unRound << q, 0, P[kK]);
+    if constexpr (!kOdd) c = ucAddCarry(P[kC], 0, c, P[kC]);
+    Unrolled<kL + 2 - kK>(kL + 2 - kK, [&](ulong j) { P[kK + 1 + j] = 0; });
     bCarry = false;
     if (c) [[unlikely]] {
       // A run of ones above the last bit: carry on, possibly out of the mantissa.
-      for (ulong j = kC; j-- > 0 && c;) c = ucAddCarry(L[j], 0, c, L[j]);
-      bCarry = (L[0] >> (64 - p)) != 0;
+      for (ulong j = kC; j-- > 0 && c;) c = ucAddCarry(P[j], 0, c, P[j]);
+      bCarry = (P[0] >> (64 - p)) != 0;
     }
   }
   // The normalised product as the image of a limb image (bRoundLimbsToImage's words), with the
   // exponent's range outcome raised as the product's.
   [[gnu::always_inline]] void ToImage(TLimbImage<kM>& out) const {
-    const auto Shifted = LimbsShiftedLeft(W + 1, p - 1 - unsigned(bCarry));
+    const auto Shifted = LimbsShiftedLeft(L(), p - 1 - unsigned(bCarry));
     Unrolled<kL>(kL, [&](ulong j) { out.L[j] = Shifted(j); });
     out.L[0] |= uint64(unSign) << 32;
     const int iOutcome = iStoreExponent(&out.e, 1, e + sint64(bCarry));

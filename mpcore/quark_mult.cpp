@@ -339,7 +339,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
     const sint64 e = sint64(x.puWords[0]) + sint64(y.puWords[0]) - 2 * 0x80000000LL + 2 - p;
     if constexpr (kDotTerm) {
       // Rounded where it lies: the term normalises it (and raises its range trouble).
-      dst.Round(P, p, e, unSign);
+      dst.Round(p, e, unSign);
     } else {
       const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
       const int iOutcome = iStoreExponent(dst.puWords, 1, e + bCarry);
@@ -361,7 +361,14 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
 // The limb kernel for one mantissa length, its limbs on the stack; out of line below.
 template <ulong kM, bool kPortable = false, class Dst = SQuark>
 [[gnu::always_inline]] inline void MultLongBody(Dst& dst, const SQuark& x, const SQuark& y) {
-  uint64 aunLimbs[nMultLimbs(kM, kM)];
+  uint64 aunOwnLimbs[nMultLimbs(kM, kM)];
+  uint64* aunLimbs = aunOwnLimbs;
+  if constexpr (!std::is_same_v<Dst, SQuark>) {
+    // A dot's term forms its product in the limbs where it rounds it.
+    static_assert(sizeof dst.aunLimbs >= sizeof aunOwnLimbs &&
+                  Dst::kAt == (kM + 1) / 2 + (kM + 1) / 2 + 1);
+    aunLimbs = dst.aunLimbs;
+  }
   SExponentSpace sum(x, y);
 #if VELMORA_QUARK_ROWS
   // The processor is checked once, before either path.

@@ -430,7 +430,7 @@ template <ulong kM>
   const ulong T = ulong(a_q + 64);  // 62 .. 127; a shift left (T < 64) starts at limb 1
   uint64 R[kM / 2 + 1];
   const unsigned char c = ucFormFrame<kM, kM, kM>(
-      static_cast<const uint64*>(t.L), SProductLimbs{q.W + 2 - (T >> 6)}, T & 63, in_bSubtract, R);
+      static_cast<const uint64*>(t.L), SProductLimbs{q.L() + 1 - (T >> 6)}, T & 63, in_bSubtract, R);
   RoundFrameInto<kM>(t, R, c, false, in_bSubtract, unSign, sint64(t.e));
 }
 #endif
