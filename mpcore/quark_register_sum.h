@@ -326,7 +326,8 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
         vL[k] = PairOf<kML>(pL, k);
         vPrev = v;
       });
-      Chain([&](ulong j) { return Lane(vL[j / 2], j); }, [&](ulong j) { return Lane(vSh[j / 2], j); });
+      Chain([&](ulong j) { return Lane(vL[j / 2], j); },
+            [&](ulong j) { return Lane(vSh[j / 2], j); });
     }
     return c;
   }
@@ -429,8 +430,9 @@ template <ulong kM>
   const ulong unSign = t.unFirst() & kQuarkSignBit;
   const ulong T = ulong(a_q + 64);  // 62 .. 127; a shift left (T < 64) starts at limb 1
   uint64 R[kM / 2 + 1];
-  const unsigned char c = ucFormFrame<kM, kM, kM>(
-      static_cast<const uint64*>(t.L), SProductLimbs{q.L() + 1 - (T >> 6)}, T & 63, in_bSubtract, R);
+  const SProductLimbs s{q.L() + 1 - (T >> 6)};
+  const unsigned char c =
+      ucFormFrame<kM, kM, kM>(static_cast<const uint64*>(t.L), s, T & 63, in_bSubtract, R);
   RoundFrameInto<kM>(t, R, c, false, in_bSubtract, unSign, sint64(t.e));
 }
 #endif
