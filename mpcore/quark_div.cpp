@@ -65,15 +65,19 @@ template <ulong kM>
 }
 
 // One digit of the long division, at most one too large from the window's top three limbs
-// (r1, r0, pu[n - 2]) and the divisor's top two (d1, d0; v their reciprocal), then the window's
-// limbs pu[i0 .. n - 3] less the digit times the divisor's vn[i0 .. n - 3] (limbs below i0 are
-// not kept), its borrow from (r1, r0); the divisor added back when the digit was one too large.
-// (r1, r0) := the remainder's top two limbs, the lower one stored too.
+// (r1, r0, u0 = pu[n - 2]) and the divisor's top two (d1, d0; v their reciprocal), then the
+// window's limbs pu[i0 .. n - 3] less the digit times the divisor's vn[i0 .. n - 3] (limbs below
+// i0 are not kept), its borrow from (r1, r0); the divisor added back when the digit was one too
+// large. (r1, r0) := the remainder's top two limbs, the lower one stored too; u0 := pu[n - 3],
+// the next window's third limb, from the row's registers (read back from memory, it waited for
+// the row's last store on every digit's path); without a row (i0 = n - 2) the caller reads it.
 [[gnu::always_inline]] inline uint64 unDigitStep(bool bChains, uint64* pu, const uint64* vn,
                                                  const uint64* wn, sint64 i0, sint64 n, uint64 d1,
-                                                 uint64 d0, uint64 v, uint64& r1, uint64& r0) {
-  uint64 q = unDivide3By2(r1, r0, pu[n - 2], d1, d0, v, r1, r0);
-  const uint64 unCarry = unSubtractProduct(bChains, pu + i0, vn + i0, wn + i0, n - 2 - i0, q);
+                                                 uint64 d0, uint64 v, uint64& r1, uint64& r0,
+                                                 uint64& u0) {
+  uint64 q = unDivide3By2(r1, r0, u0, d1, d0, v, r1, r0);
+  const uint64 unCarry =
+      unSubtractProduct(bChains, pu + i0, vn + i0, wn + i0, n - 2 - i0, q, u0);
   const unsigned char b0 = r0 < unCarry;
   r0 -= unCarry;
   const bool bNegative = r1 < b0;
@@ -84,6 +88,7 @@ template <ulong kM>
     for (sint64 i = i0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
     c = ucAddCarry(r0, d0, c, r0);
     ucAddCarry(r1, d1, c, r1);
+    if (n - 2 > i0) u0 = pu[n - 3];
   }
   pu[n - 2] = r0;
   return q;
@@ -114,19 +119,23 @@ void FormQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb, uint
   // The remainder's top two limbs (r1, r0) stay in registers from digit to digit.
   uint64 r1, r0;
   Q[0] = unIntegerDigit(un + nq - 1, vn, 0, n, r1, r0);
+  uint64 u0 = un[nq - 2 + n - 2];  // the first window's third limb
   for (sint64 j = nq - 2; j >= 0; --j) {
-    uint64* pu = un + j;  // the window pu[0 .. n], its top two limbs (r1, r0)
+    uint64* pu = un + j;  // the window pu[0 .. n], its top three limbs (r1, r0, u0)
     uint64 q;
     if (r1 == d1 && r0 == d0) [[unlikely]] {
       // The digit is 2^64 - 1 exactly: the window lies in [(2^64 - 1) vn, 2^64 vn).
       q = ~uint64(0);
       pu[n - 1] = r0;
-      unSubtractProduct(bChains, pu, vn, wn, n, q);
+      uint64 unTop;
+      unSubtractProduct(bChains, pu, vn, wn, n, q, unTop);
       r1 = pu[n - 1];
       r0 = pu[n - 2];
+      if (n > 2) u0 = pu[n - 3];
     } else {
-      q = unDigitStep(bChains, pu, vn, wn, 0, n, d1, d0, v, r1, r0);
+      q = unDigitStep(bChains, pu, vn, wn, 0, n, d1, d0, v, r1, r0, u0);
     }
+    if (n == 2 && j > 0) u0 = pu[-1];  // no row: the next third limb is the dividend's
     Q[nq - 1 - j] = q;
   }
 }
@@ -157,12 +166,13 @@ bool bFormShortQuotient(const ulong* px, ulong unMa, const ulong* py, ulong unMb
   const bool bChains = bHasCarryChains();
   uint64 r1, r0;
   Q[0] = unIntegerDigit(un + nq - 1, vn, nq - 1 >= n - 2 ? 0 : n - 3 - nA, n, r1, r0);
+  uint64 u0 = un[nq - 2 + n - 2];
   for (sint64 j = nq - 2; j >= 0; --j) {
     if (r1 > d1 || (r1 == d1 && r0 >= d0)) [[unlikely]]
       return false;
     uint64* pu = un + j;
     const sint64 i0 = j >= n - 2 ? 0 : n - 2 - j;  // the first divisor limb kept
-    Q[nq - 1 - j] = unDigitStep(bChains, pu, vn, wn, i0, n, d1, d0, v, r1, r0);
+    Q[nq - 1 - j] = unDigitStep(bChains, pu, vn, wn, i0, n, d1, d0, v, r1, r0, u0);
   }
   if (Q[nq - 1] + 1 > 1) [[likely]]
     return true;

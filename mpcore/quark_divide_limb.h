@@ -105,10 +105,13 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
 }
 
 // u[0 .. n - 1] -= q v[0 .. n - 1], n >= 0; returns the limb to subtract from u[n] (the product's
-// top limb plus the borrow). One limb at a time, its carry and borrow in one limb.
-inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, uint64 q) {
+// top limb plus the borrow), and u[n - 1]'s new value in out_unTop for n > 0. One limb at a time,
+// its carry and borrow in one limb.
+inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, uint64 q,
+                                        uint64& out_unTop) {
   uint64 unCarry = 0;
   for (sint64 i = 0; i < n; ++i) SubtractProductStep(q, v[i], unCarry, u[i]);
+  if (n > 0) out_unTop = u[n - 1];
   return unCarry;
 }
 
@@ -118,7 +121,8 @@ inline uint64 unSubtractProductPortable(uint64* u, const uint64* v, sint64 n, ui
 // overflow flag: adox) and its sum with u (in the carry flag: adcx) are two additions of one cycle
 // a limb, q entering as the first hi. mulx touches no flag; four limbs a turn, entered at the
 // slot that leaves a multiple of four, the index counting up to zero with lea and jrcxz.
-inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n, uint64 q) {
+inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n, uint64 q,
+                                           uint64& out_unTop) {
   if (n <= 0) return 0;
   const sint64 s = -n & 3;  // the slots skipped on entry
   sint64 i = -n - s;
@@ -168,10 +172,11 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n,
       "jrcxz 30f\n\t"
       "jmp 20b\n"
       "30:\n\t"
+      "movq %[lo], %[top]\n\t"  // the last limb, kept for the next digit
       "movl $0, %k[lo]\n\t"  // leaves the flags
       "adox %[lo], %[a]\n\t"  // the row's last carry
       "adcx %[lo], %[a]"        // and the sum's
-      : "+c"(i), [a] "+&r"(a), [b] "+&r"(b), [lo] "=&r"(lo)
+      : "+c"(i), [a] "+&r"(a), [b] "+&r"(b), [lo] "=&r"(lo), [top] "=&r"(out_unTop)
       : [u] "r"(ue), [w] "r"(we), [s] "r"(s), "d"(q)
       : "cc", "memory");
   // a = the sum's limbs above n: u - q v = (u's new limbs) - (q - a) 2^(64 n).
@@ -180,14 +185,15 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n,
 #endif
 
 // u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has (in_bChains: that of
-// bHasCarryChains, read once by the caller; w = ~v for it).
+// bHasCarryChains, read once by the caller; w = ~v for it); out_unTop as above.
 [[gnu::always_inline]] inline uint64 unSubtractProduct(bool in_bChains, uint64* u, const uint64* v,
-                                                      const uint64* w, sint64 n, uint64 q) {
+                                                      const uint64* w, sint64 n, uint64 q,
+                                                      uint64& out_unTop) {
 #if defined(__x86_64__)
-  if (in_bChains) return unSubtractProductCarryChains(u, w, n, q);
+  if (in_bChains) return unSubtractProductCarryChains(u, w, n, q, out_unTop);
 #endif
   static_cast<void>(w);
-  return unSubtractProductPortable(u, v, n, q);
+  return unSubtractProductPortable(u, v, n, q, out_unTop);
 }
 
 }  // namespace velmora::quark

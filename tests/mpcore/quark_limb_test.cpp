@@ -182,10 +182,18 @@ TEST(QuarkLimbs, TwoChainRowMatchesTheOneChainLoop) {
     const uint64 q = uKindQ == 3 ? 1 : Limb(uKindQ);
     std::vector<uint64> uWant = u, uGot = u, w(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) w[i] = ~v[i];
-    const uint64 unWant = quark::unSubtractProductPortable(uWant.data(), v.data(), n, q);
-    const uint64 unGot = quark::unSubtractProduct(true, uGot.data(), v.data(), w.data(), n, q);
+    uint64 unTopWant = 0, unTopGot = 0;
+    const uint64 unWant =
+        quark::unSubtractProductPortable(uWant.data(), v.data(), n, q, unTopWant);
+    const uint64 unGot =
+        quark::unSubtractProduct(true, uGot.data(), v.data(), w.data(), n, q, unTopGot);
     EXPECT_EQ(unGot, unWant) << "n=" << n << " q=" << q;
     EXPECT_EQ(uGot, uWant) << "n=" << n << " q=" << q;
+    // The top limb handed back in a register is the one stored.
+    if (n > 0) {
+      EXPECT_EQ(unTopWant, uWant[std::size_t(n) - 1]);
+      EXPECT_EQ(unTopGot, uGot[std::size_t(n) - 1]) << "n=" << n << " q=" << q;
+    }
   });
 }
 
