@@ -70,7 +70,8 @@ template <ulong kM>
 // i0 are not kept), its borrow from (r1, r0); the divisor added back when the digit was one too
 // large. (r1, r0) := the remainder's top two limbs, the lower one stored too; u0 := pu[n - 3],
 // the next window's third limb, from the row's registers (read back from memory, it waited for
-// the row's last store on every digit's path); without a row (i0 = n - 2) the caller reads it.
+// the row's last store on every digit's path); without a row (i0 = n - 2) the caller reads it
+// where a digit follows.
 [[gnu::always_inline]] inline uint64 unDigitStep(bool bChains, uint64* pu, const uint64* vn,
                                                  const uint64* wn, sint64 i0, sint64 n, uint64 d1,
                                                  uint64 d0, uint64 v, uint64& r1, uint64& r0,
