@@ -358,8 +358,9 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   }
 }
 
-// The limb kernel for one mantissa length, its limbs on the stack; out of line below.
-template <ulong kM, bool kPortable = false, class Dst = SQuark>
+// The limb kernel for one mantissa length, its limbs on the stack; out of line below. kChecked:
+// the caller has found the carry chains already.
+template <ulong kM, bool kPortable = false, class Dst = SQuark, bool kChecked = false>
 [[gnu::always_inline]] inline void MultLongBody(Dst& dst, const SQuark& x, const SQuark& y) {
   uint64 aunOwnLimbs[nMultLimbs(kM, kM)];
   uint64* aunLimbs = aunOwnLimbs;
@@ -372,7 +373,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   SExponentSpace sum(x, y);
 #if VELMORA_QUARK_ROWS
   // The processor is checked once, before either path.
-  if constexpr (!kPortable && kM >= kAdxRowsFrom && kM <= kAdxRowsTo) {
+  if constexpr (!kPortable && !kChecked && kM >= kAdxRowsFrom && kM <= kAdxRowsTo) {
     if (!bHasCarryChains()) return MultLimbs<kM, true>(dst, x, y, aunLimbs, sum.puWords);
   }
 #endif
@@ -451,10 +452,12 @@ template <auto Term, class T>
 }
 
 // The multiply-accumulate terms of those lengths, with this file's product inline, a whole walk
-// in one call (a call per term measured a tenth of an eight-word term).
+// in one call (a call per term measured a tenth of an eight-word term). Out of line also where the
+// walk below falls back on it, which would otherwise hold a second copy.
 template <ulong kM, bool bSubtract>
-[[gnu::hot, gnu::flatten]] void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a,
-                                                      const SQuarkRun& b) {
+[[gnu::noinline, gnu::hot, gnu::flatten]] void MultAccumulateLongDot(SQuark& t, uint64 n,
+                                                                     const SQuarkRun& a,
+                                                                     const SQuarkRun& b) {
   WalkTerms<&TermOfLength<kM, bSubtract, &MultLongBody<kM>>>(t, *t.pHead, n, a, b);
 }
 // t apart from the runs: its words read before the walk and written after it, the sum held as a
@@ -462,10 +465,19 @@ template <ulong kM, bool bSubtract>
 template <ulong kM, bool bSubtract>
 [[gnu::hot, gnu::flatten]] void MultAccumulateLongDotApart(SQuark& t, uint64 n, const SQuarkRun& a,
                                                            const SQuarkRun& b) {
+#if VELMORA_QUARK_ROWS
+  // The processor is checked once for the walk, not at every term (1-5 % of an eight-word term);
+  // without the carry chains, the general walk.
+  static_assert(kM >= kAdxRowsFrom && kM <= kAdxRowsTo);
+  if (!bHasCarryChains()) return MultAccumulateLongDot<kM, bSubtract>(t, n, a, b);
+  constexpr bool kChecked = true;
+#else
+  constexpr bool kChecked = false;
+#endif
   TLimbImage<kM> s;
   s.Load(t.puWords);
-  WalkTerms<&TermOfImage<kM, bSubtract, &MultLongBody<kM, false, TRoundedProduct<kM>>>>(
-      s, *t.pHead, n, a, b);
+  constexpr auto Product = &MultLongBody<kM, false, TRoundedProduct<kM>, kChecked>;
+  WalkTerms<&TermOfImage<kM, bSubtract, Product>>(s, *t.pHead, n, a, b);
   s.Store(t.puWords);
 }
 // A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
