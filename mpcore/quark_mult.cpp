@@ -359,7 +359,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
 }
 
 // The limb kernel for one mantissa length, its limbs on the stack; out of line below. kChecked:
-// the caller has found the carry chains already.
+// the caller has made the processor check already.
 template <ulong kM, bool kPortable = false, class Dst = SQuark, bool kChecked = false>
 [[gnu::always_inline]] inline void MultLongBody(Dst& dst, const SQuark& x, const SQuark& y) {
   uint64 aunOwnLimbs[nMultLimbs(kM, kM)];
@@ -470,13 +470,10 @@ template <ulong kM, bool bSubtract>
   // without the carry chains, the general walk.
   static_assert(kM >= kAdxRowsFrom && kM <= kAdxRowsTo);
   if (!bHasCarryChains()) return MultAccumulateLongDot<kM, bSubtract>(t, n, a, b);
-  constexpr bool kChecked = true;
-#else
-  constexpr bool kChecked = false;
 #endif
   TLimbImage<kM> s;
   s.Load(t.puWords);
-  constexpr auto Product = &MultLongBody<kM, false, TRoundedProduct<kM>, kChecked>;
+  constexpr auto Product = &MultLongBody<kM, false, TRoundedProduct<kM>, true>;
   WalkTerms<&TermOfImage<kM, bSubtract, Product>>(s, *t.pHead, n, a, b);
   s.Store(t.puWords);
 }
