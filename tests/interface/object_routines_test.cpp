@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <complex>
 #include <functional>
 #include <filesystem>
@@ -249,12 +250,18 @@ TEST_F(ObjectRoutines, HuevtRoundsExactTextsIntoEveryPrecision) {
       ASSERT_EQ(iSet(hV, 2, "  " + sText + "   "), 0);
       if (layout.iE == 0) {
         const bool bSingle = layout.iM == 1;
+        const std::string sGot = bSingle ? sBits(static_cast<const float*>(v.pvElements())[1])
+                                         : sBits(static_cast<const double*>(v.pvElements())[1]);
+        if (mpz_cmp_ui(mpq_denref(q), 1) == 0 && mpz_fits_sint_p(mpq_numref(q))) {
+          // A 32-bit integer is a machine integer: converted by the processor, ties to even.
+          const int n = int(mpz_get_si(mpq_numref(q)));
+          EXPECT_EQ(sGot, bSingle ? sBits(static_cast<float>(n)) : sBits(static_cast<double>(n)));
+          continue;
+        }
         mpq_t r;
         mpq_init(r);
         mpq_set(r, q);
         test::lRoundToBits(r, bSingle ? 31 : 63);
-        const std::string sGot = bSingle ? sBits(static_cast<const float*>(v.pvElements())[1])
-                                         : sBits(static_cast<const double*>(v.pvElements())[1]);
         EXPECT_EQ(sGot, test::sNarrow(r, bSingle));
         mpq_clear(r);
       } else {
@@ -737,10 +744,14 @@ TEST_F(ObjectRoutines, HetnxWritesComplexNumbers) {
     return sText;
   };
   for (int k = 0; k < 200; ++k) {
-    const float fRe = k % 17 == 0 ? 0.0f : std::ldexp(float(mantissa(rng)), scale4(rng));
-    const float fIm = k % 13 == 0 ? -0.0f : std::ldexp(float(mantissa(rng)), scale4(rng));
-    const double dRe = k % 11 == 0 ? 0.0 : std::ldexp(mantissa(rng), scale8(rng));
-    const double dIm = std::ldexp(mantissa(rng), scale8(rng));
+    // A single or double number never holds a denormal: a draw that lands there is zero.
+    const auto Normal = [](auto x) {
+      return std::fpclassify(x) == FP_SUBNORMAL ? decltype(x)(0) : x;
+    };
+    const float fRe = k % 17 == 0 ? 0.0f : Normal(std::ldexp(float(mantissa(rng)), scale4(rng)));
+    const float fIm = k % 13 == 0 ? -0.0f : Normal(std::ldexp(float(mantissa(rng)), scale4(rng)));
+    const double dRe = k % 11 == 0 ? 0.0 : Normal(std::ldexp(mantissa(rng), scale8(rng)));
+    const double dIm = Normal(std::ldexp(mantissa(rng), scale8(rng)));
     SCOPED_TRACE(::testing::Message() << k << ": " << fRe << " " << fIm << " " << dRe << " " << dIm);
     const I h4 = iHandleOf(roMakeInBlock<CFComplex4>(*ref, sizeof(CFComplex4), fRe, fIm));
     const I h8 = iHandleOf(roMakeInBlock<CFComplex8>(*ref, sizeof(CFComplex8), dRe, dIm));

@@ -42,7 +42,7 @@ class IntegerXArithmetic : public ::testing::Test {
       if (limbs.size() == 1) limbs[0] |= 0x80000000u;
       values.push_back({limbs, (gen() & 1) != 0});
     }
-    values[values.size() - 2].aLimbs.pop_back();  // one with a zero top limb: trimmed below
+    values[values.size() - 2].aLimbs.push_back(0);  // one with a zero top limb: trimmed below
   }
   void TearDown() override { mpz_clears(x, y, r, nullptr); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Shared pieces of the complex number tests: results as text (class and exact bits), plain C++
-// replays of single and double attempts with the processor's own flags (<cfenv>), values of the
-// multi-precision format set from machine numbers, and the normwise error against MPC.
+// replays of single and double attempts with the processor's own flags (<cfenv>, and MXCSR for the
+// denormal operand), values of the multi-precision format set from machine numbers, and the
+// normwise error against MPC.
 #include <gtest/gtest.h>
 #include <mpc.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -93,7 +95,10 @@ inline double dFlushed(double in_d) {
 // denormal rounded value; the processor's flags are collected from the attempt's start.
 class CAttempt {
  public:
-  CAttempt() { std::feclearexcept(FE_ALL_EXCEPT); }
+  CAttempt() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    _mm_setcsr(_mm_getcsr() & ~kMxcsrDenormal);
+  }
   template <class P>
   double Round(double in_d) {
     volatile P v = static_cast<P>(in_d);
@@ -101,10 +106,17 @@ class CAttempt {
     if (p != P(0) && std::fabs(p) < std::numeric_limits<P>::min()) bDenormal = true;
     return p;
   }
+  // fenv does not report the denormal-operand flag: an exact denormal intermediate (unstored, so
+  // in the double range) raises only that one when the next step reads it.
+  static bool bDenormalOperand() { return (_mm_getcsr() & kMxcsrDenormal) != 0; }
   bool bTrouble() const {
-    return bDenormal || std::fetestexcept(FE_OVERFLOW | FE_UNDERFLOW | FE_DIVBYZERO | FE_INVALID);
+    return bDenormal || bDenormalOperand() ||
+           std::fetestexcept(FE_OVERFLOW | FE_UNDERFLOW | FE_DIVBYZERO | FE_INVALID);
   }
   bool bDenormal = false;
+
+ private:
+  static constexpr unsigned kMxcsrDenormal = 0x2;
 };
 
 // The code a status decodes to (overflow, then underflow or a denormal, then zero-divide or
@@ -118,6 +130,7 @@ inline int iCodeOf(const CAttempt& in_r) {
   ulong unFlags = 0;
   if (std::fetestexcept(FE_OVERFLOW)) unFlags |= kFpOverflow;
   if (std::fetestexcept(FE_UNDERFLOW)) unFlags |= kFpUnderflow;
+  if (CAttempt::bDenormalOperand()) unFlags |= kFpDenormal;
   if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) unFlags |= kFpInvalid;
   return iCodeOf(unFlags, in_r.bDenormal);
 }
