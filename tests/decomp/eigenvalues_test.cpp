@@ -244,8 +244,8 @@ TEST_F(EigenvaluesTest, HermitianAgainstDsyevAndZheev) {
     dsyev_("N", "U", &in, lapack.data(), &in, ev.data(), work.data(), &lwork, &info);
     std::sort(got.begin(), got.end());
     for (ulong k = 0; k < n; ++k) EXPECT_NEAR(got[k], ev[k], 1e3 * n * kU * n) << "n " << n;
-    // Real eigenvectors: residuals of the real Z (the same LR growth as above: about 64 n² u
-    // typically, a thousand times that for a few matrices in a thousand).
+    // Real eigenvectors: residuals of the real Z (the same LR growth as above: mostly far below
+    // 64 n² u, up to a thousand times that for a few matrices in a thousand).
     const double* pz = static_cast<const double*>(pZ->pvElements());
     const double* pw = static_cast<const double*>(w.pvElements());
     for (ulong j = 0; j < n; ++j) {

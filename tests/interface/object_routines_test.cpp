@@ -743,11 +743,11 @@ TEST_F(ObjectRoutines, HetnxWritesComplexNumbers) {
     EXPECT_EQ(hetnx_(&in_h, &w, &a, &in_b, &in_c, sText.data(), sText.size()), 0) << iLastError();
     return sText;
   };
+  // A single or double number never holds a denormal: a draw that lands there is zero.
+  const auto Normal = [](auto x) {
+    return std::fpclassify(x) == FP_SUBNORMAL ? decltype(x)(0) : x;
+  };
   for (int k = 0; k < 200; ++k) {
-    // A single or double number never holds a denormal: a draw that lands there is zero.
-    const auto Normal = [](auto x) {
-      return std::fpclassify(x) == FP_SUBNORMAL ? decltype(x)(0) : x;
-    };
     const float fRe = k % 17 == 0 ? 0.0f : Normal(std::ldexp(float(mantissa(rng)), scale4(rng)));
     const float fIm = k % 13 == 0 ? -0.0f : Normal(std::ldexp(float(mantissa(rng)), scale4(rng)));
     const double dRe = k % 11 == 0 ? 0.0 : Normal(std::ldexp(mantissa(rng), scale8(rng)));

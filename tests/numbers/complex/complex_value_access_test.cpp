@@ -46,8 +46,7 @@ std::string sExpectedInverse(double c, double d, bool in_bSingle) {
     CAttempt R;
     const auto w = replay(R, false);
     q = {R.Round<float>(w.first), R.Round<float>(w.second)};
-    if (R.bTrouble())
-      unCode = std::fetestexcept(FE_OVERFLOW) ? 202 : (R.bDenormal || std::fetestexcept(FE_UNDERFLOW)) ? 201 : 203;
+    unCode = ulong(iCodeOf(R));
   } else {
     ClearFpStatusStub();
     CValue v = ComplexValue(1, 2, c, d);
