@@ -12,84 +12,34 @@
 #include <functional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
-#include "numbers/anumber.h"
-#include "numbers/complex/afcomplex.h"
-#include "numbers/complex/cfcomplex8.h"
-#include "numbers/real/afreal_float.h"
-#include "numbers/real/cfreal8.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "tests/case_counts.h"
 #include "tests/containers/container_fixture.h"
+#include "tests/containers/random_operands.h"
 
 namespace velmora {
 namespace {
 
-using Z = std::complex<double>;
+using test::Adjoint;
+using test::Product;
+using test::Read;
+using test::SDense;
+using test::SOperand;
+using test::sText;
+using test::Transposed;
+using test::Z;
 
-// A vector (one column) or a matrix as dense values, row i column j at v[i * c + j].
-struct SDense {
-  ulong r = 0, c = 0;
-  std::vector<Z> v;
-  Z& operator()(ulong i, ulong j) { return v[i * c + j]; }
-  Z operator()(ulong i, ulong j) const { return v[i * c + j]; }
-  bool operator==(const SDense&) const = default;
-};
-
-SDense Product(const SDense& a, const SDense& b) {
-  EXPECT_EQ(a.c, b.r);
-  SDense p{a.r, b.c, std::vector<Z>(a.r * b.c)};
-  for (ulong i = 0; i < a.r; ++i)
-    for (ulong j = 0; j < b.c; ++j)
-      for (ulong k = 0; k < a.c; ++k) p(i, j) += a(i, k) * b(k, j);
-  return p;
-}
-SDense Adjoint(const SDense& a) {
-  SDense t{a.c, a.r, std::vector<Z>(a.v.size())};
-  for (ulong i = 0; i < a.r; ++i)
-    for (ulong j = 0; j < a.c; ++j) t(j, i) = std::conj(a(i, j));
-  return t;
-}
-SDense Transposed(const SDense& a) {
-  SDense t = Adjoint(a);
-  for (Z& z : t.v) z = std::conj(z);
-  return t;
-}
 SDense Combined(const SDense& a, const SDense& b, int in_iSign) {
   SDense s = a;
   for (std::size_t k = 0; k < s.v.size(); ++k) s.v[k] += double(in_iSign) * b.v[k];
   return s;
 }
-
-std::string sText(const SDense& a) {
-  std::ostringstream out;
-  out << a.r << "x" << a.c << " {";
-  for (const Z& z : a.v) out << " " << z;
-  return out.str() + " }";
-}
-
-Z zValueOf(ANumber& in_r) {
-  double ad[2] = {0, 0};
-  if (in_r.bIsReal())
-    static_cast<AFRealFloat&>(in_r).GetValue(ad);
-  else
-    static_cast<AFComplexFloat&>(in_r).GetValue(ad);
-  return {ad[0], ad[1]};
-}
-
-// An operand: the object and its values. Kinds: 0 vector, 1 rectangular, 2 general, 3 Hermitian.
-struct SOperand {
-  AObject* p = nullptr;
-  int iKind = 0;
-  bool bComplex = false;
-  SDense d;
-};
 
 class RandomMixedOperations : public test::ContainerTest {
  protected:
@@ -100,76 +50,12 @@ class RandomMixedOperations : public test::ContainerTest {
   }
   double dQuarter() { return iDraw(-12, 12) / 4.0; }
 
-  // A new operand of a random element type, of kind in_iKind and the given rows and columns.
+  // A new operand of a random element type, its elements drawn from small multiples of 1/4.
   SOperand Make(int in_iKind, ulong in_r, ulong in_c) {
-    static const struct {
-      ulong unCode, unE, unM;
-    } types[] = {{kElementReal4, 1, 1},  {kElementReal8, 1, 1},  {kElementRealX, 1, 2},
-                 {kElementRealX, 2, 3},  {kElementCompl4, 1, 1}, {kElementCompl8, 1, 1},
-                 {kElementComplX, 1, 2}, {kElementComplX, 1, 3}};
-    const auto& type = types[iDraw(0, std::size(types) - 1)];
-    CIsotopCopy isotop = test::sIsotopOf(type.unCode, type.unE, type.unM);
-    SOperand o;
-    o.iKind = in_iKind;
-    o.bComplex = type.unCode == kElementCompl4 || type.unCode == kElementCompl8 ||
-                 type.unCode == kElementComplX;
-    o.d = {in_r, in_c, std::vector<Z>(in_r * in_c)};
-    const auto Draw = [&](bool in_bReal) {
-      return Z(dQuarter(), o.bComplex && !in_bReal ? dQuarter() : 0.0);
-    };
-    if (in_iKind == 0) {
-      auto& v = AUVector::roMake(*isotop, in_r, nullptr, *ref);
-      for (ulong i = 0; i < in_r; ++i) {
-        o.d(i, 0) = Draw(false);
-        CFComplex8 x(o.d(i, 0).real(), o.d(i, 0).imag());
-        if (o.bComplex) {
-          v.SetElement(i + 1, x);
-        } else {
-          CFReal8 xr(o.d(i, 0).real());
-          v.SetElement(i + 1, xr);
-        }
-      }
-      o.p = &v;
-      return o;
-    }
-    AUMatrix& m = in_iKind == 3
-                      ? static_cast<AUMatrix&>(AUMatrixSqHerm::roMake(*isotop, in_r, nullptr, 0,
-                                                                      true, *ref))
-                      : AUMatrix::roMake(*isotop, in_r, in_c, nullptr, *ref);
-    for (ulong i = 0; i < in_r; ++i)
-      for (ulong j = 0; j < in_c; ++j) {
-        // A Hermitian matrix: the upper triangle set, the rest its mirror, the diagonal real.
-        if (in_iKind == 3 && j < i) {
-          o.d(i, j) = std::conj(o.d(j, i));
-          continue;
-        }
-        o.d(i, j) = Draw(in_iKind == 3 && i == j);
-        if (o.bComplex) {
-          CFComplex8 x(o.d(i, j).real(), o.d(i, j).imag());
-          m.SetElement(i + 1, j + 1, x);
-        } else {
-          CFReal8 x(o.d(i, j).real());
-          m.SetElement(i + 1, j + 1, x);
-        }
-      }
-    o.p = &m;
-    return o;
-  }
-
-  // The values an object holds now.
-  static SDense Read(AObject& in_r) {
-    if (in_r.bIsNumber()) return {1, 1, {zValueOf(static_cast<ANumber&>(in_r))}};
-    if (in_r.bIsVector()) {
-      auto& v = static_cast<AUVector&>(in_r);
-      SDense d{v.unGetDim(), 1, {}};
-      for (ulong i = 1; i <= d.r; ++i) d.v.push_back(zValueOf(v.roGetElement(i)));
-      return d;
-    }
-    auto& m = static_cast<AUMatrix&>(in_r);
-    SDense d{m.unGetRows(), m.unGetCols(), {}};
-    for (ulong i = 1; i <= d.r; ++i)
-      for (ulong j = 1; j <= d.c; ++j) d.v.push_back(zValueOf(m.roGetElement(i, j)));
-    return d;
+    const auto& type = test::kRandomTypes[iDraw(0, std::size(test::kRandomTypes) - 1)];
+    return test::oMakeOperand(type, in_iKind, in_r, in_c, *ref, [&](ulong, ulong, bool in_bReal) {
+      return Z(dQuarter(), in_bReal ? 0.0 : dQuarter());
+    });
   }
 
   // Runs an operation whose exact result is in_want (nothing: any result is right); in_bMust:
