@@ -54,6 +54,15 @@ class ContainerTest : public ::testing::Test {
     ref->ReleaseAll(*mark);
     delete mark;
   }
+  // Runs in_Round up to in_n times, each round's blocks freed after it, until the first failure.
+  template <class Round>
+  void RunRounds(int in_n, Round&& in_Round) {
+    for (int k = 0; k < in_n && !HasFailure(); ++k) {
+      const CPoolMark round(*ref);
+      in_Round();
+      ref->ReleaseAll(round);
+    }
+  }
   CPoolRef* ref = nullptr;
   CPoolMark* mark = nullptr;
 };

@@ -183,12 +183,7 @@ void RandomMixedOperations::Round() {
 }
 
 TEST_F(RandomMixedOperations, ExactResultsForEveryPairOfElementTypes) {
-  const int nRounds = test::nCasesOf(20000, 2000);
-  for (int k = 0; k < nRounds && !HasFailure(); ++k) {
-    const CPoolMark round(*ref);
-    Round();
-    ref->ReleaseAll(round);
-  }
+  RunRounds(test::nCasesOf(20000, 2000), [&] { Round(); });
 }
 
 }  // namespace

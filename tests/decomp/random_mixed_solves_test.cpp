@@ -131,12 +131,7 @@ void RandomMixedSolves::Round() {
 }
 
 TEST_F(RandomMixedSolves, ResidualsWithinTheBoundOfTheLessPreciseType) {
-  const int nRounds = test::nCasesOf(20000, 2000);
-  for (int k = 0; k < nRounds && !HasFailure(); ++k) {
-    const CPoolMark round(*ref);
-    Round();
-    ref->ReleaseAll(round);
-  }
+  RunRounds(test::nCasesOf(20000, 2000), [&] { Round(); });
 }
 
 }  // namespace

@@ -278,12 +278,7 @@ void RandomOperations::Round() {
 }
 
 TEST_F(RandomOperations, AnswerOrThrowALibraryCodeAndLeaveOperandsAlone) {
-  const int nRounds = test::nCasesOf(300, 60);
-  for (int k = 0; k < nRounds && !HasFailure(); ++k) {
-    const CPoolMark round(*ref);
-    Round();
-    ref->ReleaseAll(round);
-  }
+  RunRounds(test::nCasesOf(300, 60), [&] { Round(); });
 }
 
 }  // namespace
