@@ -83,7 +83,7 @@ class RandomMixedOperations : public test::ContainerTest {
 std::string sDescribe(const SOperand& in_o) {
   static const char* const kinds[] = {"vector", "rect", "general", "hermitian"};
   return std::string(kinds[in_o.iKind]) + (in_o.bComplex ? " complex " : " real ") +
-         static_cast<const AObject*>(in_o.p)->zClassName() + " " + sText(in_o.d);
+         in_o.p->zClassName() + " " + sText(in_o.d);
 }
 
 void RandomMixedOperations::Round() {

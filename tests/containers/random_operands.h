@@ -95,8 +95,7 @@ inline constexpr SElementType kRandomTypes[] = {
     {kElementRealX, 2, 3},  {kElementCompl4, 1, 1}, {kElementCompl8, 1, 1},
     {kElementComplX, 1, 2}, {kElementComplX, 1, 3}};
 
-// An operand: the object and its values. Kinds: 0 vector, 1 rectangular, 2 general, 3 Hermitian
-// (mode word in_sMode).
+// An operand: the object and its values. Kinds: 0 vector, 1 rectangular, 2 general, 3 Hermitian.
 struct SOperand {
   AObject* p = nullptr;
   int iKind = 0;
@@ -105,8 +104,8 @@ struct SOperand {
 };
 
 // A new operand whose element (i, j) (0-based) is in_value(i, j, real), real for a real type
-// and on a Hermitian diagonal; a Hermitian matrix takes its upper triangle and mirrors it. The
-// values must be doubles that the type holds exactly.
+// and on a Hermitian diagonal; a Hermitian matrix (mode word in_sMode) takes its upper triangle
+// and mirrors it. The values must be doubles that the type holds exactly.
 inline SOperand oMakeOperand(const SElementType& in_type, int in_iKind, ulong in_r, ulong in_c,
                              CPoolRef& io_rRef,
                              const std::function<Z(ulong, ulong, bool)>& in_value,
