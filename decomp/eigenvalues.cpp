@@ -15,6 +15,7 @@
 #include "decomp/aoctahednorm.h"
 #include "decomp/auhessenberg.h"
 #include "numbers/anumber.h"
+#include "numbers/areal.h"
 #include "numbers/complex/afcomplex.h"
 #include "numbers/real/afreal_float.h"
 #include "runtime/exceptions.h"
@@ -360,6 +361,29 @@ void* pvKeepRealParts(void* in_pvBlock, void* in_pvElements, uint64 in_unOldByte
   return io_rRef.pvRealloc(in_pvBlock, in_unOldBytes, real.unBlockBytes());
 }
 
+// A column of the complex search's eigenvector matrix for a real symmetric matrix is a real
+// eigenvector times a complex factor of the search's making; its real part alone is lost where
+// that factor is nearly imaginary. Each column whose component of largest modulus has an
+// imaginary part is multiplied first by the unit factor that makes that component real, of the
+// sign of its real part, so that its real part is an eigenvector; other columns are left as
+// they are. The temporaries go back to the pool at the end.
+void TurnColumnsReal(AUMatrix& io_rZ, ulong n, CPoolRef& io_rRef) {
+  const CPoolMark mark(io_rRef);
+  CIsotopCopy column(io_rZ.roAtom(1, 0));
+  for (ulong j = 1; j <= n; ++j) {
+    column->roSetPosition((j - 1) * n);
+    const ulong k = 1 + column->uiGetTripOfMaxModA(n);
+    ANumber& zk = io_rZ.roGetElement(k, j);
+    if (zk.roIm().bIsZero()) continue;
+    ANumber& unit = zk.roConj() / zk.roAbs();
+    ANumber& factor = static_cast<AReal&>(zk.roRe()).bIsNegative() ? -unit : unit;
+    AUVector& v = io_rZ.roGetColumn(j);
+    v *= factor;
+    io_rZ.SetColumn(j, v);
+  }
+  io_rRef.Release(mark, 1);
+}
+
 // The Hermitian class back on the block unless the search went through.
 class CHermitianClassGuard {
  public:
@@ -460,9 +484,11 @@ AUVector& AUHessenbergHerm::roFindEigenValues(AUMatrix** out_ppZ) {
   const ulong unComplex = bIsComplexElement(unType) ? unType : unType + kElementCompl4;
   pW = static_cast<AUVector*>(pvKeepRealParts<SVectorFamily>(
       pW, pW->pvElements(), pW->unSizeOf(), unComplex, n, n, 0, layout, rRef));
-  if (pZ != nullptr && !bIsComplexElement(unType))
+  if (pZ != nullptr && !bIsComplexElement(unType)) {
+    TurnColumnsReal(*pZ, n, rRef);
     pZ = static_cast<AUMatrix*>(pvKeepRealParts<SMatrixSqGenFamily>(
         pZ, pZ->pvElements(), pZ->unSizeOf(), unComplex, uint64{n} * n, n, 0, layout, rRef));
+  }
   if (out_ppZ != nullptr) *out_ppZ = pZ;
   return *pW;
 }

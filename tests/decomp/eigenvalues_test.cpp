@@ -15,6 +15,7 @@
 #include "runtime/memory.h"
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
+#include "tests/containers/random_operands.h"
 #include "tests/mpcore/quark_testkit.h"
 
 extern "C" {
@@ -396,6 +397,38 @@ TEST_F(EigenvaluesTest, OverflowInTheBackSubstitutionKeepsTheInput) {
     // Without eigenvectors there is no back-substitution: the search goes through.
     AUVector& w = h.roFindEigenValues(nullptr);
     EXPECT_EQ(w.unGetDim(), 3u);
+  }
+}
+
+// A real symmetric matrix's eigenvectors are real eigenvectors at every precision. The complex
+// search returns each as a real vector times a factor of its own making; on this matrix (found
+// by a random search) that factor is nearly imaginary for two of them at single and
+// multi-precision, where the real parts alone were rounding noise, some 1e-7 of the others.
+TEST_F(EigenvaluesTest, RealSymmetricEigenvectorsSurviveAnImaginaryFactor) {
+  const double a[4][4] = {{1, 2, 0, 2}, {2, 1, 2, 0}, {0, 2, 2, 1}, {2, 0, 1, 2}};
+  for (const SElementType& type : kRandomTypes) {
+    if (type.bComplex()) continue;
+    const SOperand m = oMakeOperand(type, 3, 4, 4, *ref, [&](ulong i, ulong j, bool) {
+      return Z(a[i][j], 0);
+    });
+    SCOPED_TRACE(m.p->zClassName());
+    AUHessenberg& h = static_cast<AUMatrixSq&>(*m.p).roMakeHessenberg();
+    AUMatrix* pZ = nullptr;
+    const SDense w = Read(h.roFindEigenValues(&pZ));
+    EXPECT_TRUE(std::strstr(pZ->zClassName(), "Real") != nullptr) << pZ->zClassName();
+    const SDense z = Read(*pZ);
+    const bool bSingle = type.unCode == kElementReal4;
+    const double u = bSingle ? 0x1p-24 : kU;
+    for (ulong j = 0; j < 4; ++j) {
+      double dR = 0, dZ = 0;
+      for (ulong i = 0; i < 4; ++i) {
+        Cd s = 0;
+        for (ulong k = 0; k < 4; ++k) s += a[i][k] * z(k, j);
+        dR = std::max(dR, std::abs(s - w(j, 0) * z(i, j)));
+        dZ = std::max(dZ, std::abs(z(i, j)));
+      }
+      EXPECT_LE(dR, 64.0 * 4 * u * 5 * dZ) << "vector " << j << " of norm " << dZ;
+    }
   }
 }
 
