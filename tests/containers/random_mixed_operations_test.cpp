@@ -7,6 +7,7 @@
 // the others may only fail with a library code, and no operation changes its operands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "containers/aumatrix.h"
 #include "containers/auvector.h"
+#include "numbers/afreal_exact.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "tests/case_counts.h"
@@ -56,6 +58,32 @@ class RandomMixedOperations : public test::ContainerTest {
     return test::oMakeOperand(type, in_iKind, in_r, in_c, *ref, [&](ulong, ulong, bool in_bReal) {
       return Z(dQuarter(), in_bReal ? 0.0 : dQuarter());
     });
+  }
+
+  // A number of any class whose value and reciprocal are exact in every type: an integer or a
+  // fraction, or a float of a random type, real or complex.
+  ANumber& rScalar(Z& out_z) {
+    static const Z values[] = {{2, 0}, {-0.5, 0}, {0.25, 0}, {-4, 0}, {1, 1}, {-1, 1}, {0, 2}};
+    out_z = values[iDraw(0, std::size(values) - 1)];
+    const auto Exact = [&](double in_d) -> AFReal& {
+      const bool bWhole = in_d == std::floor(in_d);
+      const double dMagnitude = std::fabs(bWhole ? in_d : 1 / in_d);
+      return static_cast<AFReal&>(AFRealExact::roMake(bWhole ? ulong(dMagnitude) : 1u,
+                                                      bWhole ? 1u : ulong(dMagnitude),
+                                                      in_d >= 0, *ref));
+    };
+    if (out_z.imag() == 0 && iDraw(0, 2) == 0) return Exact(out_z.real());
+    const auto& type = test::kRandomTypes[iDraw(0, std::size(test::kRandomTypes) - 1)];
+    if (out_z.imag() != 0 && !type.bComplex()) out_z = {out_z.imag(), 0};
+    CIsotopCopy isotop = test::sIsotopOf(type.unCode, type.unE, type.unM);
+    ANumber& x = *ANumber::roMakeZero(*isotop, *ref);
+    if (x.bIsReal()) {
+      static_cast<AFRealFloat&>(x).roAssign(Exact(out_z.real()));
+    } else {
+      static_cast<AFComplexFloat&>(x).roAssignToRe(Exact(out_z.real()));
+      static_cast<AFComplexFloat&>(x).roAssignToIm(Exact(out_z.imag()));
+    }
+    return x;
   }
 
   // Runs an operation whose exact result is in_want (nothing: any result is right); in_bMust:
@@ -167,6 +195,46 @@ void RandomMixedOperations::Round() {
     if (b.d.r == b.d.c)
       Expect("x *= B of " + s, [&]() -> AObject& { return A.roClone() *= B; }, &want,
              !(b.bComplex && !a.bComplex));
+  }
+  // Scaling by a number, new and in place; division is multiplication by the reciprocal.
+  {
+    Z zx;
+    ANumber& x = rScalar(zx);
+    SDense scaled = a.d, divided = a.d;
+    for (Z& e : scaled.v) e *= zx;
+    for (Z& e : divided.v) e /= zx;
+    const std::string sx = s + " by " + x.zClassName() + " " + sText(SDense{1, 1, {zx}});
+    // The exact classes and the floats take their own overloads.
+    const auto Scale = [&](auto& io_r, bool in_bDivide) -> AObject& {
+      if (x.bIsFloat()) return in_bDivide ? io_r / x : io_r * x;
+      auto& e = static_cast<AFRealExact&>(x);
+      return in_bDivide ? io_r / e : io_r * e;
+    };
+    const auto Update = [&](auto& io_r, bool in_bDivide) -> AObject& {
+      if (x.bIsFloat()) return in_bDivide ? (io_r /= x) : (io_r *= x);
+      auto& e = static_cast<AFRealExact&>(x);
+      return in_bDivide ? (io_r /= e) : (io_r *= e);
+    };
+    // A Hermitian matrix takes no complex factor (its class decides, not its value); a real
+    // container keeps its type in place.
+    const bool bComplexFactor = !x.bIsReal();
+    const bool bFits = (!bComplexFactor || a.bComplex) && !(iKindA == 3 && bComplexFactor);
+    for (bool bDivide : {false, true}) {
+      const SDense* pWant = bDivide ? &divided : &scaled;
+      const std::string sOp = std::string(bDivide ? "A / x" : "A * x") + " of " + sx;
+      if (bVa) {
+        auto& A = static_cast<AUVector&>(*a.p);
+        Expect(sOp, [&]() -> AObject& { return Scale(A, bDivide); }, pWant, true);
+        Expect("update, " + sOp, [&]() -> AObject& { return Update(A.roClone(), bDivide); },
+               pWant, bFits);
+      } else {
+        auto& A = static_cast<AUMatrix&>(*a.p);
+        Expect(sOp, [&]() -> AObject& { return Scale(A, bDivide); }, pWant,
+               iKindA != 3 || !bComplexFactor);
+        Expect("update, " + sOp, [&]() -> AObject& { return Update(A.roClone(), bDivide); },
+               pWant, bFits);
+      }
+    }
   }
   // Whatever fits or not: a library code at most, and the operands as they were.
   Expect(
