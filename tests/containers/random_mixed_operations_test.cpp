@@ -1,10 +1,11 @@
-// Random sums, differences, products and dot products between vectors and matrices of every
-// shape whose element types differ: single, double and multi-precision, real and complex, in any
-// pairing. The elements are small multiples of 1/4, so that every result is exact in every type
-// and a plain complex<double> loop gives it exactly: a result that differs in any element shows a
-// wrong element, mirror, conjugation or conversion on the way. Operations on operands that fit
-// each other must succeed (an update only where its target's kind and type can hold the result);
-// the others may only fail with a library code, and no operation changes its operands.
+// Random sums, differences, products, dot products and scalings between vectors, matrices and
+// numbers whose element types differ: single, double and multi-precision, real and complex,
+// exact numbers too, in any pairing. The elements are small multiples of 1/4, so that every
+// result is exact in every type and a plain complex<double> loop gives it exactly: a result that
+// differs in any element shows a wrong element, mirror, conjugation or conversion on the way.
+// Operations on operands that fit each other must succeed (an update only where its target's
+// kind and type can hold the result); the others may only fail with a library code, and no
+// operation changes its operands.
 #include <gtest/gtest.h>
 
 #include <cmath>
