@@ -16,21 +16,8 @@
 #include "runtime/message_stream.h"
 #include "tests/containers/container_fixture.h"
 #include "tests/containers/random_operands.h"
+#include "tests/decomp/eigenvalue_oracle.h"
 #include "tests/mpcore/quark_testkit.h"
-
-extern "C" {
-void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr,
-            double* wi, double* vl, const int* ldvl, double* vr, const int* ldvr, double* work,
-            const int* lwork, int* info);
-void dhseqr_(const char* job, const char* compz, const int* n, const int* ilo, const int* ihi,
-             double* h, const int* ldh, double* wr, double* wi, double* z, const int* ldz,
-             double* work, const int* lwork, int* info);
-void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
-            double* work, const int* lwork, int* info);
-void zheev_(const char* jobz, const char* uplo, const int* n, std::complex<double>* a,
-            const int* lda, double* w, std::complex<double>* work, const int* lwork, double* rwork,
-            int* info);
-}
 
 namespace velmora::test {
 namespace {
@@ -38,19 +25,6 @@ namespace {
 using Cd = std::complex<double>;
 using VC = std::vector<Cd>;
 constexpr double kU = 0x1p-53;
-
-// The largest distance between the two multisets, each of ours matched to a distinct nearest one.
-double dMultisetDistance(VC in_a, VC in_b) {
-  double dMax = 0;
-  for (const Cd& a : in_a) {
-    auto best = std::min_element(in_b.begin(), in_b.end(), [&](const Cd& l, const Cd& r) {
-      return std::abs(l - a) < std::abs(r - a);
-    });
-    dMax = std::max(dMax, std::abs(*best - a));
-    in_b.erase(best);
-  }
-  return dMax;
-}
 
 VC vDgeev(int n, std::vector<double> a) {
   std::vector<double> wr(n), wi(n), work(8 * n + 8);

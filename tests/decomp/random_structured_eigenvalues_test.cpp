@@ -22,17 +22,12 @@
 #include "tests/case_counts.h"
 #include "tests/containers/container_fixture.h"
 #include "tests/containers/random_operands.h"
-
-extern "C" {
-void zgeev_(const char* jobvl, const char* jobvr, const int* n, std::complex<double>* a,
-            const int* lda, std::complex<double>* w, std::complex<double>* vl, const int* ldvl,
-            std::complex<double>* vr, const int* ldvr, std::complex<double>* work,
-            const int* lwork, double* rwork, int* info);
-}
+#include "tests/decomp/eigenvalue_oracle.h"
 
 namespace velmora {
 namespace {
 
+using test::dMultisetDistance;
 using test::Read;
 using test::SDense;
 using test::Z;
@@ -47,19 +42,6 @@ std::vector<Z> vZgeev(const SDense& a) {
          rwork.data(), &info);
   EXPECT_EQ(info, 0);
   return w;
-}
-
-// The largest distance between the two multisets, each of ours matched to a distinct nearest one.
-double dMultisetDistance(const std::vector<Z>& in_a, std::vector<Z> in_b) {
-  double dMax = 0;
-  for (const Z& a : in_a) {
-    auto best = std::min_element(in_b.begin(), in_b.end(), [&](const Z& l, const Z& r) {
-      return std::abs(l - a) < std::abs(r - a);
-    });
-    dMax = std::max(dMax, std::abs(*best - a));
-    in_b.erase(best);
-  }
-  return dMax;
 }
 
 std::string sBytes(const AObject& in_r) {
