@@ -12,6 +12,7 @@
 #include "containers/cumatrix.h"
 #include "containers/cuvector.h"
 #include "containers/fp_checks.h"
+#include "containers/status_rules.h"
 #include "decomp/aoctahednorm.h"
 #include "decomp/auhessenberg.h"
 #include "numbers/anumber.h"
@@ -364,12 +365,14 @@ void* pvKeepRealParts(void* in_pvBlock, void* in_pvElements, uint64 in_unOldByte
 // A column of the complex search's eigenvector matrix for a real symmetric matrix is a real
 // eigenvector times a complex factor of the search's making; its real part alone is lost where
 // that factor is nearly imaginary. Each column whose component of largest modulus has an
-// imaginary part is multiplied first by the unit factor that makes that component real, of the
-// sign of its real part, so that its real part is an eigenvector; other columns are left as
-// they are. The temporaries go back to the pool at the end.
+// imaginary part is multiplied first, as a run, by the unit factor that makes that component
+// real, of the sign of its real part, so that its real part is an eigenvector; other columns are
+// left as they are. One status read for all columns; the scalars go back to the pool.
 void TurnColumnsReal(AUMatrix& io_rZ, ulong n, CPoolRef& io_rRef) {
+  static constexpr const char* kLocation = "AUHessenbergHerm::roFindEigenValues";
   const CPoolMark mark(io_rRef);
   CIsotopCopy column(io_rZ.roAtom(1, 0));
+  uiClearFpStatus();
   for (ulong j = 1; j <= n; ++j) {
     column->roSetPosition((j - 1) * n);
     const ulong k = 1 + column->uiGetTripOfMaxModA(n);
@@ -377,10 +380,12 @@ void TurnColumnsReal(AUMatrix& io_rZ, ulong n, CPoolRef& io_rRef) {
     if (zk.roIm().bIsZero()) continue;
     ANumber& unit = zk.roConj() / zk.roAbs();
     ANumber& factor = static_cast<AReal&>(zk.roRe()).bIsNegative() ? -unit : unit;
-    AUVector& v = io_rZ.roGetColumn(j);
-    v *= factor;
-    io_rZ.SetColumn(j, v);
+    CIsotopCopy multiplier(static_cast<AFComplexFloat&>(factor).roGetIsotop());
+    column->roSetPosition((j - 1) * n);
+    column->MultUpdateAN(n, *multiplier);
   }
+  column->roSetPosition(0);
+  ApplyInPlaceRule(*column, n * n, kLocation);
   io_rRef.Release(mark, 1);
 }
 
