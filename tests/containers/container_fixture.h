@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "containers/aumatrix.h"
@@ -27,6 +28,11 @@ struct SPoolState {
 inline SPoolState sPoolState() {
   const CPool& pool = *CPoolRef::pCurrent->pGetPool();
   return {{pool.unGetBytes(0), pool.unGetBytes(1)}, CMemory::unBlockCount};
+}
+
+// An object's own bytes (its layout size), to show that an operation left it as it was.
+inline std::string sBytesOf(const AObject& in_r) {
+  return std::string(reinterpret_cast<const char*>(&in_r), in_r.unSizeOf());
 }
 
 // The element-type object of a code; the multi-precision ones with layout {E, M}.

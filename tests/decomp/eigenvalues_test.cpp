@@ -391,8 +391,8 @@ TEST_F(EigenvaluesTest, RealSymmetricEigenvectorsSurviveAnImaginaryFactor) {
     const SDense w = Read(h.roFindEigenValues(&pZ));
     EXPECT_TRUE(std::strstr(pZ->zClassName(), "Real") != nullptr) << pZ->zClassName();
     const SDense z = Read(*pZ);
-    const bool bSingle = type.unCode == kElementReal4;
-    const double u = bSingle ? 0x1p-24 : kU;
+    const double u = type.unCode == kElementReal4 ? 0x1p-24 : kU;
+    const double dA = 5;  // every row of a sums to 5
     for (ulong j = 0; j < 4; ++j) {
       double dR = 0, dZ = 0;
       for (ulong i = 0; i < 4; ++i) {
@@ -401,7 +401,7 @@ TEST_F(EigenvaluesTest, RealSymmetricEigenvectorsSurviveAnImaginaryFactor) {
         dR = std::max(dR, std::abs(s - w(j, 0) * z(i, j)));
         dZ = std::max(dZ, std::abs(z(i, j)));
       }
-      EXPECT_LE(dR, 64.0 * 4 * u * 5 * dZ) << "vector " << j << " of norm " << dZ;
+      EXPECT_LE(dR, 64.0 * 4 * u * dA * dZ) << "vector " << j << " of norm " << dZ;
     }
   }
 }

@@ -38,10 +38,6 @@ double dRoundoff(const test::SElementType& in_type) {
   return std::ldexp(1.0, bSingle ? -24 : -53);
 }
 
-std::string sBytes(const AObject& in_r) {
-  return std::string(reinterpret_cast<const char*>(&in_r), in_r.unSizeOf());
-}
-
 double dNorm(const SDense& a) {
   double d = 0;
   for (const Z& z : a.v) d = std::max(d, std::abs(z));
@@ -76,7 +72,7 @@ void RandomMixedSolves::Round() {
       iForm == 2 ? 1 : 0);
   auto& A = static_cast<AUMatrixSq&>(*a.p);
   AUCompleteLU& lu = static_cast<AUMatrixSq&>(A.roClone()).roLUDecomposition();
-  const std::string sFactor = sBytes(lu);
+  const std::string sFactor = test::sBytesOf(lu);
 
   // B: a vector, or an n x k matrix for a left solve and k x n for a right one.
   const test::SElementType& typeB = rType();
@@ -127,7 +123,7 @@ void RandomMixedSolves::Round() {
     EXPECT_FALSE(bMust) << s << ": code " << e.iCode();
   }
   EXPECT_TRUE(Read(*b.p) == b.d) << s;
-  EXPECT_TRUE(sBytes(lu) == sFactor) << s;
+  EXPECT_TRUE(test::sBytesOf(lu) == sFactor) << s;
 }
 
 TEST_F(RandomMixedSolves, ResidualsWithinTheBoundOfTheLessPreciseType) {

@@ -44,10 +44,6 @@ std::vector<Z> vZgeev(const SDense& a) {
   return w;
 }
 
-std::string sBytes(const AObject& in_r) {
-  return std::string(reinterpret_cast<const char*>(&in_r), in_r.unSizeOf());
-}
-
 class RandomStructuredEigenvalues : public test::ContainerTest {
  protected:
   std::mt19937 rng{5150};
@@ -72,7 +68,7 @@ void RandomStructuredEigenvalues::Round() {
       });
   AUHessenberg& h =
       static_cast<AUMatrixSq&>(static_cast<AUMatrix&>(*a.p).roClone()).roMakeHessenberg();
-  const std::string sBefore = sBytes(h);
+  const std::string sBefore = test::sBytesOf(h);
   const std::string s = std::string(a.p->zClassName()) + " " + test::sText(a.d);
   const bool bSingle = type.unCode == kElementReal4 || type.unCode == kElementCompl4;
   const double u = std::ldexp(1.0, bSingle ? -24 : -53);
@@ -105,7 +101,7 @@ void RandomStructuredEigenvalues::Round() {
     static const std::set<int> codes = {201, 202, 203, 502};
     EXPECT_TRUE(codes.count(e.iCode()) != 0) << s << ": code " << e.iCode();
     EXPECT_EQ(pZ, nullptr) << s;
-    EXPECT_TRUE(sBytes(h) == sBefore) << s;
+    EXPECT_TRUE(test::sBytesOf(h) == sBefore) << s;
   }
 }
 

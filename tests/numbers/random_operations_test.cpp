@@ -71,10 +71,6 @@ ANumber& rUpdate(ANumber& io_t, ANumber& in_a, int in_iOp) {
   return rUpdateAs(rT, static_cast<AFComplex&>(in_a), in_iOp);
 }
 
-std::string sBytes(const ANumber& in_r) {
-  return std::string(reinterpret_cast<const char*>(&in_r), in_r.unSizeOf());
-}
-
 class RandomOperations : public test::ContainerTest {
  protected:
   std::mt19937 rng{77};
@@ -150,7 +146,7 @@ class RandomOperations : public test::ContainerTest {
            const std::function<void()>& in_op) {
     sWhat = in_sWhat;
     std::vector<std::string> before;
-    for (const ANumber* p : in_operands) before.push_back(sBytes(*p));
+    for (const ANumber* p : in_operands) before.push_back(test::sBytesOf(*p));
     try {
       uiClearFpStatus();
       in_op();
@@ -161,7 +157,7 @@ class RandomOperations : public test::ContainerTest {
     }
     std::size_t k = 0;
     for (const ANumber* p : in_operands)
-      EXPECT_EQ(sBytes(*p), before[k++]) << sWhat << ": operand " << k;
+      EXPECT_EQ(test::sBytesOf(*p), before[k++]) << sWhat << ": operand " << k;
   }
 
   // x == y when both give a number; with in_bStrict, also the same class, or the same code
