@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ inline SPoolState sPoolState() {
   const CPool& pool = *CPoolRef::pCurrent->pGetPool();
   return {{pool.unGetBytes(0), pool.unGetBytes(1)}, CMemory::unBlockCount};
 }
+
+// Whole numbers drawn uniformly from a seeded generator: the randomised tests' draws.
+class CDraws {
+ public:
+  explicit CDraws(unsigned in_uSeed) : rng(in_uSeed) {}
+  int operator()(int in_iFrom, int in_iTo) {
+    return std::uniform_int_distribution<int>(in_iFrom, in_iTo)(rng);
+  }
+  std::mt19937 rng;
+};
 
 // An object's own bytes (its layout size), to show that an operation left it as it was.
 inline std::string sBytesOf(const AObject& in_r) {

@@ -12,7 +12,6 @@
 #include <complex>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,11 +45,8 @@ SDense Combined(const SDense& a, const SDense& b, int in_iSign) {
 
 class RandomMixedOperations : public test::ContainerTest {
  protected:
-  std::mt19937 rng{4242};
+  test::CDraws iDraw{4242};
 
-  int iDraw(int in_iFrom, int in_iTo) {
-    return std::uniform_int_distribution<int>(in_iFrom, in_iTo)(rng);
-  }
   double dQuarter() { return iDraw(-12, 12) / 4.0; }
 
   // A new operand of a random element type, its elements drawn from small multiples of 1/4.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <set>
 #include <string>
 
@@ -46,11 +45,8 @@ double dNorm(const SDense& a) {
 
 class RandomMixedSolves : public test::ContainerTest {
  protected:
-  std::mt19937 rng{913};
+  test::CDraws iDraw{913};
 
-  int iDraw(int in_iFrom, int in_iTo) {
-    return std::uniform_int_distribution<int>(in_iFrom, in_iTo)(rng);
-  }
   const test::SElementType& rType() {
     return test::kRandomTypes[iDraw(0, std::size(test::kRandomTypes) - 1)];
   }

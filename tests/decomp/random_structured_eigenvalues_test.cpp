@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,11 +45,8 @@ std::vector<Z> vZgeev(const SDense& a) {
 
 class RandomStructuredEigenvalues : public test::ContainerTest {
  protected:
-  std::mt19937 rng{5150};
+  test::CDraws iDraw{5150};
 
-  int iDraw(int in_iFrom, int in_iTo) {
-    return std::uniform_int_distribution<int>(in_iFrom, in_iTo)(rng);
-  }
   double dEntry() {
     static const double entries[] = {0, 0, 0, 0, 1, -1, 2};
     return entries[iDraw(0, std::size(entries) - 1)];

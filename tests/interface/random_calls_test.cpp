@@ -14,7 +14,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,15 +49,12 @@ bool bIsArgumentCode(I in_iCode) {
 
 class RandomCalls : public test::ContainerTest {
  protected:
-  std::mt19937 rng{2026};
+  test::CDraws iDraw{2026};
   std::vector<I> live;         // handles of the objects this test holds
   std::set<I> dead;            // handles freed by HSDOBJ
   bool bBlocksChecked = true;  // cleared by a failure, whose temporaries stay until the end
   std::string sCall;           // the call under way, for messages
 
-  int iDraw(int in_iFrom, int in_iTo) {
-    return std::uniform_int_distribution<int>(in_iFrom, in_iTo)(rng);
-  }
   bool bLive(I in_h) const { return std::find(live.begin(), live.end(), in_h) != live.end(); }
 
   I hPick() {
@@ -67,7 +63,7 @@ class RandomCalls : public test::ContainerTest {
         if (!dead.empty()) return *std::next(dead.begin(), iDraw(0, int(dead.size()) - 1));
         return 0;
       case 1: return 0;
-      case 2: return static_cast<I>(rng());
+      case 2: return static_cast<I>(iDraw.rng());
       case 3: return -1;
       default:
         if (live.empty()) return 0;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,13 +72,10 @@ ANumber& rUpdate(ANumber& io_t, ANumber& in_a, int in_iOp) {
 
 class RandomOperations : public test::ContainerTest {
  protected:
-  std::mt19937 rng{77};
+  test::CDraws iDraw{77};
   std::vector<ANumber*> zoo;
   std::string sWhat;  // the operation under way, for messages
 
-  int iDraw(int in_iFrom, int in_iTo) {
-    return std::uniform_int_distribution<int>(in_iFrom, in_iTo)(rng);
-  }
   template <class T, std::size_t N>
   const T& rPick(const T (&in_values)[N]) {
     return in_values[iDraw(0, int(N) - 1)];
