@@ -3,6 +3,7 @@
 // values, and the plain dense arithmetic that the randomised container tests compare them with.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <functional>
 #include <sstream>
@@ -87,6 +88,11 @@ struct SElementType {
   ulong unCode, unE, unM;
   bool bComplex() const {
     return unCode == kElementCompl4 || unCode == kElementCompl8 || unCode == kElementComplX;
+  }
+  // The unit roundoff, no finer than a double's (the tests read values through doubles).
+  double dRoundoff() const {
+    const bool bSingle = unCode == kElementReal4 || unCode == kElementCompl4;
+    return std::ldexp(1.0, bSingle ? -24 : -53);
   }
 };
 // Single, double and two multi-precision layouts, real and complex.

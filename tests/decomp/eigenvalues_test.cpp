@@ -391,7 +391,7 @@ TEST_F(EigenvaluesTest, RealSymmetricEigenvectorsSurviveAnImaginaryFactor) {
     const SDense w = Read(h.roFindEigenValues(&pZ));
     EXPECT_TRUE(std::strstr(pZ->zClassName(), "Real") != nullptr) << pZ->zClassName();
     const SDense z = Read(*pZ);
-    const double u = type.unCode == kElementReal4 ? 0x1p-24 : kU;
+    const double u = type.dRoundoff();
     const double dA = 5;  // every row of a sums to 5
     for (ulong j = 0; j < 4; ++j) {
       double dR = 0, dZ = 0;

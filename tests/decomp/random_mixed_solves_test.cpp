@@ -31,12 +31,6 @@ using test::SOperand;
 using test::Transposed;
 using test::Z;
 
-// The unit roundoff of a type, no finer than a double's (the values are read through doubles).
-double dRoundoff(const test::SElementType& in_type) {
-  const bool bSingle = in_type.unCode == kElementReal4 || in_type.unCode == kElementCompl4;
-  return std::ldexp(1.0, bSingle ? -24 : -53);
-}
-
 double dNorm(const SDense& a) {
   double d = 0;
   for (const Z& z : a.v) d = std::max(d, std::abs(z));
@@ -111,7 +105,7 @@ void RandomMixedSolves::Round() {
     double dResidual = 0;
     for (std::size_t i = 0; i < ax.v.size(); ++i)
       dResidual = std::max(dResidual, std::abs(ax.v[i] - b.d.v[i]));
-    const double u = std::max(dRoundoff(typeA), dRoundoff(typeB));
+    const double u = std::max(typeA.dRoundoff(), typeB.dRoundoff());
     EXPECT_LE(dResidual, 64.0 * double(n) * u * (dNorm(a.d) * dNorm(x) + dNorm(b.d))) << s;
   } catch (const zb::AException& e) {
     static const std::set<int> codes = {102, 301};

@@ -66,8 +66,7 @@ void RandomStructuredEigenvalues::Round() {
       static_cast<AUMatrixSq&>(static_cast<AUMatrix&>(*a.p).roClone()).roMakeHessenberg();
   const std::string sBefore = test::sBytesOf(h);
   const std::string s = std::string(a.p->zClassName()) + " " + test::sText(a.d);
-  const bool bSingle = type.unCode == kElementReal4 || type.unCode == kElementCompl4;
-  const double u = std::ldexp(1.0, bSingle ? -24 : -53);
+  const double u = type.dRoundoff();
   double dA = 1;
   for (const Z& z : a.d.v) dA = std::max(dA, std::abs(z));
   const bool bVectors = iDraw(0, 1) == 0;
