@@ -15,6 +15,7 @@
 #include "containers/status_rules.h"
 #include "decomp/aoctahednorm.h"
 #include "decomp/auhessenberg.h"
+#include "elements/isotop_status.h"
 #include "numbers/anumber.h"
 #include "numbers/areal.h"
 #include "numbers/complex/afcomplex.h"
@@ -367,7 +368,9 @@ void* pvKeepRealParts(void* in_pvBlock, void* in_pvElements, uint64 in_unOldByte
 // that factor is nearly imaginary. Each column whose component of largest modulus has an
 // imaginary part is multiplied first, as a run, by the unit factor that makes that component
 // real, of the sign of its real part, so that its real part is an eigenvector; other columns are
-// left as they are. One status read for all columns; the scalars go back to the pool.
+// left as they are. One status read for all columns: the scalars' own operations read and clear
+// the status, so the flags of the columns before are kept across them. The scalars go back to
+// the pool.
 void TurnColumnsReal(AUMatrix& io_rZ, ulong n, CPoolRef& io_rRef) {
   static constexpr const char* kLocation = "AUHessenbergHerm::roFindEigenValues";
   const CPoolMark mark(io_rRef);
@@ -376,11 +379,17 @@ void TurnColumnsReal(AUMatrix& io_rZ, ulong n, CPoolRef& io_rRef) {
   for (ulong j = 1; j <= n; ++j) {
     column->roSetPosition((j - 1) * n);
     const ulong k = 1 + column->uiGetTripOfMaxModA(n);
-    ANumber& zk = io_rZ.roGetElement(k, j);
-    if (zk.roIm().bIsZero()) continue;
-    ANumber& unit = zk.roConj() / zk.roAbs();
-    ANumber& factor = static_cast<AReal&>(zk.roRe()).bIsNegative() ? -unit : unit;
-    CIsotopCopy multiplier(static_cast<AFComplexFloat&>(factor).roGetIsotop());
+    ANumber* pFactor = nullptr;
+    {
+      const CFpStatusTransparency keep;
+      ANumber& zk = io_rZ.roGetElement(k, j);
+      if (!zk.roIm().bIsZero()) {
+        ANumber& unit = zk.roConj() / zk.roAbs();
+        pFactor = &(static_cast<AReal&>(zk.roRe()).bIsNegative() ? -unit : unit);
+      }
+    }
+    if (pFactor == nullptr) continue;
+    CIsotopCopy multiplier(static_cast<AFComplexFloat&>(*pFactor).roGetIsotop());
     column->roSetPosition((j - 1) * n);
     column->MultUpdateAN(n, *multiplier);
   }
