@@ -1,6 +1,7 @@
 #pragma once
-// The inverse square root and the decimal writer as they were before their fast paths: kept as the
-// tests' word-for-word and character-for-character reference.
+// The inverse square root as it was before its fast path, and the decimal writer with every value
+// through the scaled digits (the library's path for far exponents): the tests' word-for-word and
+// character-for-character references.
 #include <iosfwd>
 
 #include "mpcore/quark_head.h"
