@@ -54,8 +54,8 @@ inline bool bOverlap(const ulong* p, ulong w, const ulong* q, ulong v) {
 
 // Whether the words [p, p + w) lie outside every element (of in_unWords words) of the run's n
 // steps. Positions are a quadratic in k; its extremes lie at the ends and next to its vertex.
-inline bool bOutsideRun(const ulong* p, ulong w, const SRun<ulong>& in_rRun, uint64 n,
-                        ulong in_unWords) {
+inline bool bOutsideRunGeneral(const ulong* p, ulong w, const SRun<ulong>& in_rRun, uint64 n,
+                               ulong in_unWords) {
   if (n == 0) return true;
   using quark::s128;
   const s128 s = in_rRun.sStride, d = in_rRun.sIncrement;
@@ -76,6 +76,24 @@ inline bool bOutsideRun(const ulong* p, ulong w, const SRun<ulong>& in_rRun, uin
   const s128 first = s128(reinterpret_cast<std::intptr_t>(in_rRun.pFirst)) / s128(sizeof(ulong));
   const s128 q = s128(reinterpret_cast<std::intptr_t>(p)) / s128(sizeof(ulong));
   return q + w <= first + lo || q >= first + hi + in_unWords;
+}
+
+// bOutsideRunGeneral, with the common walks (steps that never go back, a span of positions below
+// 2^40) in 64-bit arithmetic: the general form's 128-bit steps and division cost a few percent of
+// a short dot product.
+inline bool bOutsideRun(const ulong* p, ulong w, const SRun<ulong>& in_rRun, uint64 n,
+                        ulong in_unWords) {
+  constexpr sint64 kSpan = sint64(1) << 40;
+  const sint64 s = in_rRun.sStride, d = in_rRun.sIncrement;
+  if (n == 0 || n > (uint64(1) << 20) || s < 0 || s > kSpan || d < 0 || d > kSpan)
+    return bOutsideRunGeneral(p, w, in_rRun, n, in_unWords);
+  // The last position, n - 1 steps on, is the largest.
+  const sint64 m = sint64(n) - 1;
+  const quark::s128 last = quark::s128(m) * s + quark::s128(d) * (m * (m - 1) / 2);
+  if (last > kSpan) return bOutsideRunGeneral(p, w, in_rRun, n, in_unWords);
+  const sint64 first = sint64(reinterpret_cast<std::uintptr_t>(in_rRun.pFirst) / sizeof(ulong));
+  const sint64 q = sint64(reinterpret_cast<std::uintptr_t>(p) / sizeof(ulong));
+  return q + sint64(w) <= first || q >= first + sint64(last) + sint64(in_unWords);
 }
 
 // ---------------------------------------------------------------------------------------------

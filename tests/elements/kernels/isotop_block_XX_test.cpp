@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "elements/isotop.h"
+#include "elements/kernels/multi_loops.h"
 #include "runtime/exceptions.h"
 #include "runtime/fp_status.h"
 #include "runtime/message_stream.h"
@@ -160,6 +161,37 @@ TEST(BlockXX, RealMultiplyAccumulateEqualsTheElementAtATimeForm) {
   // 66 terms a case on average, with a standard deviation of 71: a floor four deviations of the
   // mean below it holds for any seed, also at the sanitizer build's few cases.
   EXPECT_GE(double(unTerms), nCases * (66.0 - 4 * 71.0 / std::sqrt(double(nCases))));
+}
+
+// Whether D lies apart from a run (which puts the dot's sum on the stack): the quick form for
+// runs whose steps never go back against the general one, and both never apart from an element
+// they meet, for steps and increments of either sign and windows around the run's ends.
+TEST(BlockXX, RunApartTestAgreesWithTheWalk) {
+  std::vector<ulong> vWords(40000);
+  ForEachSeed(7300, nCasesOf(20000, 2000), [&](CQuarkSource& src) {
+    const auto Signed = [&](uint64 m) { return sint64(src.Below(2 * m + 1)) - sint64(m); };
+    const sint64 s = Signed(src.Below(2) ? 2 : 9), d = src.Below(3) ? Signed(2) : 0;
+    const uint64 n = src.Below(40);
+    const ulong unWords = ulong(1 + src.Below(6)), w = ulong(1 + src.Below(6));
+    const SRun<ulong> run{vWords.data() + 20000, s, d};
+    // The span of the positions the walk visits; the window lands in it or just beside it.
+    sint64 lo = 0, hi = 0;
+    for (uint64 k = 0; k < n; ++k) {
+      const sint64 x = sint64(k) * s + d * sint64(k * (k ? k - 1 : 0) / 2);
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    const sint64 q = lo - 8 + sint64(src.Below(uint64(hi - lo + unWords + 16)));
+    const ulong* p = run.pFirst + q;
+    const bool bApart = multi::bOutsideRun(p, w, run, n, unWords);
+    EXPECT_EQ(bApart, multi::bOutsideRunGeneral(p, w, run, n, unWords)) << s << " " << d << " " << n;
+    if (bApart) {
+      for (uint64 k = 0; k < n; ++k) {
+        const sint64 x = sint64(k) * s + d * sint64(k * (k ? k - 1 : 0) / 2);
+        EXPECT_TRUE(q + sint64(w) <= x || q >= x + sint64(unWords)) << s << " " << d << " " << k;
+      }
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
