@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <mpc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -174,22 +175,20 @@ TEST(BlockXX, RunApartTestAgreesWithTheWalk) {
     const uint64 n = src.Below(40);
     const ulong unWords = ulong(1 + src.Below(6)), w = ulong(1 + src.Below(6));
     const SRun<ulong> run{vWords.data() + 20000, s, d};
-    // The span of the positions the walk visits; the window lands in it or just beside it.
+    // The positions the walk visits, their span, and a window in it or just beside it.
+    std::vector<sint64> vAt;
     sint64 lo = 0, hi = 0;
-    for (uint64 k = 0; k < n; ++k) {
-      const sint64 x = sint64(k) * s + d * sint64(k * (k ? k - 1 : 0) / 2);
-      lo = std::min(lo, x);
-      hi = std::max(hi, x);
-    }
+    WalkRuns(n, [&](ulong* pu) {
+      vAt.push_back(pu - run.pFirst);
+      lo = std::min(lo, vAt.back());
+      hi = std::max(hi, vAt.back());
+    }, run);
     const sint64 q = lo - 8 + sint64(src.Below(uint64(hi - lo + unWords + 16)));
     const ulong* p = run.pFirst + q;
     const bool bApart = multi::bOutsideRun(p, w, run, n, unWords);
     EXPECT_EQ(bApart, multi::bOutsideRunGeneral(p, w, run, n, unWords)) << s << " " << d << " " << n;
     if (bApart) {
-      for (uint64 k = 0; k < n; ++k) {
-        const sint64 x = sint64(k) * s + d * sint64(k * (k ? k - 1 : 0) / 2);
-        EXPECT_TRUE(q + sint64(w) <= x || q >= x + sint64(unWords)) << s << " " << d << " " << k;
-      }
+      for (const sint64 x : vAt) EXPECT_TRUE(q + sint64(w) <= x || q >= x + sint64(unWords)) << s << " " << d;
     }
   });
 }
