@@ -85,9 +85,10 @@ inline bool bOutsideRun(const ulong* p, ulong w, const SRun<ulong>& in_rRun, uin
                         ulong in_unWords) {
   constexpr sint64 kSpan = sint64(1) << 40;
   const sint64 s = in_rRun.sStride, d = in_rRun.sIncrement;
-  if (n == 0 || n > (uint64(1) << 20) || s < 0 || s > kSpan || d < 0 || d > kSpan)
+  if (n == 0 || n > (uint64(1) << 20) || s < 0 || d < 0)
     return bOutsideRunGeneral(p, w, in_rRun, n, in_unWords);
-  // The last position, n - 1 steps on, is the largest.
+  // The last position, n - 1 steps on, is the largest (exact in 128 bits for any s and d); its
+  // bound alone keeps the sums below in 64 bits.
   const sint64 m = sint64(n) - 1;
   const quark::s128 last = quark::s128(m) * s + quark::s128(d) * (m * (m - 1) / 2);
   if (last > kSpan) return bOutsideRunGeneral(p, w, in_rRun, n, in_unWords);
