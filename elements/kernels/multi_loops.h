@@ -85,6 +85,7 @@ inline bool bOutsideRun(const ulong* p, ulong w, const SRun<ulong>& in_rRun, uin
                         ulong in_unWords) {
   constexpr sint64 kSpan = sint64(1) << 40;
   const sint64 s = in_rRun.sStride, d = in_rRun.sIncrement;
+  // n up to 2^20 keeps m (m - 1) / 2 in 64 bits; longer runs take the general form.
   if (n == 0 || n > (uint64(1) << 20) || s < 0 || d < 0)
     return bOutsideRunGeneral(p, w, in_rRun, n, in_unWords);
   // The last position, n - 1 steps on, is the largest (exact in 128 bits for any s and d); its

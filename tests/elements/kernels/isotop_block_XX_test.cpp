@@ -186,9 +186,11 @@ TEST(BlockXX, RunApartTestAgreesWithTheWalk) {
     const sint64 q = lo - 8 + sint64(src.Below(uint64(hi - lo + unWords + 16)));
     const ulong* p = run.pFirst + q;
     const bool bApart = multi::bOutsideRun(p, w, run, n, unWords);
-    EXPECT_EQ(bApart, multi::bOutsideRunGeneral(p, w, run, n, unWords)) << s << " " << d << " " << n;
+    EXPECT_EQ(bApart, multi::bOutsideRunGeneral(p, w, run, n, unWords))
+        << s << " " << d << " " << n;
     if (bApart) {
-      for (const sint64 x : vAt) EXPECT_TRUE(q + sint64(w) <= x || q >= x + sint64(unWords)) << s << " " << d;
+      for (const sint64 x : vAt)
+        EXPECT_TRUE(q + sint64(w) <= x || q >= x + sint64(unWords)) << s << " " << d;
     }
   });
 }
