@@ -87,8 +87,11 @@ template <ulong kM>
     --q;
     unsigned char c = 0;
     for (sint64 i = i0; i < n - 2; ++i) c = ucAddCarry(pu[i], vn[i], c, pu[i]);
-    c = ucAddCarry(r0, d0, c, r0);
-    ucAddCarry(r1, d1, c, r1);
+    uint64 s1, s0;  // new limbs, as in unDivide3By2
+    c = ucAddCarry(r0, d0, c, s0);
+    ucAddCarry(r1, d1, c, s1);
+    r1 = s1;
+    r0 = s0;
     if (n - 2 > i0) u0 = pu[n - 3];
   }
   pu[n - 2] = r0;

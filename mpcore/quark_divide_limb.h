@@ -76,10 +76,47 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
 [[gnu::always_inline]] inline uint64 unDivide3By2(uint64 u2, uint64 u1, uint64 u0, uint64 d1,
                                                   uint64 d0, uint64 v, uint64& out_r1,
                                                   uint64& out_r0) {
+  uint64 q1, r1 = u1, r0 = u0;
+#if defined(__x86_64__)
+  // The same steps as below in registers: compiled, the carries went through setb and back, and
+  // the limbs that pass from digit to digit through the stack.
+  uint64 q0, t0, t1;
+  __asm__(
+      "movq %[u2], %%rax\n\t"
+      "mulq %[v]\n\t"                  // (q1, q0) = v u2
+      "addq %[r1], %%rax\n\t"          // + (u2, u1)
+      "adcq %[u2], %%rdx\n\t"
+      "movq %%rax, %[q0]\n\t"
+      "movq %%rdx, %[q1]\n\t"
+      "movq %[d1], %[t0]\n\t"          // r1 = u1 - d1 q1
+      "imulq %[q1], %[t0]\n\t"
+      "subq %[t0], %[r1]\n\t"
+      "subq %[d0], %[r0]\n\t"          // (r1, r0) = (r1, u0) - (d1, d0)
+      "sbbq %[d1], %[r1]\n\t"
+      "movq %[d0], %%rax\n\t"          // - d0 q1
+      "mulq %[q1]\n\t"
+      "subq %%rax, %[r0]\n\t"
+      "sbbq %%rdx, %[r1]\n\t"
+      // q1 + 1, less one when r1 >= q0 (taken about as often as not: a mask, not a branch):
+      // t1 = -(r1 < q0), q1 -= t1; then the divisor back into (r1, r0) under ~t1.
+      "cmpq %[q0], %[r1]\n\t"
+      "sbbq %[t1], %[t1]\n\t"
+      "subq %[t1], %[q1]\n\t"
+      "notq %[t1]\n\t"
+      "movq %[d0], %[t0]\n\t"
+      "andq %[t1], %[t0]\n\t"
+      "andq %[d1], %[t1]\n\t"
+      "addq %[t0], %[r0]\n\t"
+      "adcq %[t1], %[r1]"
+      : [q0] "=&r"(q0), [q1] "=&r"(q1), [t0] "=&r"(t0), [t1] "=&r"(t1), [r1] "+&r"(r1),
+        [r0] "+&r"(r0)
+      : [u2] "r"(u2), [v] "r"(v), [d1] "r"(d1), [d0] "r"(d0)
+      : "rax", "rdx", "cc");
+#else
   // Limb by limb with explicit carries: 128-bit temporaries here were kept in memory, on the
   // path from one digit to the next.
   const u128 t = u128(v) * u2;
-  uint64 q0, q1, r0, r1;
+  uint64 q0;
   unsigned char c = ucAddCarry(uint64(t), u1, 0, q0);
   ucAddCarry(uint64(t >> 64), u2, c, q1);
   r1 = u1 - q1 * d1;
@@ -94,10 +131,16 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
   q1 += unMask;
   c = ucAddCarry(r0, unMask & d0, 0, r0);
   ucAddCarry(r1, unMask & d1, c, r1);
+#endif
   if (r1 > d1 || (r1 == d1 && r0 >= d0)) [[unlikely]] {
+    // Into new limbs: with the address of r1 or r0 taken, both went through the stack on every
+    // digit.
     ++q1;
-    c = ucSubtractBorrow(r0, d0, 0, r0);
-    ucSubtractBorrow(r1, d1, c, r1);
+    uint64 s1, s0;
+    const unsigned char b = ucSubtractBorrow(r0, d0, 0, s0);
+    ucSubtractBorrow(r1, d1, b, s1);
+    r1 = s1;
+    r0 = s0;
   }
   out_r1 = r1;
   out_r0 = r0;
