@@ -78,8 +78,8 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
                                                   uint64& out_r0) {
   uint64 q1, r1 = u1, r0 = u0;
 #if defined(__x86_64__)
-  // The same steps as below in registers: compiled, the carries went through setb and back, and
-  // the limbs that pass from digit to digit through the stack.
+  // The same steps as below, their carries in the flags (compiled, each went through setb and
+  // back); r1 holds u1 until it is formed.
   uint64 q0, t0, t1;
   __asm__(
       "movq %[u2], %%rax\n\t"
