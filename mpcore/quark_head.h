@@ -190,4 +190,9 @@ extern constinit const UQuarkHead theQuarkHeadM3;
 extern constinit const UQuarkHead theQuarkHeadM4;
 extern constinit const SQuark theQuarkOne;
 
+// The layout {1, kM} as an object that the compiler sees: the kernels of one length put their
+// operands' words on it, so that the views' layout reads fold to constants.
+template <ulong kM>
+inline constexpr UQuarkHead kHeadOfLength(1, kM);
+
 }  // namespace velmora

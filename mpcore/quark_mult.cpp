@@ -26,7 +26,9 @@ namespace {
 // passed up once, or, for the lengths of the row form below, the whole limb products by rows: the
 // same sum of the same products.
 // io_puLimbs holds nMultLimbs(Ma, Mb) limbs,
-// io_puSum the exponent sum's words when an exponent has more than one word.
+// io_puSum the exponent sum's words when an exponent has more than one word (nullptr: the kernel
+// finds them itself, only then, so that the common case pays nothing for them; a caller whose
+// limbs are the scratch's passes its own).
 constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
   return (in_unMa + 1) / 2 + (in_unMb + 1) / 2 + in_unMa / 2 + 4;
 }
@@ -348,13 +350,19 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
     return;
   }
   if constexpr (!kDotTerm) {
-    const SExponentSum sum{io_puSum, nExponentSumWords(x, y)};
-    sum.Load(x);
-    sum.Add(y, false);
-    const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
-    sum.AddSmall(2 - sint64(p) + bCarry);
-    const int iOutcome = sum.iStore(dst.puWords, unEd);
-    if (iOutcome != 0) RaiseRange(iOutcome, dst);
+    const auto Finish = [&](ulong* io_puWords) {
+      const SExponentSum sum{io_puWords, nExponentSumWords(x, y)};
+      sum.Load(x);
+      sum.Add(y, false);
+      const bool bCarry = bRoundLimbsInto<kM>(P, p, dst.puMantissa(), unMa, unSign);
+      sum.AddSmall(2 - sint64(p) + bCarry);
+      const int iOutcome = sum.iStore(dst.puWords, unEd);
+      if (iOutcome != 0) RaiseRange(iOutcome, dst);
+    };
+    if (io_puSum) return Finish(io_puSum);
+    // The limbs lie on the caller's stack: the scratch is free for the exponent sum.
+    const SExponentSpace own(x, y);
+    Finish(own.puWords);
   }
 }
 
@@ -370,14 +378,13 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark, bool kChecked = 
                   Dst::kAt == (kM + 1) / 2 + (kM + 1) / 2 + 1);
     aunLimbs = dst.aunLimbs;
   }
-  SExponentSpace sum(x, y);
 #if VELMORA_QUARK_ROWS
   // The processor is checked once, before either path.
   if constexpr (!kPortable && !kChecked && kM >= kAdxRowsFrom && kM <= kAdxRowsTo) {
-    if (!bHasCarryChains()) return MultLimbs<kM, true>(dst, x, y, aunLimbs, sum.puWords);
+    if (!bHasCarryChains()) return MultLimbs<kM, true>(dst, x, y, aunLimbs, nullptr);
   }
 #endif
-  MultLimbs<kM, kPortable>(dst, x, y, aunLimbs, sum.puWords);
+  MultLimbs<kM, kPortable>(dst, x, y, aunLimbs, nullptr);
 }
 template <ulong kM>
 [[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
@@ -394,11 +401,20 @@ constexpr auto kProductsBetween =
 template <ulong kM>
 [[gnu::noinline, gnu::hot, gnu::flatten]] void ProductOneLayout(SQuark& dst, const SQuark& x,
                                                                 const SQuark& y) {
+  if constexpr (kM > 4) {
+    if (dst.unExponentWords() == 1) [[likely]] {
+      // Views on a layout that the compiler sees, so that their head reads fold away.
+      SQuark d(kHeadOfLength<kM>, dst.puWords);
+      const SQuark a(kHeadOfLength<kM>, x.puWords), b(kHeadOfLength<kM>, y.puWords);
+      if (a.bIsZero() || b.bIsZero()) return d.SetZero();
+      return MultLongBody<kM>(d, a, b);
+    }
+    if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
+    return MultLong<kM>(dst, x, y);
+  }
   if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
   if constexpr (kM >= 1 && kM <= 4) {
     MultFixed<kM>(dst, x, y);
-  } else if constexpr (kM != 0) {
-    MultLongBody<kM>(dst, x, y);
   } else {
     if (bMultBetweenKernels(dst, x, y)) return;
     MultGeneric(dst, x, y);

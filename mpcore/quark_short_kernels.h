@@ -98,10 +98,9 @@ template <unsigned M, bool bSubtract, class Sum>
       MultAccumulateShortTermOutOfRange(t, a, in_b, bSubtract);
     } else {
       // A sum held in registers goes through memory for this rare step.
-      static constexpr UQuarkHead kHead(1, M);
       ulong aunT[1 + M];
       t.Store(aunT);
-      SQuark q(kHead, aunT);
+      SQuark q(kHeadOfLength<M>, aunT);
       MultAccumulateShortTermOutOfRange(q, a, in_b, bSubtract);
       t = SFixedWords<M>::sLoad(aunT);
     }
@@ -116,10 +115,9 @@ template <unsigned M, bool bSubtract, class Sum>
 // run: the sum lives in registers until the last term.
 template <unsigned M, bool bSubtract, class WalkB, class WalkA>
 [[gnu::hot]] void FloatFixedDot(ulong* io_puT, uint64 n, WalkB b, WalkA a) {
-  static constexpr UQuarkHead kHead(1, M);
   SFixedWords<M> t = SFixedWords<M>::sLoad(io_puT);
   for (; n != 0; --n) {
-    MultAccumulateFloatTerm<M, bSubtract>(t, SQuark(kHead, a.pCurrent()),
+    MultAccumulateFloatTerm<M, bSubtract>(t, SQuark(kHeadOfLength<M>, a.pCurrent()),
                                           sFloatWords(std::bit_cast<std::uint32_t>(*b.pCurrent())));
     a.Next();
     b.Next();

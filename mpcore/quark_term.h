@@ -26,10 +26,9 @@ template <bool bSubtract, auto Product, auto Sum>
 template <ulong kM, bool bSubtract, auto Product>
 [[gnu::always_inline]] inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
-  static constexpr UQuarkHead kHead(1, kM);
   ulong aunProduct[1 + kM];
-  SQuark p(kHead, aunProduct);
-  Product(p, a, b);
+  SQuark p(kHeadOfLength<kM>, aunProduct);
+  Product(p, SQuark(kHeadOfLength<kM>, a.puWords), SQuark(kHeadOfLength<kM>, b.puWords));
   const ulong wt = t.puWords[1], wp = aunProduct[1];
   if (wp == 0) return;  // out of range: the product's flag, t unchanged
   if (wt == 0) {
@@ -49,7 +48,7 @@ template <ulong kM, bool bSubtract, auto Product>
                                                const SQuark& b) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
   TRoundedProduct<kM> q;
-  Product(q, a, b);
+  Product(q, SQuark(kHeadOfLength<kM>, a.puWords), SQuark(kHeadOfLength<kM>, b.puWords));
   const ulong wt = t.unFirst();
 #if defined(__SSE2__)
   if (wt != 0) [[likely]] {

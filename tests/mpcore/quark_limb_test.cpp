@@ -38,6 +38,8 @@ std::vector<SLayouts> LongLayoutPairs() {
   const ulong aExponents[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}};
   for (ulong m : aLengths)
     for (const auto& e : aExponents) v.push_back({e[0], m, e[1], m});
+  // Exponents whose sum takes the scratch's words while the limbs lie on the stack.
+  for (ulong m : {5, 8, 20, 64}) v.push_back({9, m, 9, m});
   const ulong aMixed[][2] = {{5, 8},  {10, 3}, {16, 20}, {32, 7}, {64, 33}, {1, 9},
                              {2, 17}, {11, 4}, {20, 21}, {6, 64}, {13, 12}, {3, 2}};
   for (const auto& p : aMixed)
@@ -128,6 +130,7 @@ void AddLoop(SQuark& d, const SQuark& x, const SQuark& y) { quark::AddSubGeneric
 void SubtractLoop(SQuark& d, const SQuark& x, const SQuark& y) {
   quark::AddSubGeneric(d, x, y, true);
 }
+void ProductEntry(SQuark& d, const SQuark& x, const SQuark& y) { d.roAssignProduct(x, y); }
 void AddReference(SQuark& d, const SQuark& x, const SQuark& y) { wordwise::AddSub(d, x, y, false); }
 void SubtractReference(SQuark& d, const SQuark& x, const SQuark& y) {
   wordwise::AddSub(d, x, y, true);
@@ -156,7 +159,7 @@ TEST(QuarkLimbs, SumsProductsAndQuotientsMatchTheWordwisePath) {
         ExpectSameAsReference("add", a, b, Ed, AddReference, {Add, AddLoop});
         ExpectSameAsReference("subtract", a, b, Ed, SubtractReference, {Subtract, SubtractLoop});
         ExpectSameAsReference("multiply", a, b, Ed, wordwise::Mult,
-                              {quark::MultiplyInto, quark::MultGeneric});
+                              {quark::MultiplyInto, quark::MultGeneric, ProductEntry});
         ExpectSameAsReference("divide", a, b, Ed, wordwise::Div,
                               {quark::DivideInto, quark::DivGeneric, quark::DivLongDivision});
       }
