@@ -219,8 +219,11 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   const ulong unEx = x.unExponentWords(), unEy = y.unExponentWords();
   const ulong unEd = dst.unExponentWords();
   const bool bShortExponents = unEx == 1 && unEy == 1 && unEd == 1;
-  uint64* A = io_puLimbs;
-  uint64* B = A + nA;
+  // For one length, x's limbs apart from the rest: no pointer into the product reaches them, so
+  // that they stay in registers instead of going through memory as well.
+  uint64 aunA[kM ? (kM + 1) / 2 : 1];
+  uint64* A = kM ? aunA : io_puLimbs;
+  uint64* B = io_puLimbs + nA;
   uint64* P = B + nB + 1;  // the rounding reads one zero limb on either side of the product
   P[-1] = P[nP] = 0;
   const ulong unSign = unProductSign(x, y);
