@@ -340,6 +340,36 @@ TEST(QuarkLimbs, QuotientsAtDigitAndRoundingEdgesMatchTheWordwisePath) {
 namespace velmora::test {
 namespace {
 
+// t ± a·b by roMultAddUpdate and roMultSubtrUpdate (iAlias 1: a is t, 2: b is t) gives the words
+// and flags of the product rounded into t's layout followed by the sum, and leaves a and b alone.
+void ExpectProductThenSum(const CQuarkValue& t, const CQuarkValue& a, const CQuarkValue& b,
+                          int iAlias) {
+  for (bool bSubtract : {false, true}) {
+    CQuarkValue want = t, p(t.E(), t.M());
+    const CQuarkValue& ra = iAlias == 1 ? t : a;
+    const CQuarkValue& rb = iAlias == 2 ? t : b;
+    SQuark vw = want.View(), vp = p.View();
+    const ulong unWant = unFlagsOf([&] {
+      vp.roAssignProduct(CQuarkValue(ra).View(), CQuarkValue(rb).View());
+      bSubtract ? vw.roSubtrUpdate(vp) : vw.roAddUpdate(vp);
+    });
+    CQuarkValue got = t, ca = a, cb = b;
+    SQuark vg = got.View();
+    const SQuark va = iAlias == 1 ? vg : ca.View(), vb = iAlias == 2 ? vg : cb.View();
+    const ulong unGot =
+        unFlagsOf([&] { bSubtract ? vg.roMultSubtrUpdate(va, vb) : vg.roMultAddUpdate(va, vb); });
+    EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra)
+                             << " b=" << Describe(rb);
+    EXPECT_EQ(got.bIsZero(), want.bIsZero());
+    if (!want.bIsZero()) {
+      EXPECT_EQ(Describe(got), Describe(want))
+          << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra) << " b=" << Describe(rb);
+    }
+    EXPECT_EQ(ca.vWords, a.vWords);
+    EXPECT_EQ(cb.vWords, b.vWords);
+  }
+}
+
 // The multiply-add and multiply-subtract terms are the product rounded into the result's layout
 // followed by the sum: the same words and flags as those two steps, also when an operand shares
 // the result's words and for layouts too long for the stack.
@@ -357,32 +387,29 @@ TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
       if (src.Below(16) == 0) a.vWords[a.E()] = 0;
       if (src.Below(16) == 0) b.vWords[b.E()] = 0;
       if (src.Below(16) == 0) t.vWords[t.E()] = 0;
-      const int iAlias = static_cast<int>(src.Below(4));  // 1: a is t, 2: b is t
-      for (bool bSubtract : {false, true}) {
-        CQuarkValue want = t, p(Ed, Md);
-        const CQuarkValue& ra = iAlias == 1 ? t : a;
-        const CQuarkValue& rb = iAlias == 2 ? t : b;
-        SQuark vw = want.View(), vp = p.View();
-        const ulong unWant = unFlagsOf([&] {
-          vp.roAssignProduct(CQuarkValue(ra).View(), CQuarkValue(rb).View());
-          bSubtract ? vw.roSubtrUpdate(vp) : vw.roAddUpdate(vp);
-        });
-        CQuarkValue got = t, ca = a, cb = b;
-        SQuark vg = got.View();
-        const SQuark va = iAlias == 1 ? vg : ca.View(), vb = iAlias == 2 ? vg : cb.View();
-        const ulong unGot = unFlagsOf(
-            [&] { bSubtract ? vg.roMultSubtrUpdate(va, vb) : vg.roMultAddUpdate(va, vb); });
-        EXPECT_EQ(unGot, unWant) << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra)
-                                 << " b=" << Describe(rb);
-        EXPECT_EQ(got.bIsZero(), want.bIsZero());
-        if (!want.bIsZero()) {
-          EXPECT_EQ(Describe(got), Describe(want))
-              << bSubtract << " t=" << Describe(t) << " a=" << Describe(ra)
-              << " b=" << Describe(rb);
-        }
-        EXPECT_EQ(ca.vWords, a.vWords);
-        EXPECT_EQ(cb.vWords, b.vWords);
-      }
+      ExpectProductThenSum(t, a, b, static_cast<int>(src.Below(4)));
+    });
+  }
+}
+
+// The same for t, a and b of one layout {1, M} with a length of its own, whose kernel rounds the
+// product where it lies and aligns it to t by one shift: a zero t or product, a product near t
+// (cancellation), above it, far below it and at the edge of its reach, and products past the
+// range's ends.
+TEST(QuarkLimbs, OneLayoutLongTermsAreProductThenSum) {
+  for (ulong M : {5u, 8u, 9u, 16u, 20u, 32u, 64u}) {
+    ForEachSeed(2901 + M, 1500 / kScale, [&](CQuarkSource& src) {
+      CQuarkValue t = src.Draw(1, M);
+      CQuarkValue a = src.DrawNear(1, M, 0);
+      const s128 xt = sGetExponent(t) - sGetExponent(a);
+      const s128 aPlace[] = {xt + 1, xt + 1 + static_cast<s128>(src.Below(64)),
+                             xt + 1 - static_cast<s128>(src.Below(64)),
+                             xt + 1 - 32 * static_cast<s128>(M) + static_cast<s128>(src.Below(8))};
+      const std::uint64_t uPlace = src.Below(5);
+      CQuarkValue b = uPlace < 4 ? src.DrawNear(1, M, aPlace[uPlace]) : src.Draw(1, M);
+      if (src.Below(16) == 0) a.vWords[1] = 0;
+      if (src.Below(8) == 0) t.vWords[1] = 0;
+      ExpectProductThenSum(t, a, b, static_cast<int>(src.Below(4)));
     });
   }
 }
