@@ -392,8 +392,8 @@ TEST(QuarkLimbs, MultiplyAccumulateTermsAreProductThenSum) {
   }
 }
 
-// The same for t, a and b of one layout {1, M} with a length of its own, whose kernel rounds the
-// product where it lies and aligns it to t by one shift: a zero t or product, a product near t
+// The same for t, a and b of one layout {1, M} with a length of its own (the kernel that keeps its
+// product on its own stack and sums it in registers): a zero t or product, a product near t
 // (cancellation), above it, far below it and at the edge of its reach, and products past the
 // range's ends.
 TEST(QuarkLimbs, OneLayoutLongTermsAreProductThenSum) {
