@@ -1,8 +1,8 @@
 #pragma once
 // The magnitude sum of two values of one layout {1, M} with a mantissa length M of its own kernel,
 // held in 64-bit limbs: both operands loaded and the smaller one aligned by one shift pass (two
-// limbs at a time in vector registers when the exponents are less than a limb apart, else through
-// a zero-padded copy), the frame of M + 1 words (the mantissa and the guard word) added or
+// limbs at a time in vector registers when the exponents are less than two limbs apart, else
+// through a zero-padded copy), the frame of M + 1 words (the mantissa and the guard word) added or
 // subtracted with one carry chain, and the frame normalised and rounded in one pass: a branch for
 // each of the common cases (no shift, a carry out, cancelled bits). The same words and flags as the
 // general limb loop.
@@ -275,19 +275,20 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
     });
   };
 #if defined(__SSE2__)
-  if (kProduct || a < 64) [[likely]] {
-    // Pairs of limbs: Sh[j] = (S[j - 1] : S[j]) >> r, S[j - 1] taken from the pair above. The
-    // chain takes its limbs out of the vector registers: no flag is touched on the way.
+  // Pairs of limbs: Sh[j] = (S[j - 1 - d] : S[j - d]) >> r for an alignment of d < 2 whole limbs
+  // (a term's product often lies a limb or more below its sum), S[j - 1 - d] taken from the pair
+  // above. The chain takes its limbs out of the vector registers: no flag is touched on the way.
+  const auto FormPairs = [&]<bool kOneLimb>() __attribute__((always_inline)) {
     constexpr ulong kP = (kF + 1) / 2;
     const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
     const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
     const auto ShiftedPair = [&](__m128i v, __m128i vAbove, ulong k)
         __attribute__((always_inline)) {
-      __m128i t = _mm_or_si128(
-          _mm_srl_epi64(v, vR),
-          _mm_sll_epi64(_mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(vAbove),
-                                                        _mm_castsi128_pd(v), 1)),
-                        vRl));
+      // The limbs one place up: (S[2k - 1], S[2k]) of pairs v and vAbove = (S[2k - 2], S[2k - 1]).
+      const __m128i vMid =
+          _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(vAbove), _mm_castsi128_pd(v), 1));
+      __m128i t = kOneLimb ? _mm_or_si128(_mm_srl_epi64(vMid, vR), _mm_sll_epi64(vAbove, vRl))
+                           : _mm_or_si128(_mm_srl_epi64(v, vR), _mm_sll_epi64(vMid, vRl));
       // Nothing below the guard word (the last limb's low half for even kM). A difference is
       // the sum with the complement plus one, so that the choice costs no branch.
       if (!kOdd && 2 * k + 1 >= kF - 1)
@@ -329,7 +330,16 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
       Chain([&](ulong j) { return Lane(vL[j / 2], j); },
             [&](ulong j) { return Lane(vSh[j / 2], j); });
     }
+  };
+  if (kProduct || a < 64) [[likely]] {
+    FormPairs.template operator()<false>();
     return c;
+  }
+  if constexpr (!kProduct) {
+    if (a < 128) {
+      FormPairs.template operator()<true>();
+      return c;
+    }
   }
 #endif
   if constexpr (!kProduct) {  // a product's frame is formed from pairs, above
