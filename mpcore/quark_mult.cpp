@@ -69,32 +69,46 @@ constexpr ulong kAdxRowsFrom = 5, kAdxRowsTo = 64;
   "adoxq %[hi], %[r" #k "]\n\t"                    \
   ".endif\n\t"
 
+// A row's limb of A taken from the operand's words (its pair swapped by a flagless rotation at
+// the row's start) instead of a register.
+struct SWordPair {
+  const ulong* pu;
+};
+
 // r[i .. w] += a * B[0 .. w - 1 - i] (and d at r[w] with kAddend) as above; the caller makes sure
 // that nothing carries out of r[i]. A row that starts above the window (i < 0) also adds the low
 // limb of the straddling product into r[0] and counts the carries out of r[0] in c; with kCross,
 // the row is the upper part of one that a lower window took first, and adds the straddling
 // product's high limb into r[w] (a window between two others does both).
-template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = false>
-[[gnu::always_inline]] inline void AddProductRow(uint64 a, const uint64* B, uint64 (&r)[11],
+template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = false, class TA>
+[[gnu::always_inline]] inline void AddProductRow(TA a, const uint64* B, uint64 (&r)[11],
                                                  uint64& c, uint64 d = 0) {
   static_assert(i <= long(w) && w <= 8 && (i >= 0 || kCount) && !(kCross && kAddend));
   using BLimbs = const uint64[kB];
-  uint64 lo, hi;
+  constexpr bool kWords = std::is_same_v<TA, SWordPair>;
+  uint64 lo, hi, unA;
+  const ulong* puA = reinterpret_cast<const ulong*>(B);  // read only for kWords
+  if constexpr (kWords) {
+    puA = a.pu;
+    __asm__ volatile("" : "=d"(unA));  // rdx is set by the row itself (volatile: one per row)
+  } else {
+    unA = a;
+  }
 #define VELMORA_ROW_TEXT                                                                       \
+  ".if %c[x] & 4\n\trorxq $32, %[am], %%rdx\n\t.endif\n\t"                                      \
   "xorl %k[lo], %k[lo]\n\t" /* CF = OF = 0 */                                                  \
   VELMORA_ROW_ADDEND(0) VELMORA_ROW_ADDEND(1) VELMORA_ROW_ADDEND(2) VELMORA_ROW_ADDEND(3)       \
   VELMORA_ROW_ADDEND(4) VELMORA_ROW_ADDEND(5) VELMORA_ROW_ADDEND(6) VELMORA_ROW_ADDEND(7)       \
-  VELMORA_ROW_ADDEND(8) VELMORA_ROW_ADDEND(9) VELMORA_ROW_ADDEND(10)                            \
+  VELMORA_ROW_ADDEND(8)                                                                         \
   VELMORA_ROW_CROSS(0) VELMORA_ROW_CROSS(1) VELMORA_ROW_CROSS(2) VELMORA_ROW_CROSS(3)           \
   VELMORA_ROW_CROSS(4) VELMORA_ROW_CROSS(5) VELMORA_ROW_CROSS(6) VELMORA_ROW_CROSS(7)           \
-  VELMORA_ROW_CROSS(8) VELMORA_ROW_CROSS(9) VELMORA_ROW_CROSS(10)                               \
-  VELMORA_ROW_STEP(10, 9) VELMORA_ROW_STEP(9, 8) VELMORA_ROW_STEP(8, 7) VELMORA_ROW_STEP(7, 6)  \
+  VELMORA_ROW_CROSS(8)                                                                          \
+  VELMORA_ROW_STEP(8, 7) VELMORA_ROW_STEP(7, 6)                                                 \
   VELMORA_ROW_STEP(6, 5) VELMORA_ROW_STEP(5, 4) VELMORA_ROW_STEP(4, 3) VELMORA_ROW_STEP(3, 2)   \
   VELMORA_ROW_STEP(2, 1) VELMORA_ROW_STEP(1, 0)                                                 \
   "movl $0, %k[lo]\n\t" /* mov keeps the flags */                                              \
   VELMORA_ROW_TOP(0) VELMORA_ROW_TOP(1) VELMORA_ROW_TOP(2) VELMORA_ROW_TOP(3) VELMORA_ROW_TOP(4) \
-  VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7) VELMORA_ROW_TOP(8) VELMORA_ROW_TOP(9) \
-  VELMORA_ROW_TOP(10)                                                                           \
+  VELMORA_ROW_TOP(5) VELMORA_ROW_TOP(6) VELMORA_ROW_TOP(7) VELMORA_ROW_TOP(8)                   \
   ".if (%c[i]) < 0\n\t"                                                                         \
   "mulxq (-1-(%c[i]))*8+%[b], %[lo], %[hi]\n\t"                                                 \
   "adcxq %[lo], %[r0]\n\t"                                                                      \
@@ -102,31 +116,32 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
   "adcxq %[hi], %[c]\n\t"                                                                       \
   "adoxq %[hi], %[c]\n\t"                                                                       \
   ".endif"
-// x: bit 0 kCross, bit 1 kAddend (one operand for both: the count row is at the operand limit).
+// x: bit 0 kCross, bit 1 kAddend, bit 2 a from words (one operand for all: the count row is at
+// the operand limit).
 #define VELMORA_ROW_INPUTS                                                                     \
-  "d"(a), [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), \
-      [x] "i"((kCross ? 1 : 0) | (kAddend ? 2 : 0)), [bd] "rm"(d)
+  [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w),                           \
+      [x] "i"((kCross ? 1 : 0) | (kAddend ? 2 : 0) | (kWords ? 4 : 0)), [bd] "rm"(d),        \
+      [am] "m"(*reinterpret_cast<const unsigned char(*)[8]>(puA))
   if constexpr (kCount) {
     __asm__(VELMORA_ROW_TEXT
-            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
-              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), "+d"(unA), [r0] "+r"(r[0]), [r1] "+r"(r[1]),
+              [r2] "+r"(r[2]), [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
               [r7] "+r"(r[7]), [r8] "+r"(r[8]), [c] "+r"(c)
-            : VELMORA_ROW_INPUTS, [r9] "i"(0), [r10] "i"(0)
+            : VELMORA_ROW_INPUTS
             : "cc");
   } else if constexpr (w <= 5) {
     // Short rows hold only the limbs they use in registers (the steps beyond w are skipped).
     __asm__(VELMORA_ROW_TEXT
-            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
-              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5])
-            : VELMORA_ROW_INPUTS, [r6] "i"(0), [r7] "i"(0), [r8] "i"(0), [r9] "i"(0),
-              [r10] "i"(0), [c] "i"(0)
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), "+d"(unA), [r0] "+r"(r[0]), [r1] "+r"(r[1]),
+              [r2] "+r"(r[2]), [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5])
+            : VELMORA_ROW_INPUTS, [r6] "i"(0), [r7] "i"(0), [r8] "i"(0), [c] "i"(0)
             : "cc");
   } else {
     __asm__(VELMORA_ROW_TEXT
-            : [lo] "=&r"(lo), [hi] "=&r"(hi), [r0] "+r"(r[0]), [r1] "+r"(r[1]), [r2] "+r"(r[2]),
-              [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
+            : [lo] "=&r"(lo), [hi] "=&r"(hi), "+d"(unA), [r0] "+r"(r[0]), [r1] "+r"(r[1]),
+              [r2] "+r"(r[2]), [r3] "+r"(r[3]), [r4] "+r"(r[4]), [r5] "+r"(r[5]), [r6] "+r"(r[6]),
               [r7] "+r"(r[7]), [r8] "+r"(r[8])
-            : VELMORA_ROW_INPUTS, [r9] "i"(0), [r10] "i"(0), [c] "i"(0)
+            : VELMORA_ROW_INPUTS, [c] "i"(0)
             : "cc");
   }
 #undef VELMORA_ROW_TEXT
@@ -140,22 +155,24 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
 // P[0 .. top] += the parts of the rows 0 .. top above the windows below, whose carries out of
 // P[top + 1] number c: nine limbs at a time from the lowest, each window but the top one counting
 // what carries out of it for the next.
-template <ulong top, ulong kB>
-[[gnu::always_inline]] inline void AddUpperWindows(const uint64* A, const uint64* B, uint64* P,
-                                                   uint64 c) {
+template <ulong top, ulong kB, class FA>
+[[gnu::always_inline]] inline void AddUpperWindows(FA&& A, const uint64* B, uint64* P, uint64 c) {
   constexpr ulong lo = top > 8 ? top - 8 : 0, w = top - lo;
   uint64 r[11] = {};
   r[w] = c;
   uint64 cUp = 0;
   [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
-    (AddProductRow<long(top - t) - long(lo), w, true, (lo > 0), kB>(A[top - t], B, r, cUp), ...);
+    (AddProductRow<long(top - t) - long(lo), w, true, (lo > 0), kB>(
+         A.template operator()<top - t>(), B, r, cUp),
+     ...);
   }
   (std::make_integer_sequence<ulong, top + 1>());
   Unrolled<w + 1>(w + 1, [&](ulong k) { P[lo + k] = r[k]; });
   if constexpr (lo > 0) AddUpperWindows<lo - 1, kB>(A, B, P, cUp);
 }
 
-// P[0 .. m] := the whole limb products A[i] B[j], i + j < m, plus x0 at P[m] and x1 at P[m - 1],
+// P[0 .. m] := the whole limb products A[i] B[j], i + j < m (A.operator()<i>() gives row i's limb
+// of A, as a value or as its words), plus x0 at P[m] and x1 at P[m - 1],
 // plus, with kAddends, in_fAddend(i) at P[m] for i = 1 .. m - 1 (each below 2^64, added by row i,
 // so that no sum of them holds up the rows): row by row from the shortest, so that no row carries
 // out of its top limb (all that has gone into P[i ..] is below half a unit of P[i - 1]: the rows
@@ -164,9 +181,9 @@ template <ulong top, ulong kB>
 // part first, counting what carries out of it, then the windows above the rest (what went into a
 // window from the rows above i, by the carries counted below it, is below 2 m units of its lowest
 // limb, so the bound holds).
-template <ulong m, ulong kB, bool kAddends, class F>
-[[gnu::always_inline]] inline void AddProductRows(const uint64* A, const uint64* B, uint64* P,
-                                                  uint64 x0, uint64 x1, F&& in_fAddend) {
+template <ulong m, ulong kB, bool kAddends, class FA, class F>
+[[gnu::always_inline]] inline void AddProductRows(FA&& A, const uint64* B, uint64* P, uint64 x0,
+                                                  uint64 x1, F&& in_fAddend) {
   uint64 c = 0;
   // Row i's addend (none for row 0).
   const auto Addend = [&]<long i>() -> uint64 {
@@ -183,7 +200,8 @@ template <ulong m, ulong kB, bool kAddends, class F>
     r[m - 1] = x1;
     [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
       (AddProductRow<long(m - 1 - t), m, false, false, kB, bAdds(long(m - 1 - t))>(
-           A[m - 1 - t], B, r, c, Addend.template operator()<long(m - 1 - t)>()),
+           A.template operator()<m - 1 - t>(), B, r, c,
+           Addend.template operator()<long(m - 1 - t)>()),
        ...);
     }
     (std::make_integer_sequence<ulong, m>());
@@ -195,7 +213,8 @@ template <ulong m, ulong kB, bool kAddends, class F>
     r[7] = x1;
     [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
       (AddProductRow<long(m - 1 - t) - long(h), 8, false, true, kB, bAdds(long(m - 1 - t))>(
-           A[m - 1 - t], B, r, c, Addend.template operator()<long(m - 1 - t)>()),
+           A.template operator()<m - 1 - t>(), B, r, c,
+           Addend.template operator()<long(m - 1 - t)>()),
        ...);
     }
     (std::make_integer_sequence<ulong, m>());
@@ -309,15 +328,26 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
       c0 = c1;
       c1 = c2;
     }
+    // Row I's limb of A: for even Ma of 16 to 32 words, below the first, straight from x's
+    // words (A does not stay in registers there, and staging it cost a store and a load per
+    // limb; shorter A stays in registers, and longer rows take each limb in up to four windows,
+    // where one rotation each measured slower than the staged limb), else from A.
+    const auto RowA = [&]<ulong I>() __attribute__((always_inline)) {
+      if constexpr (kRowAddends && kM >= 16 && kM <= 32 && I > 0) {
+        return SWordPair{pa + 2 * I};
+      } else {
+        return A[I];
+      }
+    };
     if constexpr (kRowAddends && (kDotTerm || kM >= 32)) {
       // The vector parts pay in a dot's run of terms (kDotTerm) and in single products from
       // 32 words on; shorter single products wait for them and measured slower so.
       uint64 aunParts[kM / 2];
       BoundaryParts<kM>(pa, pb, aunParts);
-      AddProductRows<kM / 2, (kM + 1) / 2, true>(A, B, P, c0, c1,
+      AddProductRows<kM / 2, (kM + 1) / 2, true>(RowA, B, P, c0, c1,
                                                  [&](ulong I) { return aunParts[I]; });
     } else {
-      AddProductRows<kM / 2, (kM + 1) / 2, kRowAddends>(A, B, P, c0, c1, unBoundaryOf);
+      AddProductRows<kM / 2, (kM + 1) / 2, kRowAddends>(RowA, B, P, c0, c1, unBoundaryOf);
     }
   }
 #endif
