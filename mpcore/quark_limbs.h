@@ -301,16 +301,19 @@ template <ulong kMa>
 [[gnu::always_inline]] inline bool bRoundLimbsInto(uint64* io_pX, unsigned p, ulong* out_pu,
                                                    ulong in_unMa, ulong in_unSign) {
 #if defined(__SSE2__)
-  if constexpr (kMa >= 16 && kMa <= 32 && kMa % 2 == 0) {
+  if constexpr (kMa >= 16) {
     // Shifted two limbs at a time in vector registers and stored as pairs (as StoreLimbsOf),
-    // unless the rounding carries beyond the last limb.
-    constexpr ulong k = kMa / 2 - 1;  // the limb of the last word
+    // unless the rounding carries beyond the last word. (Shorter products gained too, but the
+    // terms, whose sums read them at once, lost more.)
+    constexpr bool kOdd = kMa & 1;
+    constexpr ulong k = kOdd ? kMa / 2 : kMa / 2 - 1;  // the limb of the last word
     const unsigned s = p + 63, r = s & 63;
     const uint64* Y = io_pX - 1 + (s >> 6);
     const auto Shifted = LimbsShiftedLeft(Y, r);
-    const uint64 unRound = Shifted(k + 1) >> 63;
     uint64 unK = Shifted(k);
-    if (!ucAddCarry(unK, unRound, 0, unK)) [[likely]] {
+    const uint64 unRound = kOdd ? (unK >> 31) & 1 : Shifted(k + 1) >> 63;
+    if constexpr (kOdd) unK &= 0xFFFFFFFF00000000ull;
+    if (!ucAddCarry(unK, kOdd ? unRound << 32 : unRound, 0, unK)) [[likely]] {
       const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
       // Y's limbs were stored one at a time: each pair is read as two halves.
       const auto Pair = [&](ulong j) __attribute__((always_inline)) {
@@ -318,7 +321,7 @@ template <ulong kMa>
         return _mm_castpd_si128(
             _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(Y + j + 1)));
       };
-      constexpr ulong kPairs = k / 2;  // whole pairs below the last limb's
+      constexpr ulong kPairs = k / 2;  // whole pairs below the last word's limb
       __m128i vNext = Pair(0);
       Unrolled<kPairs>(kPairs, [&](ulong j) {
         const __m128i v = vNext;
@@ -329,12 +332,17 @@ template <ulong kMa>
         if (j == 0) t = _mm_or_si128(t, _mm_cvtsi64_si128(sint64(uint64(in_unSign) << 32)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out_pu + 4 * j), _mm_shuffle_epi32(t, 0xB1));
       });
-      if constexpr (k % 2 == 1) {
+      if constexpr (k % 2 == 1 && !kOdd) {
         const __m128i t = _mm_set_epi64x(sint64(unK), sint64(Shifted(k - 1)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out_pu + 2 * (k - 1)),
                          _mm_shuffle_epi32(t, 0xB1));
       } else {
-        StorePair(out_pu + 2 * k, unK);
+        if constexpr (k % 2 == 1) StorePair(out_pu + 2 * (k - 1), Shifted(k - 1));
+        if constexpr (kOdd) {
+          out_pu[kMa - 1] = ulong(unK >> 32);
+        } else {
+          StorePair(out_pu + 2 * k, unK);
+        }
       }
       return false;
     }
