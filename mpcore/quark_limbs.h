@@ -127,6 +127,16 @@ template <ulong kN, class F>
 #endif
 }
 
+#if defined(__SSE2__)
+// Two 8-byte halves into one vector: where they were stored 8 bytes at a time, a 16-byte load
+// across two such stores still pending would wait for both to leave the core.
+[[gnu::always_inline]] inline __m128i LoadHalves(const void* in_pLow, const void* in_pHigh) {
+  const __m128i v = _mm_loadl_epi64(static_cast<const __m128i*>(in_pLow));
+  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(v), static_cast<const double*>(in_pHigh)));
+}
+
+#endif
+
 // The first in_unTake of a magnitude's in_unWords words as limbs, zero-padded to in_nLimbs limbs
 // (in_unTake <= in_unWords, in_unTake <= 2 in_nLimbs): the sign bit is cleared.
 // kTake != 0: in_unTake is kTake. kPairs: two limbs at a time from 16 words on, each word pair
@@ -227,7 +237,7 @@ struct TRoundedProduct {
   uint64* L() { return aunLimbs + kAt; }
   const uint64* L() const { return aunLimbs + kAt; }
   // From the truncated product in L(), with its leading one at bit 63 - p of L()[0] (p = 2, 3) and
-  // the zero limb before it: the bits of bRoundLimbsToImage's image, rounded the same way (by the
+  // the zero limb before it: the bits of bRoundLimbsInto's words, rounded the same way (by the
   // next bit, ties away), in place.
   [[gnu::always_inline]] void Round(unsigned in_p, sint64 in_e, ulong in_unSign) {
     p = in_p;
@@ -249,7 +259,7 @@ struct TRoundedProduct {
       bCarry = (P[0] >> (64 - p)) != 0;
     }
   }
-  // The normalised product as the image of a limb image (bRoundLimbsToImage's words), with the
+  // The normalised product as the image of a limb image (bRoundLimbsInto's words), with the
   // exponent's range outcome raised as the product's.
   [[gnu::always_inline]] void ToImage(TLimbImage<kM>& out) const {
     const auto Shifted = LimbsShiftedLeft(L(), p - 1 - unsigned(bCarry));
@@ -259,35 +269,6 @@ struct TRoundedProduct {
     if (iOutcome != 0) RaiseRange(iOutcome, out);
   }
 };
-
-// bRoundLimbsInto for a mantissa of kMa words that goes into a limb image's limbs instead.
-template <ulong kMa>
-[[gnu::always_inline]] inline bool bRoundLimbsToImage(const uint64* in_pX, unsigned p,
-                                                      uint64* out_pl, ulong in_unSign) {
-  static_assert(kMa >= 3);
-  constexpr ulong nT = kMa / 2 + 1;
-  constexpr bool bOdd = kMa & 1;
-  constexpr ulong k = bOdd ? nT - 1 : nT - 2;  // the limb of the last word
-  const unsigned s = p + 63, r = s & 63;
-  const uint64* Y = in_pX - 1 + (s >> 6);
-  const auto Shifted = LimbsShiftedLeft(Y, r);
-  const uint64 unLast = Shifted(nT - 1);
-  const uint64 unRound = bOdd ? (unLast >> 31) & 1 : unLast >> 63;
-  uint64 unK = bOdd ? unLast : Shifted(k);
-  const bool bRun = ucAddCarry(unK, bOdd ? unRound << 32 : unRound, 0, unK);
-  Unrolled<k>(k, [&](ulong j) { out_pl[j] = Shifted(j); });
-  out_pl[k] = bOdd ? unK & 0xFFFFFFFF00000000ull : unK;
-  bool bCarry = false;
-  if (bRun) [[unlikely]] {
-    // A run of ones above the last word: carry on, possibly out of the mantissa.
-    unsigned char c = 1;
-    for (ulong j = k; j-- > 0 && c;) c = ucAddCarry(out_pl[j], 0, c, out_pl[j]);
-    bCarry = (out_pl[0] >> 63) != 0;
-    if (bCarry) out_pl[0] = uint64(kQuarkLeadBit) << 32;
-  }
-  out_pl[0] |= uint64(in_unSign) << 32;
-  return bCarry;
-}
 
 // Writes the in_unMa-word magnitude whose leading one is bit 63 - p of limb 0 of io_pX (p in
 // 0 .. 63: shifted left by p - 1 bits, so that it lands on the mantissa's leading bit), rounded by
@@ -317,9 +298,7 @@ template <ulong kMa>
       const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
       // Y's limbs were stored one at a time: each pair is read as two halves.
       const auto Pair = [&](ulong j) __attribute__((always_inline)) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Y + j));
-        return _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(v), reinterpret_cast<const double*>(Y + j + 1)));
+        return LoadHalves(Y + j, Y + j + 1);
       };
       constexpr ulong kPairs = k / 2;  // whole pairs below the last word's limb
       __m128i vNext = Pair(0);
@@ -348,14 +327,6 @@ template <ulong kMa>
     }
   }
 #endif
-  if constexpr (kMa >= 16 && kMa <= 32) {
-    // The limbs go out a pair at a time for the sum that reads them next (StoreLimbsOf); only
-    // these lengths measured faster so.
-    uint64 T[(kMa + 1) / 2];
-    const bool bCarry = bRoundLimbsToImage<kMa>(io_pX, p, T, in_unSign);
-    StoreLimbsOf<kMa>(T, out_pu);
-    return bCarry;
-  }
   const ulong unMa = kMa ? kMa : in_unMa;
   const ulong nT = unMa / 2 + 1;  // limbs of the result and its rounding bit
   // A left shift by p + 63 of the run that starts one limb earlier.

@@ -40,13 +40,6 @@ template <ulong kN>
 }
 
 #if defined(__SSE2__)
-// Two 8-byte halves into one vector: where they were stored 8 bytes at a time, a 16-byte load
-// across two such stores still pending would wait for both to leave the core.
-[[gnu::always_inline]] inline __m128i LoadHalves(const void* in_pLow, const void* in_pHigh) {
-  const __m128i v = _mm_loadl_epi64(static_cast<const __m128i*>(in_pLow));
-  return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(v), static_cast<const double*>(in_pHigh)));
-}
-
 // Limbs 2k and 2k + 1 of a magnitude of kM words, zero beyond it, the sign bit cleared: a word
 // pair's swap is one shuffle of two limbs at a time, and no load reaches past the words.
 template <ulong kM>
