@@ -178,31 +178,56 @@ template <ulong kM>
 
 // x + y, or x - y with bNegateY, for one layout: {1, kM} for kM <= 4, else of mantissa length kM
 // (0: any length); dst may share words with x. Out of line, so that the entries that dispatch to
-// it stay small.
+// it stay small; the layouts {1, M} find theirs in a table by M.
 template <ulong kM, bool bNegateY>
-[[gnu::noinline, gnu::hot]] void SumOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
-  const ulong wa = x.unFirstMantissaWord(), wb = y.unFirstMantissaWord();
-  if (wa == 0) {
-    dst.roAssign(y);
-    if constexpr (bNegateY) dst.roNegateUpdate();
-    return;
+[[gnu::noinline, gnu::hot]] SQuark& SumOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
+  // wa, wb: the operands' first mantissa words.
+  const auto Sum = [&](ulong wa, ulong wb, auto in_fKernel) __attribute__((always_inline)) {
+    if (wa == 0) {
+      dst.roAssign(y);
+      if constexpr (bNegateY) dst.roNegateUpdate();
+      return;
+    }
+    if (wb == 0) {
+      if (dst.puWords != x.puWords) dst.roAssign(x);
+      return;
+    }
+    in_fKernel((((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY);
+  };
+  if constexpr (kM != 0) {
+    if (kM <= 4 || dst.unExponentWords() == 1) [[likely]] {
+      // One exponent word, as the layout's views share it: the first mantissa words at a fixed
+      // place, and the sum in registers at once.
+      Sum(x.puWords[1], y.puWords[1], [&](bool bSubtract) __attribute__((always_inline)) {
+        if constexpr (kM <= 4) {
+          AddSubFixed<kM>(dst, x, y, bSubtract);
+        } else {
+          AddSubRegisters<kM>(dst, x, y, bSubtract);
+        }
+      });
+      return dst;
+    }
   }
-  if (wb == 0) {
-    if (dst.puWords != x.puWords) dst.roAssign(x);
-    return;
+  if constexpr (kM == 0 || kM > 4) {
+    Sum(x.unFirstMantissaWord(), y.unFirstMantissaWord(),
+        [&](bool bSubtract) __attribute__((always_inline)) {
+          if constexpr (kM != 0) {
+            AddSubLong<kM>(dst, x, y, bSubtract);
+          } else {
+            if (bAddSubBetweenKernels(dst, x, y, bSubtract)) return;
+            AddSubGeneric(dst, x, y, bSubtract);
+          }
+        });
   }
-  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
-  if constexpr (kM >= 1 && kM <= 4) {
-    AddSubFixed<kM>(dst, x, y, bSubtract);
-  } else if constexpr (kM != 0) {
-    // One exponent word, as the layout's views share it: the sum in registers at once.
-    if (dst.unExponentWords() == 1) return AddSubRegisters<kM>(dst, x, y, bSubtract);
-    AddSubLong<kM>(dst, x, y, bSubtract);
-  } else {
-    if (bAddSubBetweenKernels(dst, x, y, bSubtract)) return;
-    AddSubGeneric(dst, x, y, bSubtract);
-  }
+  return dst;
 }
+
+// The members' sums: the layouts {1, M <= kTableM} from a table by M, passed on by a jump; the
+// others out of line, so that the common case saves nothing on the stack.
+using FSum = SQuark& (*)(SQuark& dst, const SQuark& x, const SQuark& y);
+template <bool bNegateY>
+constexpr auto kSums = aKernelsByLength<FSum>(
+    &SumOneLayout<0, bNegateY>, []<ulong M>() -> FSum { return &SumOneLayout<M, bNegateY>; });
 
 }  // namespace
 
@@ -306,6 +331,41 @@ SQuark& roEachPart(SQuark& io_rThis, const SQuark& in_rOther) {
   return io_rThis;
 }
 
+// t := t + o (t - o with bNegateY) for layouts other than the table's, or o sharing t's words.
+template <bool bNegateY>
+[[gnu::noinline]] SQuark& UpdateAnyLayouts(SQuark& t, const SQuark& o) {
+  if (o.puWords != t.puWords &&
+      bDispatchLayout(t, t, o, [&]<ulong M>() { SumOneLayout<M, bNegateY>(t, t, o); }))
+    return t;
+  if (t.bIsZero()) {
+    t.roAssign(o);
+    return bNegateY ? t.roNegateUpdate() : t;
+  }
+  if (o.bIsZero()) return t;
+  if (o.puWords == t.puWords) {
+    if constexpr (bNegateY) {
+      t.SetZero();
+      return t;
+    } else {
+      return t.roMultBy2Update();
+    }
+  }
+  AddSubMagnitudes(t, t, o, (t.bIsPositive() != o.bIsPositive()) != bNegateY);
+  return t;
+}
+
+// dst := a + b for layouts other than the table's.
+[[gnu::noinline]] SQuark& AssignSumAnyLayouts(SQuark& dst, const SQuark& a, const SQuark& b) {
+  if (bDispatchLayout(dst, a, b, [&]<ulong M>() { SumOneLayout<M, false>(dst, a, b); })) return dst;
+  if (a.bIsZero()) return dst.roAssign(b);
+  if (b.bIsZero()) return dst.roAssign(a);
+  const bool bFirstLeads = dst.unMantissaWords() == a.unMantissaWords();
+  const SQuark& f = bFirstLeads ? a : b;
+  const SQuark& s = bFirstLeads ? b : a;
+  AssignThenCombine(dst, f, s, f.bIsPositive() != s.bIsPositive());
+  return dst;
+}
+
 }  // namespace
 
 SQuark& SQuark::roAddMagnitudeUpdate(const SQuark& in_rOther) {
@@ -319,54 +379,21 @@ SQuark& SQuark::roSubtrMagnitudeUpdate(const SQuark& in_rOther) {
 }
 
 SQuark& SQuark::roAddUpdate(const SQuark& in_rOther) {
-  if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
-        SumOneLayout<M, false>(*this, *this, in_rOther);
-      }))
-    return *this;
-  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
-        SumOneLayout<M, false>(*this, *this, in_rOther);
-      }))
-    return *this;
-  if (bIsZero()) return roAssign(in_rOther);
-  if (in_rOther.bIsZero()) return *this;
-  if (in_rOther.puWords == puWords) return roMultBy2Update();
-  AddSubMagnitudes(*this, *this, in_rOther, bIsPositive() != in_rOther.bIsPositive());
-  return *this;
+  if (in_rOther.puWords != puWords && bOneTableLayout(*this, *this, in_rOther)) [[likely]]
+    return kSums<false>[unMantissaWords()](*this, *this, in_rOther);
+  return UpdateAnyLayouts<false>(*this, in_rOther);
 }
 
 SQuark& SQuark::roSubtrUpdate(const SQuark& in_rOther) {
-  if (in_rOther.puWords != puWords && bDispatchFixed(*this, *this, in_rOther, [&]<unsigned M>() {
-        SumOneLayout<M, true>(*this, *this, in_rOther);
-      }))
-    return *this;
-  if (in_rOther.puWords != puWords && bDispatchLayout(*this, *this, in_rOther, [&]<ulong M>() {
-        SumOneLayout<M, true>(*this, *this, in_rOther);
-      }))
-    return *this;
-  if (bIsZero()) return roAssign(in_rOther).roNegateUpdate();
-  if (in_rOther.bIsZero()) return *this;
-  if (in_rOther.puWords == puWords) {
-    SetZero();
-    return *this;
-  }
-  AddSubMagnitudes(*this, *this, in_rOther, bIsPositive() == in_rOther.bIsPositive());
-  return *this;
+  if (in_rOther.puWords != puWords && bOneTableLayout(*this, *this, in_rOther)) [[likely]]
+    return kSums<true>[unMantissaWords()](*this, *this, in_rOther);
+  return UpdateAnyLayouts<true>(*this, in_rOther);
 }
 
 SQuark& SQuark::roAssignSum(const SQuark& in_rFirst, const SQuark& in_rSecond) {
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
-    return *this;
-  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
-                      [&]<ulong M>() { SumOneLayout<M, false>(*this, in_rFirst, in_rSecond); }))
-    return *this;
-  if (in_rFirst.bIsZero()) return roAssign(in_rSecond);
-  if (in_rSecond.bIsZero()) return roAssign(in_rFirst);
-  const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
-  const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;
-  const SQuark& s = bFirstLeads ? in_rSecond : in_rFirst;
-  AssignThenCombine(*this, f, s, f.bIsPositive() != s.bIsPositive());
-  return *this;
+  if (bOneTableLayout(*this, in_rFirst, in_rSecond)) [[likely]]
+    return kSums<false>[unMantissaWords()](*this, in_rFirst, in_rSecond);
+  return AssignSumAnyLayouts(*this, in_rFirst, in_rSecond);
 }
 
 SQuark& SQuark::roAssignDifference(const SQuark& in_rFirst, const SQuark& in_rSecond) {

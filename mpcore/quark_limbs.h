@@ -3,6 +3,7 @@
 // paths of the kernels: loading, the right shift that aligns a sum's smaller operand, and the
 // normalising shift with rounding that stores a formed result. A limb count of 0 as a template
 // argument means "given at run time"; a fixed one lets the loops unroll.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -476,6 +477,35 @@ inline bool bDispatchLayout(const SQuark& in_rD, const SQuark& in_rA, const SQua
   if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
   if (!SLongKernelSizes::bDispatch(h->unMantissaWords, in_f)) in_f.template operator()<0>();
   return true;
+}
+
+// The layouts {1, M}, M <= kTableM, whose members find their kernel in a table by M.
+inline constexpr ulong kTableM = 64;
+static_assert(SLongKernelSizes::bHas(kTableM));
+// A table by M: in_of.operator()<M>() for M = 1 .. 4 and the lengths of their own, in_fOther for
+// the others.
+template <class F, class Of>
+constexpr std::array<F, kTableM + 1> aKernelsByLength(F in_fOther, Of in_of) {
+  std::array<F, kTableM + 1> a{};
+  for (F& f : a) f = in_fOther;
+  a[1] = in_of.template operator()<1>();
+  a[2] = in_of.template operator()<2>();
+  a[3] = in_of.template operator()<3>();
+  a[4] = in_of.template operator()<4>();
+#define VELMORA_KERNEL_OF_SIZE(k) a[k] = in_of.template operator()<k>();
+  VELMORA_QUARK_LONG_SIZES(VELMORA_KERNEL_OF_SIZE)
+#undef VELMORA_KERNEL_OF_SIZE
+  return a;
+}
+// Whether the result view and both operands have one layout {1, M}, M <= kTableM: the common case
+// of element loops, tested first and cheaply (views of one layout usually share its head).
+inline bool bOneTableLayout(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB) {
+  const UQuarkHead* h = in_rD.pHead;
+  const auto bSame = [h](const UQuarkHead* o) {
+    return o == h || (o->unExponentWords == 1 && o->unMantissaWords == h->unMantissaWords);
+  };
+  return h->unExponentWords == 1 && h->unMantissaWords <= kTableM && bSame(in_rA.pHead) &&
+         bSame(in_rB.pHead);
 }
 
 // Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).

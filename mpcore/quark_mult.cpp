@@ -430,28 +430,72 @@ constexpr auto kProductsBetween =
     aBetweenKernels<FProduct>([]<ulong M>() -> FProduct { return &MultLong<M>; });
 
 // x * y for one layout: {1, kM} for kM <= 4, else of mantissa length kM (0: any length). Out of
-// line, so that the entries that dispatch to it stay small.
+// line, so that the entries that dispatch to it stay small; the layouts {1, M} find theirs in a
+// table by M.
 template <ulong kM>
-[[gnu::noinline, gnu::hot, gnu::flatten]] void ProductOneLayout(SQuark& dst, const SQuark& x,
-                                                                const SQuark& y) {
+[[gnu::noinline, gnu::hot, gnu::flatten]] SQuark& ProductOneLayout(SQuark& dst, const SQuark& x,
+                                                                   const SQuark& y) {
   if constexpr (kM > 4) {
     if (dst.unExponentWords() == 1) [[likely]] {
       // Views on a layout that the compiler sees, so that their head reads fold away.
       SQuark d(kHeadOfLength<kM>, dst.puWords);
       const SQuark a(kHeadOfLength<kM>, x.puWords), b(kHeadOfLength<kM>, y.puWords);
-      if (a.bIsZero() || b.bIsZero()) return d.SetZero();
-      return MultLongBody<kM>(d, a, b);
+      if (a.bIsZero() || b.bIsZero()) {
+        d.SetZero();
+      } else {
+        MultLongBody<kM>(d, a, b);
+      }
+    } else if (x.bIsZero() || y.bIsZero()) {
+      dst.SetZero();
+    } else {
+      MultLong<kM>(dst, x, y);
     }
-    if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
-    return MultLong<kM>(dst, x, y);
-  }
-  if (x.bIsZero() || y.bIsZero()) return dst.SetZero();
-  if constexpr (kM >= 1 && kM <= 4) {
+  } else if (x.bIsZero() || y.bIsZero()) {
+    dst.SetZero();
+  } else if constexpr (kM >= 1 && kM <= 4) {
     MultFixed<kM>(dst, x, y);
-  } else {
-    if (bMultBetweenKernels(dst, x, y)) return;
+  } else if (!bMultBetweenKernels(dst, x, y)) {
     MultGeneric(dst, x, y);
   }
+  return dst;
+}
+
+// The members' products: the layouts {1, M <= kTableM} from a table by M, passed on by a jump; the
+// others out of line, so that the common case saves nothing on the stack.
+using FProductOf = SQuark& (*)(SQuark&, const SQuark&, const SQuark&);
+constexpr auto kProducts = aKernelsByLength<FProductOf>(
+    &ProductOneLayout<0>, []<ulong M>() -> FProductOf { return &ProductOneLayout<M>; });
+
+// dst := a * b for layouts other than the table's.
+[[gnu::noinline]] SQuark& AssignProductAnyLayouts(SQuark& dst, const SQuark& a, const SQuark& b) {
+  if (bDispatchLayout(dst, a, b, [&]<ulong M>() { ProductOneLayout<M>(dst, a, b); })) return dst;
+  if (a.bIsZero() || b.bIsZero()) {
+    dst.SetZero();
+    return dst;
+  }
+  const bool bFirstLeads = dst.unMantissaWords() == a.unMantissaWords();
+  const SQuark& f = bFirstLeads ? a : b;
+  const SQuark& s = bFirstLeads ? b : a;
+  if (f.unMantissaWords() == dst.unMantissaWords()) {
+    // Copying f into dst would be exact: multiply from f in place (s may share dst's words).
+    const int iOutcome = iExponentFits(f.puWords, f.unExponentWords(), dst.unExponentWords());
+    if (iOutcome != 0) {
+      RaiseRange(iOutcome, dst);
+      return dst;
+    }
+    MultiplyInto(dst, f, s);
+    return dst;
+  }
+  dst.roAssign(f);
+  if (!dst.bIsZero()) MultiplyInto(dst, dst, s);
+  return dst;
+}
+
+// t := t * o for layouts other than the table's.
+[[gnu::noinline]] SQuark& MultUpdateAnyLayouts(SQuark& t, const SQuark& o) {
+  if (!bDispatchLayout(t, t, o, [&]<ulong M>() { ProductOneLayout<M>(t, t, o); }))
+    MultiplyInto(t, t, o);
+  return t;
 }
 
 }  // namespace
@@ -560,40 +604,15 @@ void MultiplyInto(SQuark& dst, const SQuark& x, const SQuark& y) {
 }  // namespace quark
 
 SQuark& SQuark::roMultUpdate(const SQuark& in_rOther) {
-  if (bDispatchLayout(*this, *this, in_rOther,
-                      [&]<ulong M>() { ProductOneLayout<M>(*this, *this, in_rOther); }))
-    return *this;
-  MultiplyInto(*this, *this, in_rOther);
-  return *this;
+  if (bOneTableLayout(*this, *this, in_rOther)) [[likely]]
+    return kProducts[unMantissaWords()](*this, *this, in_rOther);
+  return MultUpdateAnyLayouts(*this, in_rOther);
 }
 
 SQuark& SQuark::roAssignProduct(const SQuark& in_rFirst, const SQuark& in_rSecond) {
-  if (bDispatchFixed(*this, in_rFirst, in_rSecond,
-                     [&]<unsigned M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
-    return *this;
-  if (bDispatchLayout(*this, in_rFirst, in_rSecond,
-                      [&]<ulong M>() { ProductOneLayout<M>(*this, in_rFirst, in_rSecond); }))
-    return *this;
-  if (in_rFirst.bIsZero() || in_rSecond.bIsZero()) {
-    SetZero();
-    return *this;
-  }
-  const bool bFirstLeads = unMantissaWords() == in_rFirst.unMantissaWords();
-  const SQuark& f = bFirstLeads ? in_rFirst : in_rSecond;
-  const SQuark& s = bFirstLeads ? in_rSecond : in_rFirst;
-  if (f.unMantissaWords() == unMantissaWords()) {
-    // Copying f into this would be exact: multiply from f in place (s may share this's words).
-    const int iOutcome = iExponentFits(f.puWords, f.unExponentWords(), unExponentWords());
-    if (iOutcome != 0) {
-      RaiseRange(iOutcome, *this);
-      return *this;
-    }
-    MultiplyInto(*this, f, s);
-    return *this;
-  }
-  roAssign(f);
-  if (!bIsZero()) MultiplyInto(*this, *this, s);
-  return *this;
+  if (bOneTableLayout(*this, in_rFirst, in_rSecond)) [[likely]]
+    return kProducts[unMantissaWords()](*this, in_rFirst, in_rSecond);
+  return AssignProductAnyLayouts(*this, in_rFirst, in_rSecond);
 }
 
 }  // namespace velmora

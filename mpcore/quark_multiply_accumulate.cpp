@@ -32,7 +32,7 @@ void RunTermOfLength(SQuark& t, const SQuark& a, const SQuark& b, SQuark&) {
   quark::MultAccumulateLongKernel<M, bSubtract>(t, a, b);
 }
 
-// The members' term for layouts other than {1, M <= kTermTableM}, and for mixed layouts.
+// The members' term for layouts other than {1, M <= kTableM}, and for mixed layouts.
 template <bool bSubtract>
 [[gnu::noinline]] void MultAccumulateAnyLayout(SQuark& io_rThis, const SQuark& in_rA,
                                                const SQuark& in_rB) {
@@ -62,27 +62,11 @@ void MemberTermFixed(SQuark& t, const SQuark& a, const SQuark& b) {
   kTermFixed<M, bSubtract>(t, a, b, p);
 }
 
-// The terms of the layouts {1, M}, M <= kTermTableM, by M: for a run of terms of that layout
+// The terms of the layouts {1, M}, M <= kTableM, by M: for a run of terms of that layout
 // (pfMultAccumulateTerm), and for the members, which find theirs at every term.
-constexpr ulong kTermTableM = 64;
-static_assert(quark::SLongKernelSizes::bHas(kTermTableM));
 using FMemberTerm = void (*)(SQuark& t, const SQuark& a, const SQuark& b);
-// in_of.operator()<M>() for M = 1 .. 4 and the lengths of their own, in_fOther for the others.
-template <class F, class Of>
-constexpr std::array<F, kTermTableM + 1> aTermsByLength(F in_fOther, Of in_of) {
-  std::array<F, kTermTableM + 1> a{};
-  for (F& f : a) f = in_fOther;
-  a[1] = in_of.template operator()<1>();
-  a[2] = in_of.template operator()<2>();
-  a[3] = in_of.template operator()<3>();
-  a[4] = in_of.template operator()<4>();
-#define VELMORA_TERM_OF_SIZE(k) a[k] = in_of.template operator()<k>();
-  VELMORA_QUARK_LONG_SIZES(VELMORA_TERM_OF_SIZE)
-#undef VELMORA_TERM_OF_SIZE
-  return a;
-}
 template <bool bSubtract>
-constexpr auto kRunTerms = aTermsByLength<quark::FMultAccumulateTerm>(
+constexpr auto kRunTerms = quark::aKernelsByLength<quark::FMultAccumulateTerm>(
     kTermAnyLayout<bSubtract>, []<ulong M>() -> quark::FMultAccumulateTerm {
       if constexpr (M <= 4) {
         return kTermFixed<unsigned(M), bSubtract>;
@@ -91,7 +75,7 @@ constexpr auto kRunTerms = aTermsByLength<quark::FMultAccumulateTerm>(
       }
     });
 template <bool bSubtract>
-constexpr auto kMemberTerms = aTermsByLength<FMemberTerm>(
+constexpr auto kMemberTerms = quark::aKernelsByLength<FMemberTerm>(
     &MultAccumulateAnyLayout<bSubtract>, []<ulong M>() -> FMemberTerm {
       if constexpr (M <= 4) {
         return &MemberTermFixed<unsigned(M), bSubtract>;
@@ -107,15 +91,8 @@ constexpr auto kMemberTerms = aTermsByLength<FMemberTerm>(
 template <bool bSubtract>
 [[gnu::always_inline]] inline SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA,
                                                        const SQuark& in_rB) {
-  const UQuarkHead* h = io_rThis.pHead;
-  const auto bSame = [h](const UQuarkHead* o) {
-    return o == h ||
-           (o->unExponentWords == h->unExponentWords && o->unMantissaWords == h->unMantissaWords);
-  };
-  const ulong unM = h->unMantissaWords;
-  if (h->unExponentWords == 1 && unM <= kTermTableM && bSame(in_rA.pHead) && bSame(in_rB.pHead))
-      [[likely]] {
-    kMemberTerms<bSubtract>[unM](io_rThis, in_rA, in_rB);
+  if (quark::bOneTableLayout(io_rThis, in_rA, in_rB)) [[likely]] {
+    kMemberTerms<bSubtract>[io_rThis.unMantissaWords()](io_rThis, in_rA, in_rB);
   } else {
     MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);
   }
@@ -126,7 +103,7 @@ template <bool bSubtract>
 
 quark::FMultAccumulateTerm quark::pfMultAccumulateTerm(const UQuarkHead& in_rHead,
                                                        bool in_bSubtract) {
-  if (in_rHead.unExponentWords == 1 && in_rHead.unMantissaWords <= kTermTableM) {
+  if (in_rHead.unExponentWords == 1 && in_rHead.unMantissaWords <= quark::kTableM) {
     return in_bSubtract ? kRunTerms<true>[in_rHead.unMantissaWords]
                         : kRunTerms<false>[in_rHead.unMantissaWords];
   }
