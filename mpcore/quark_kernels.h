@@ -65,7 +65,7 @@ FMultAccumulateTerm pfMultAccumulateTerm(const UQuarkHead& in_rHead, bool in_bSu
 // That term for t, a and b of one layout {1, kM}, kM of SLongKernelSizes, in one kernel (its
 // product on its own stack): the product file's, with its product inline.
 template <ulong kM, bool bSubtract>
-void MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b);
+SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b);
 
 // A run as the core's loops over runs walk it: its first unit (a value's first word, a float, a
 // double) and its steps in units, p(k + 1) = p(k) + stride + k * increment.

@@ -573,20 +573,21 @@ template <ulong kM, bool bSubtract>
 // A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
 // it was not flattened and measured a third slower at 64 words.
 template <ulong kM, bool bSubtract>
-[[gnu::hot, gnu::flatten]] void MultAccumulateLongKernel(SQuark& t, const SQuark& a,
-                                                         const SQuark& b) {
+[[gnu::hot, gnu::flatten]] SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a,
+                                                            const SQuark& b) {
   TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
+  return t;
 }
-#define VELMORA_INSTANTIATE_TERM(k)                                                        \
-  template void MultAccumulateLongKernel<k, false>(SQuark&, const SQuark&, const SQuark&); \
-  template void MultAccumulateLongKernel<k, true>(SQuark&, const SQuark&, const SQuark&);  \
-  template void MultAccumulateLongDot<k, false>(SQuark&, uint64, const SQuarkRun&,         \
-                                                const SQuarkRun&);                         \
-  template void MultAccumulateLongDot<k, true>(SQuark&, uint64, const SQuarkRun&,          \
-                                               const SQuarkRun&);                          \
-  template void MultAccumulateLongDotApart<k, false>(SQuark&, uint64, const SQuarkRun&,    \
-                                                     const SQuarkRun&);                    \
-  template void MultAccumulateLongDotApart<k, true>(SQuark&, uint64, const SQuarkRun&,     \
+#define VELMORA_INSTANTIATE_TERM(k)                                                           \
+  template SQuark& MultAccumulateLongKernel<k, false>(SQuark&, const SQuark&, const SQuark&); \
+  template SQuark& MultAccumulateLongKernel<k, true>(SQuark&, const SQuark&, const SQuark&);  \
+  template void MultAccumulateLongDot<k, false>(SQuark&, uint64, const SQuarkRun&,            \
+                                                const SQuarkRun&);                            \
+  template void MultAccumulateLongDot<k, true>(SQuark&, uint64, const SQuarkRun&,             \
+                                               const SQuarkRun&);                             \
+  template void MultAccumulateLongDotApart<k, false>(SQuark&, uint64, const SQuarkRun&,       \
+                                                     const SQuarkRun&);                       \
+  template void MultAccumulateLongDotApart<k, true>(SQuark&, uint64, const SQuarkRun&,        \
                                                     const SQuarkRun&);
 VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE_TERM)
 #undef VELMORA_INSTANTIATE_TERM

@@ -34,9 +34,9 @@ void RunTermOfLength(SQuark& t, const SQuark& a, const SQuark& b, SQuark&) {
 
 // The members' term for layouts other than {1, M <= kTableM}, and for mixed layouts.
 template <bool bSubtract>
-[[gnu::noinline]] void MultAccumulateAnyLayout(SQuark& io_rThis, const SQuark& in_rA,
-                                               const SQuark& in_rB) {
-  if (in_rA.bIsZero() || in_rB.bIsZero()) return;  // a zero term changes nothing
+[[gnu::noinline]] SQuark& MultAccumulateAnyLayout(SQuark& io_rThis, const SQuark& in_rA,
+                                                  const SQuark& in_rB) {
+  if (in_rA.bIsZero() || in_rB.bIsZero()) return io_rThis;  // a zero term changes nothing
   const UQuarkHead& h = *io_rThis.pHead;
   const ulong unWords = h.unGetWords();
   ulong aunStack[kStackTermWords];
@@ -49,22 +49,23 @@ template <bool bSubtract>
           kTermAnyLayout<bSubtract>(io_rThis, in_rA, in_rB, p);
         }
       }))
-    return;
+    return io_rThis;
   p.roAssignProduct(in_rA, in_rB);
-  bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
+  return bSubtract ? io_rThis.roSubtrUpdate(p) : io_rThis.roAddUpdate(p);
 }
 
 // The members' term of {1, M}, M <= 4, its product on the stack.
 template <unsigned M, bool bSubtract>
-void MemberTermFixed(SQuark& t, const SQuark& a, const SQuark& b) {
+SQuark& MemberTermFixed(SQuark& t, const SQuark& a, const SQuark& b) {
   ulong aunProduct[1 + M];
   SQuark p(*t.pHead, aunProduct);
   kTermFixed<M, bSubtract>(t, a, b, p);
+  return t;
 }
 
 // The terms of the layouts {1, M}, M <= kTableM, by M: for a run of terms of that layout
 // (pfMultAccumulateTerm), and for the members, which find theirs at every term.
-using FMemberTerm = void (*)(SQuark& t, const SQuark& a, const SQuark& b);
+using FMemberTerm = SQuark& (*)(SQuark& t, const SQuark& a, const SQuark& b);
 template <bool bSubtract>
 constexpr auto kRunTerms = quark::aKernelsByLength<quark::FMultAccumulateTerm>(
     kTermAnyLayout<bSubtract>, []<ulong M>() -> quark::FMultAccumulateTerm {
@@ -91,12 +92,9 @@ constexpr auto kMemberTerms = quark::aKernelsByLength<FMemberTerm>(
 template <bool bSubtract>
 [[gnu::always_inline]] inline SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA,
                                                        const SQuark& in_rB) {
-  if (quark::bOneTableLayout(io_rThis, in_rA, in_rB)) [[likely]] {
-    kMemberTerms<bSubtract>[io_rThis.unMantissaWords()](io_rThis, in_rA, in_rB);
-  } else {
-    MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);
-  }
-  return io_rThis;
+  if (quark::bOneTableLayout(io_rThis, in_rA, in_rB)) [[likely]]
+    return kMemberTerms<bSubtract>[io_rThis.unMantissaWords()](io_rThis, in_rA, in_rB);
+  return MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);
 }
 
 }  // namespace
