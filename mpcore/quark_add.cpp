@@ -176,48 +176,25 @@ template <ulong kM>
   AddSubLimbs<kM>(dst, x, y, in_bSubtract, aunLimbs);
 }
 
-// x + y, or x - y with bNegateY, for one layout: {1, kM} for kM <= 4, else of mantissa length kM
-// (0: any length); dst may share words with x. Out of line, so that the entries that dispatch to
-// it stay small; the layouts {1, M} find theirs in a table by M.
+// x + y, or x - y with bNegateY, for one layout {1, kM} (kM = 0: {1, M} for the lengths without a
+// kernel of their own); dst may share words with x. Out of line, so that the entries that find it
+// in their table stay small.
 template <ulong kM, bool bNegateY>
 [[gnu::noinline, gnu::hot]] SQuark& SumOneLayout(SQuark& dst, const SQuark& x, const SQuark& y) {
-  // wa, wb: the operands' first mantissa words.
-  const auto Sum = [&](ulong wa, ulong wb, auto in_fKernel) __attribute__((always_inline)) {
-    if (wa == 0) {
-      dst.roAssign(y);
-      if constexpr (bNegateY) dst.roNegateUpdate();
-      return;
-    }
-    if (wb == 0) {
-      if (dst.puWords != x.puWords) dst.roAssign(x);
-      return;
-    }
-    in_fKernel((((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY);
-  };
-  if constexpr (kM != 0) {
-    if (kM <= 4 || dst.unExponentWords() == 1) [[likely]] {
-      // One exponent word, as the layout's views share it: the first mantissa words at a fixed
-      // place, and the sum in registers at once.
-      Sum(x.puWords[1], y.puWords[1], [&](bool bSubtract) __attribute__((always_inline)) {
-        if constexpr (kM <= 4) {
-          AddSubFixed<kM>(dst, x, y, bSubtract);
-        } else {
-          AddSubRegisters<kM>(dst, x, y, bSubtract);
-        }
-      });
-      return dst;
-    }
+  // One exponent word: the first mantissa words at a fixed place.
+  const ulong wa = x.puWords[1], wb = y.puWords[1];
+  if (wa == 0) {
+    dst.roAssign(y);
+    return bNegateY ? dst.roNegateUpdate() : dst;
   }
-  if constexpr (kM == 0 || kM > 4) {
-    Sum(x.unFirstMantissaWord(), y.unFirstMantissaWord(),
-        [&](bool bSubtract) __attribute__((always_inline)) {
-          if constexpr (kM != 0) {
-            AddSubLong<kM>(dst, x, y, bSubtract);
-          } else {
-            if (bAddSubBetweenKernels(dst, x, y, bSubtract)) return;
-            AddSubGeneric(dst, x, y, bSubtract);
-          }
-        });
+  if (wb == 0) return dst.puWords != x.puWords ? dst.roAssign(x) : dst;
+  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
+  if constexpr (kM >= 1 && kM <= 4) {
+    AddSubFixed<kM>(dst, x, y, bSubtract);
+  } else if constexpr (kM != 0) {
+    AddSubRegisters<kM>(dst, x, y, bSubtract);
+  } else if (!bAddSubBetweenKernels(dst, x, y, bSubtract)) {
+    AddSubGeneric(dst, x, y, bSubtract);
   }
   return dst;
 }
@@ -332,11 +309,9 @@ SQuark& roEachPart(SQuark& io_rThis, const SQuark& in_rOther) {
 }
 
 // t := t + o (t - o with bNegateY) for layouts other than the table's, or o sharing t's words.
+// AddSubMagnitudes finds the kernel of a mantissa length of its own for other exponent lengths.
 template <bool bNegateY>
 [[gnu::noinline]] SQuark& UpdateAnyLayouts(SQuark& t, const SQuark& o) {
-  if (o.puWords != t.puWords &&
-      bDispatchLayout(t, t, o, [&]<ulong M>() { SumOneLayout<M, bNegateY>(t, t, o); }))
-    return t;
   if (t.bIsZero()) {
     t.roAssign(o);
     return bNegateY ? t.roNegateUpdate() : t;
@@ -354,9 +329,8 @@ template <bool bNegateY>
   return t;
 }
 
-// dst := a + b for layouts other than the table's.
+// dst := a + b for layouts other than the table's (as UpdateAnyLayouts).
 [[gnu::noinline]] SQuark& AssignSumAnyLayouts(SQuark& dst, const SQuark& a, const SQuark& b) {
-  if (bDispatchLayout(dst, a, b, [&]<ulong M>() { SumOneLayout<M, false>(dst, a, b); })) return dst;
   if (a.bIsZero()) return dst.roAssign(b);
   if (b.bIsZero()) return dst.roAssign(a);
   const bool bFirstLeads = dst.unMantissaWords() == a.unMantissaWords();
