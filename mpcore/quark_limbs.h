@@ -135,7 +135,6 @@ template <ulong kN, class F>
   const __m128i v = _mm_loadl_epi64(static_cast<const __m128i*>(in_pLow));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(v), static_cast<const double*>(in_pHigh)));
 }
-
 #endif
 
 // The first in_unTake of a magnitude's in_unWords words as limbs, zero-padded to in_nLimbs limbs
