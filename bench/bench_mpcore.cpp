@@ -120,7 +120,7 @@ void BM_Mpfr(benchmark::State& state, EOp op) {
 }
 
 void MantissaLengths(benchmark::internal::Benchmark* b) {
-  for (int M : {1, 2, 4, 8, 9, 10, 16, 18, 20, 32, 34, 64}) b->Arg(M);
+  for (int M : {1, 2, 4, 5, 6, 7, 8, 9, 10, 16, 18, 20, 32, 34, 64}) b->Arg(M);
 }
 
 #define VELMORA_BENCH_PAIR(name, op)                               \
