@@ -81,10 +81,7 @@ inline bool bDispatchFixed(const SQuark& in_rD, const SQuark& in_rA, const SQuar
                            F&& in_f) {
   const UQuarkHead* h = in_rD.pHead;
   if (h->unExponentWords != 1 || h->unMantissaWords > 4) return false;
-  const auto bSame = [h](const UQuarkHead* o) {
-    return o == h || (o->unExponentWords == 1 && o->unMantissaWords == h->unMantissaWords);
-  };
-  if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
+  if (!bSameLayout(*in_rA.pHead, *h) || !bSameLayout(*in_rB.pHead, *h)) return false;
   switch (h->unMantissaWords) {
     case 1:
       in_f.template operator()<1>();

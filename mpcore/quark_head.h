@@ -40,6 +40,13 @@ struct UQuarkHead {
   constexpr ulong unGetWords() const { return unExponentWords + unMantissaWords; }
 };
 
+// Whether two heads describe one layout: views of one layout usually share one head, which is
+// tested first.
+inline bool bSameLayout(const UQuarkHead& x, const UQuarkHead& y) {
+  return &x == &y ||
+         (x.unExponentWords == y.unExponentWords && x.unMantissaWords == y.unMantissaWords);
+}
+
 inline constexpr ulong kQuarkSignBit = 0x80000000u;
 inline constexpr ulong kQuarkLeadBit = 0x40000000u;
 

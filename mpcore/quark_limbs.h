@@ -469,11 +469,7 @@ inline bool bDispatchLayout(const SQuark& in_rD, const SQuark& in_rA, const SQua
                             F&& in_f) {
   const UQuarkHead* h = in_rD.pHead;
   if (h->unExponentWords == 1 && h->unMantissaWords <= 4) return false;
-  const auto bSame = [h](const UQuarkHead* o) {
-    return o == h ||
-           (o->unExponentWords == h->unExponentWords && o->unMantissaWords == h->unMantissaWords);
-  };
-  if (!bSame(in_rA.pHead) || !bSame(in_rB.pHead)) return false;
+  if (!bSameLayout(*in_rA.pHead, *h) || !bSameLayout(*in_rB.pHead, *h)) return false;
   if (!SLongKernelSizes::bDispatch(h->unMantissaWords, in_f)) in_f.template operator()<0>();
   return true;
 }
@@ -499,12 +495,9 @@ constexpr std::array<F, kTableM + 1> aKernelsByLength(F in_fOther, Of in_of) {
 // Whether the result view and both operands have one layout {1, M}, M <= kTableM: the common case
 // of element loops, tested first and cheaply (views of one layout usually share its head).
 inline bool bOneTableLayout(const SQuark& in_rD, const SQuark& in_rA, const SQuark& in_rB) {
-  const UQuarkHead* h = in_rD.pHead;
-  const auto bSame = [h](const UQuarkHead* o) {
-    return o == h || (o->unExponentWords == 1 && o->unMantissaWords == h->unMantissaWords);
-  };
-  return h->unExponentWords == 1 && h->unMantissaWords <= kTableM && bSame(in_rA.pHead) &&
-         bSame(in_rB.pHead);
+  const UQuarkHead& h = *in_rD.pHead;
+  return h.unExponentWords == 1 && h.unMantissaWords <= kTableM && bSameLayout(*in_rA.pHead, h) &&
+         bSameLayout(*in_rB.pHead, h);
 }
 
 // Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).

@@ -252,9 +252,7 @@ auto sCoreRun(const SRun<Unit>& in_r) {
                                                                             in_r.sIncrement};
 }
 
-inline bool bSameLayout(const UQuarkHead& x, const UQuarkHead& y) {
-  return x.unExponentWords == y.unExponentWords && x.unMantissaWords == y.unMantissaWords;
-}
+using velmora::bSameLayout;
 
 // Words of a running sum that a dot product holds on the stack.
 inline constexpr ulong kStackSumWords = 64;
