@@ -8,7 +8,7 @@ jobs=$(nproc)
 status=0
 for variant in release sanitize; do
   dir=build/$variant
-  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=ON)
+  opts=(-DCMAKE_BUILD_TYPE=Release)
   [ "$variant" = sanitize ] && opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON)
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
