@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library twice (plain, and with Address- and UndefinedBehaviorSanitizer) and runs
+# Builds the library twice (Release, and Debug with Address- and UndefinedBehaviorSanitizer) and runs
 # the whole suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
