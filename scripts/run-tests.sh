@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library twice (Release, and Debug with Address- and UndefinedBehaviorSanitizer) and runs
-# the whole suite in both builds.
+# Builds the library twice (Release, and Debug with Address- and UndefinedBehaviorSanitizer)
+# and runs the whole suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
