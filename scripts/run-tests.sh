@@ -3,12 +3,12 @@
 # the whole suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh tests
 jobs=$(nproc)
 status=0
 for variant in release sanitize; do
   dir=build/$variant
-  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=ON)
+  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON)
   [ "$variant" = sanitize ] && opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON)
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
