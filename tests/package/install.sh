@@ -23,6 +23,13 @@ if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake" "$prefix/lib/pkgconfig
   fail "the package files above name the source or build tree"
 fi
 
+# The pkg-config file's compile options are the exported target's.
+target_options=$(sed -n 's/^ *INTERFACE_COMPILE_OPTIONS "\\$<\\$<COMPILE_LANGUAGE:CXX>:\(.*\)>"$/\1/p' \
+  "$prefix/lib/cmake/velmora/velmora-targets.cmake" | tr ';' ' ')
+pc_options=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags-only-other velmora)
+[ "$target_options" = "$(echo $pc_options)" ] ||
+  fail "compile options: target '$target_options', pkg-config '$pc_options'"
+
 # Every include line of every header resolves to a file of the prefix (or of the system).
 cflags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags velmora)
 includes=$(cd "$prefix/include/velmora" && find . -name '*.h' | sed 's|^\./\(.*\)|#include "\1"|')
