@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/install-deps.sh driver
+bash scripts/configure-driver.sh build/release >/dev/null
 cmake --build build/release -j "$(nproc)" --target hilbert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,6 +2,7 @@
 // The pool protocol of exact operations: temporaries in the other allocation class, the result
 // in the class current at the call, the temporaries released before returning.
 #include "numbers/afreal_exact.h"
+#include "numbers/object_block.h"
 #include "runtime/pool_guards.h"
 #include "runtime/pool_ref.h"
 
