@@ -4,8 +4,11 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -231,6 +234,53 @@ TEST_F(MixedSources, RealsIntoComplexTargets) {
   CFReal8(0.1).roHelpAssign(cx);
   EXPECT_TRUE(SQuarkOfX(cx, false).bIsZero());
   EXPECT_EQ(SQuarkOfX(cx, true).dGetDouble(), 0.1);
+}
+
+// Narrowings of doubles the optimiser sees as constants (built here; with link-time optimisation
+// the members are inlined into this test) still happen at run time: an overflow throws 202 and a
+// total underflow 201, the target unchanged, and an export turns them into an infinity or +0.
+TEST_F(MixedSources, NarrowingsOfVisibleConstants) {
+  struct SCase {
+    const char* zCase;
+    std::function<bool()> f;  // performs the narrowing; true when the target kept its value
+    int iWant;
+  };
+  int iCode = 0;
+  auto code = [&](const std::function<void()>& f) {
+    iCode = iCodeOf(f);
+    return true;
+  };
+  const SCase cases[] = {
+      {"1e300 into a CFComplex4",
+       [&] { CFComplex4 t(3, 4); return code([&] { CFReal8(1.0e300).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 202},
+      {"-1e-50 into a CFComplex4",
+       [&] { CFComplex4 t(3, 4); return code([&] { CFReal8(-1.0e-50).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 201},
+      {"a CFComplex4 times 1e300",
+       [&] { CFComplex4 t(1, 0); return code([&] { CFReal8(1.0e300).roHelpMultUpdate(t); }) && t.fRe == 1 && t.fIm == 0; }, 202},
+      {"1e300 into a CFReal4",
+       [&] { CFReal4 t(3); return code([&] { CFReal8(1.0e300).roHelpAssign(t); }) && t.fValue == 3; }, 202},
+      {"1e-50 into a CFReal4",
+       [&] { CFReal4 t(3); return code([&] { CFReal8(1.0e-50).roHelpAssign(t); }) && t.fValue == 3; }, 201},
+      {"(1e300, 0) into a CFComplex4",
+       [&] { CFComplex4 t(3, 4); return code([&] { CFComplex8(1.0e300, 0).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 202},
+      {"(0, 1e-50) into a CFComplex4",
+       [&] { CFComplex4 t(3, 4); return code([&] { CFComplex8(0, 1.0e-50).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 201},
+  };
+  for (const SCase& c : cases) {
+    ClearFpStatusStub();
+    EXPECT_TRUE(c.f()) << c.zCase;
+    EXPECT_EQ(iCode, c.iWant) << c.zCase;
+  }
+  float f = 0;
+  CFReal8(1.0e300).GetValue(&f);
+  EXPECT_EQ(f, std::numeric_limits<float>::infinity());
+  CFReal8(-1.0e-50).GetValue(&f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(f), 0u);
+  float af[2] = {};
+  CFComplex8(-1.0e300, 1.0e-50).GetValue(af);
+  EXPECT_EQ(af[0], -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(af[1]), 0u);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 TEST_F(MixedSources, MachineValuesAndIntegerDivisionOfReals) {
