@@ -236,41 +236,34 @@ TEST_F(MixedSources, RealsIntoComplexTargets) {
   EXPECT_EQ(SQuarkOfX(cx, true).dGetDouble(), 0.1);
 }
 
-// Narrowings of doubles the optimiser sees as constants (built here; with link-time optimisation
-// the members are inlined into this test) still happen at run time: an overflow throws 202 and a
-// total underflow 201, the target unchanged, and an export turns them into an infinity or +0.
+// Narrowings of doubles the optimiser sees as constants (written here; with link-time
+// optimisation the members are inlined into these lambdas) still happen at run time: an overflow
+// throws 202 and a total underflow 201 with the target unchanged, and an export turns them into
+// an infinity or +0.
 TEST_F(MixedSources, NarrowingsOfVisibleConstants) {
   struct SCase {
     const char* zCase;
-    std::function<bool()> f;  // performs the narrowing; true when the target kept its value
+    std::function<void(CFComplex4&)> f;
     int iWant;
   };
-  int iCode = 0;
-  auto code = [&](const std::function<void()>& f) {
-    iCode = iCodeOf(f);
-    return true;
-  };
   const SCase cases[] = {
-      {"1e300 into a CFComplex4",
-       [&] { CFComplex4 t(3, 4); return code([&] { CFReal8(1.0e300).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 202},
-      {"-1e-50 into a CFComplex4",
-       [&] { CFComplex4 t(3, 4); return code([&] { CFReal8(-1.0e-50).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 201},
-      {"a CFComplex4 times 1e300",
-       [&] { CFComplex4 t(1, 0); return code([&] { CFReal8(1.0e300).roHelpMultUpdate(t); }) && t.fRe == 1 && t.fIm == 0; }, 202},
-      {"1e300 into a CFReal4",
-       [&] { CFReal4 t(3); return code([&] { CFReal8(1.0e300).roHelpAssign(t); }) && t.fValue == 3; }, 202},
-      {"1e-50 into a CFReal4",
-       [&] { CFReal4 t(3); return code([&] { CFReal8(1.0e-50).roHelpAssign(t); }) && t.fValue == 3; }, 201},
-      {"(1e300, 0) into a CFComplex4",
-       [&] { CFComplex4 t(3, 4); return code([&] { CFComplex8(1.0e300, 0).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 202},
-      {"(0, 1e-50) into a CFComplex4",
-       [&] { CFComplex4 t(3, 4); return code([&] { CFComplex8(0, 1.0e-50).roHelpAssign(t); }) && t.fRe == 3 && t.fIm == 4; }, 201},
+      {"1e300 assigned", [](CFComplex4& t) { CFReal8(1.0e300).roHelpAssign(t); }, 202},
+      {"-1e-50 assigned", [](CFComplex4& t) { CFReal8(-1.0e-50).roHelpAssign(t); }, 201},
+      {"times 1e300", [](CFComplex4& t) { CFReal8(1.0e300).roHelpMultUpdate(t); }, 202},
+      {"(1e300, 0) assigned", [](CFComplex4& t) { CFComplex8(1.0e300, 0).roHelpAssign(t); }, 202},
+      {"(0, 1e-50) assigned", [](CFComplex4& t) { CFComplex8(0, 1.0e-50).roHelpAssign(t); }, 201},
   };
   for (const SCase& c : cases) {
+    CFComplex4 t(3, 4);
     ClearFpStatusStub();
-    EXPECT_TRUE(c.f()) << c.zCase;
-    EXPECT_EQ(iCode, c.iWant) << c.zCase;
+    EXPECT_EQ(iCodeOf([&] { c.f(t); }), c.iWant) << c.zCase;
+    EXPECT_EQ(t.fRe, 3.0f) << c.zCase;
+    EXPECT_EQ(t.fIm, 4.0f) << c.zCase;
   }
+  CFReal4 r(3);
+  EXPECT_EQ(iCodeOf([&] { CFReal8(1.0e300).roHelpAssign(r); }), 202);
+  EXPECT_EQ(iCodeOf([&] { CFReal8(1.0e-50).roHelpAssign(r); }), 201);
+  EXPECT_EQ(r.fValue, 3.0f);
   float f = 0;
   CFReal8(1.0e300).GetValue(&f);
   EXPECT_EQ(f, std::numeric_limits<float>::infinity());
