@@ -1,9 +1,10 @@
 // The row-norm tables of single- and double-precision elements. The double table keeps each
 // weight as w·2^c: a row sum that overflows is summed again scaled by 2^-32, a reciprocal that
 // fails is taken of the scaled weight, and pivot products that leave the range are rescaled by
-// 2^±1056 (ldexp: 2^1056 is no double) and compared with their exponents. A value whose flags
-// a status read judges is formed before the read (pFormed): otherwise the compiler may move its
-// operation into the branch that uses it, past the read, and the trouble goes unseen.
+// 2^±1056 (ldexp: 2^1056 is no double) and compared with their exponents. An operation whose
+// flags a status read judges takes its operands through pFormed after the clear and its value
+// through pFormed before the read: otherwise the compiler may compute it ahead of the clear, or
+// move it into the branch that uses it, past the read, and the trouble goes unseen.
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -142,7 +143,7 @@ class COctahedNorm4 final : public AOctahedNorm {
     CSavedStatus saved;
     const double w = pdWeights()[in_unRow];
     // A zero weight takes the largest value, as an overflow does.
-    StoreTolerance(io_rTarget, w == 0.0 ? 0.0 : 8388608.0 / w, w == 0.0 ? 1.0 : 0.0);
+    StoreTolerance(io_rTarget, w == 0.0 ? 0.0 : 8388608.0 / pFormed(w), w == 0.0 ? 1.0 : 0.0);
   }
 
  private:
@@ -202,7 +203,7 @@ class COctahedNorm8 final : public AOctahedNorm {
         continue;
       }
       uiClearFpStatus();
-      const double t = pFormed(1.0 / w);
+      const double t = pFormed(1.0 / pFormed(w));
       if (uiClearFpStatus() != 0) {
         w = 1.0 / (kTwoToMinus32 * w);
         c = -(c + 32);
@@ -227,7 +228,9 @@ class COctahedNorm8 final : public AOctahedNorm {
     uiClearFpStatus();
     ForEachElement(in_rRun, in_unLast - in_unFirst + 1, [&](double re, double im) {
       slong s = psCounters()[r];
-      const double w = pdWeights()[r];
+      re = pFormed(re);
+      im = pFormed(im);
+      const double w = pFormed(pdWeights()[r]);
       double a = pFormed(re + im);
       if (uiClearFpStatus() != 0) {
         a = 0.5 * re + 0.5 * im;
@@ -261,7 +264,7 @@ class COctahedNorm8 final : public AOctahedNorm {
     CSavedStatus saved;
     const double w = pdWeights()[in_unRow];
     const double dScale = psCounters()[in_unRow] == 0 ? 4503599627370496.0 : 1048576.0;
-    StoreTolerance(io_rTarget, w == 0.0 ? 0.0 : dScale / w, w == 0.0 ? 1.0 : 0.0);
+    StoreTolerance(io_rTarget, w == 0.0 ? 0.0 : dScale / pFormed(w), w == 0.0 ? 1.0 : 0.0);
   }
 
  private:

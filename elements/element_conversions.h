@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "elements/element_parts.h"
+#include "runtime/fp_status.h"
 
 namespace velmora {
 
@@ -25,8 +26,11 @@ inline void ConvertPart(const float* in_p, SQuark out_r) {
   out_r.roAssign(view.roSetFloat(in_p));
 }
 // Round to nearest even by the processor: overflow gives an infinity, an inexact result below
-// the normal range a denormal or zero with the underflow flag.
-inline void ConvertPart(const double* in_p, float* out_p) { *out_p = static_cast<float>(*in_p); }
+// the normal range a denormal or zero with the underflow flag. The value is formed first
+// (pFormed), so the narrowing happens here at run time, after the clear, even of a known value.
+inline void ConvertPart(const double* in_p, float* out_p) {
+  *out_p = static_cast<float>(pFormed(*in_p));
+}
 inline void ConvertPart(const double* in_p, double* out_p) {
   const std::uint64_t u = unBitsOf(in_p);
   std::memcpy(out_p, &u, sizeof u);

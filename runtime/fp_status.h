@@ -3,7 +3,8 @@
 //
 // The library computes in SSE double precision and never traps: after a block of arithmetic it
 // reads and clears the status and decodes it. Arithmetic must not move across a status read or
-// clear; pass values through fPassFloat/dPassDouble (compiler barriers) where order matters.
+// clear: the operands of an operation whose flags will be read pass through pFormed after the
+// clear, its result through fPassFloat, dPassDouble or pFormed before the read.
 #include "runtime/types.h"
 
 namespace velmora {
@@ -56,17 +57,25 @@ bool bHasWildFloat(const float* in_pfValues, uint64 in_unCount);
 bool bHasWildDouble(const double* in_pdValues, uint64 in_unCount);
 
 // Force a value through single or double precision at this point of the program. A denormal
-// raises the denormal flag, as an x87 load would.
+// raises the denormal flag, as an x87 load would. These are the result barrier of an operation
+// whose flags a status read judges: its value is formed before the read, never after it.
 float fPassFloat(float in_fValue);
 double dPassDouble(double in_dValue);
 
-// x formed here, in a register: the compiler may not move its operation into a later branch,
-// so its flags are raised even where no use follows. Unlike the passes above it raises nothing
-// of its own.
+// x formed here, in a register, and from here on a value the compiler knows nothing of. As the
+// result of an operation: the operation may not move into a later branch, so its flags are raised
+// even where no use follows. As an operand, taken after the status clear or at the start of an
+// attempt: the operation on it may not be merged with an earlier one on the same value, hoisted
+// above the clear or folded at compile time (GCC gives arithmetic no dependence on the status
+// register, and folds a narrowing that overflows even where traps are honoured). Unlike the passes
+// above it raises nothing of its own and costs no instruction.
 template <class P>
 P pFormed(P in_x) {
   asm volatile("" : "+x"(in_x));
   return in_x;
 }
+
+// d rounded to single precision here, at run time, between the two barriers.
+inline float fNarrowed(double in_d) { return fPassFloat(static_cast<float>(pFormed(in_d))); }
 
 }  // namespace velmora

@@ -168,13 +168,14 @@ ulong uiTripBySizeA(C& in_r, ulong in_n) {
   } else {
     CFpStatusTransparency transparency;
     const auto size = [](auto in_bHalved) {
+      // Each pass forms its operands anew and its sizes before the read that judges them.
       return [](const TPart<C>* p) {
-        double a = p[0], b = p[1];
+        double a = pFormed<double>(p[0]), b = pFormed<double>(p[1]);
         if constexpr (decltype(in_bHalved)::value) {
           a *= 0.5;
           b *= 0.5;
         }
-        return bMod ? std::hypot(a, b) : std::fabs(a) + std::fabs(b);
+        return pFormed(bMod ? std::hypot(a, b) : std::fabs(a) + std::fabs(b));
       };
     };
     ulong unIndex = uiSearch(in_r, in_n, dStart, size(std::false_type()), SBetter<bMax>());
@@ -241,7 +242,8 @@ void OctahedNormNN(C& in_r, AIsotop& io_rDest) {
     pd[0] = std::fabs(ps[0]);
   } else {
     CFpStatusTransparency transparency;
-    const P norm = pPassed(static_cast<P>(std::fabs(static_cast<double>(ps[0])) + std::fabs(static_cast<double>(ps[1]))));
+    const double re = pFormed<double>(ps[0]), im = pFormed<double>(ps[1]);
+    const P norm = pPassed(static_cast<P>(std::fabs(re) + std::fabs(im)));
     pd[0] = uiClearFpStatus() != 0 ? std::numeric_limits<P>::max() : norm;
   }
 }

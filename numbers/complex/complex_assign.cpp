@@ -66,7 +66,7 @@ ANumber& rAssignInto(const Source& in_s, Target& io_t, EParts in_eParts, const c
       if constexpr (bMultiSource)
         aValue[i] = SMachinePart<P>::Narrow(sPartOf(in_s, abRe[i]));
       else if constexpr (bNarrow)
-        aValue[i] = fFlushZero(fPassFloat(static_cast<float>(dSourcePart(in_s, abRe[i]))));
+        aValue[i] = fFlushZero(fNarrowed(dSourcePart(in_s, abRe[i])));
       else
         aValue[i] = static_cast<P>(dSourcePart(in_s, abRe[i]));
     }

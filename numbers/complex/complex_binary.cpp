@@ -24,8 +24,8 @@ void Combine(SQuark&& io_rPart, const SQuark& in_rOther, bool in_bSubtr) {
 // A single (double) attempt's parts stored in their format and read back once; a clear status
 // takes them as the result.
 ANumber* pTakeSingle(double in_re, double in_im) {
-  const float fRe = fPassFloat(static_cast<float>(in_re));
-  const float fIm = fPassFloat(static_cast<float>(in_im));
+  const float fRe = fNarrowed(in_re);
+  const float fIm = fNarrowed(in_im);
   return bRungTrouble() ? nullptr : &roNewComplex4(fRe, fIm, true);
 }
 ANumber* pTakeDouble(double in_re, double in_im) {
@@ -36,8 +36,9 @@ ANumber* pTakeDouble(double in_re, double in_im) {
 
 // x ± y: single then double when both are single, else double then {1, 2} made from x.
 ANumber& rMachineSum(const SMachineComplex& in_x, const SMachineComplex& in_y, bool in_bSubtr) {
-  const double re = dCombine(in_x.re, in_y.re, in_bSubtr);
-  const double im = dCombine(in_x.im, in_y.im, in_bSubtr);
+  const SMachineComplex x = sFormed(in_x), y = sFormed(in_y);
+  const double re = dCombine(x.re, y.re, in_bSubtr);
+  const double im = dCombine(x.im, y.im, in_bSubtr);
   if (in_x.bSingle && in_y.bSingle) {
     if (ANumber* p = pTakeSingle(re, im)) return *p;
     return roNewComplex8(re, im, true);
@@ -53,8 +54,9 @@ ANumber& rMachineSum(const SMachineComplex& in_x, const SMachineComplex& in_y, b
 // parts rounded back to single or kept. Otherwise double, then the {1, 2} product narrowed back
 // or kept; the double side (x when both are) holds the product.
 ANumber& rMachineProduct(const SMachineComplex& in_x, const SMachineComplex& in_y) {
-  const double re = in_x.re * in_y.re - in_x.im * in_y.im;
-  const double im = in_x.re * in_y.im + in_x.im * in_y.re;
+  const SMachineComplex x = sFormed(in_x), y = sFormed(in_y);
+  const double re = x.re * y.re - x.im * y.im;
+  const double im = x.re * y.im + x.im * y.re;
   if (in_x.bSingle && in_y.bSingle) {
     if (ANumber* p = pTakeSingle(re, im)) return *p;
     // The double parts (the status read covers their store too) rounded back to single.

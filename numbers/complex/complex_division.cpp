@@ -12,8 +12,15 @@
 
 namespace velmora {
 
+// Each call is an attempt of its own: the operands are formed anew (pFormed), so the ratio or a
+// product an earlier attempt on the same operands computed is not reused and its flags are
+// raised again.
 template <class P>
 SPartPair sComplexQuotient(double in_a, double in_b, double in_c, double in_d) {
+  in_a = pFormed(in_a);
+  in_b = pFormed(in_b);
+  in_c = pFormed(in_c);
+  in_d = pFormed(in_d);
   if (std::fabs(in_d) < std::fabs(in_c)) {
     const double r = dRoundTo<P>(in_d / in_c);
     const double den = dRoundTo<P>(in_c + in_d * r);
@@ -28,6 +35,9 @@ SPartPair sComplexQuotient(double in_a, double in_b, double in_c, double in_d) {
 
 template <class P>
 SPartPair sRealQuotient(double in_a, double in_c, double in_d) {
+  in_a = pFormed(in_a);
+  in_c = pFormed(in_c);
+  in_d = pFormed(in_d);
   if (std::fabs(in_d) < std::fabs(in_c)) {
     const double r = dRoundTo<P>(in_d / in_c);
     const double re = dRoundTo<P>(in_a / (in_c + in_d * r));
@@ -75,8 +85,8 @@ ANumber& rMachineQuotient(double in_c, double in_d, bool in_bSingleDivisor,
     const SPartPair q = sQuotient<float>(in_x, in_c, in_d);
     if (!bRungTrouble()) return roNewComplex4(float(q.re), float(q.im), true);
     const SPartPair w = sQuotient<double>(in_x, in_c, in_d);
-    const float fRe = fPassFloat(static_cast<float>(w.re));
-    const float fIm = fPassFloat(static_cast<float>(w.im));
+    const float fRe = fNarrowed(w.re);
+    const float fIm = fNarrowed(w.im);
     if (!bRungTrouble()) return roNewComplex4(fRe, fIm, true);
     return roNewComplex8(w.re, w.im, true);
   }

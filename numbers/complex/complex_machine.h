@@ -62,6 +62,12 @@ struct SMachineComplex {
 inline SMachineComplex sMachine(const CFComplex4& in_r) { return {in_r.fRe, in_r.fIm, true}; }
 inline SMachineComplex sMachine(const CFComplex8& in_r) { return {in_r.dRe, in_r.dIm, false}; }
 
+// The parts as the operands of one attempt (pFormed): an attempt computes from them anew, never
+// from what an earlier attempt on the same parts left in registers.
+inline SMachineComplex sFormed(const SMachineComplex& in_x) {
+  return {pFormed(in_x.re), pFormed(in_x.im), in_x.bSingle};
+}
+
 // Stores both temporaries of an operation whose status read clear (each already rounded to the
 // part's format); a zero of either sign as +0.
 template <class Complex>
@@ -73,12 +79,12 @@ Complex& rStoreFlushed(Complex& io_r, double in_dRe, double in_dIm) {
   return io_r;
 }
 
-// A double rounded to the working precision P and passed through memory, so that a denormal
-// shows in the status.
+// A double rounded to the working precision P at run time and passed through memory, so that a
+// denormal shows in the status.
 template <class P>
 double dRoundTo(double in_d) {
   if constexpr (std::is_same_v<P, float>)
-    return fPassFloat(static_cast<float>(in_d));
+    return fNarrowed(in_d);
   else
     return dPassDouble(in_d);
 }

@@ -25,8 +25,11 @@ struct SMachineParts {
   bool bImComputed;
 };
 
+// On operands formed here (pFormed), so that the parts are computed at run time, after the clear.
 SMachineParts sMachineParts(double in_c, double in_d, const SRealOperand& in_x, EBinaryOp in_eOp) {
-  const double a = in_x.a;
+  const double a = pFormed(in_x.a);
+  in_c = pFormed(in_c);
+  in_d = pFormed(in_d);
   switch (in_eOp) {
     case EBinaryOp::kAdd: return {in_x.bLeft ? a + in_c : in_c + a, in_d, false};
     case EBinaryOp::kSubtr:
@@ -64,8 +67,8 @@ ANumber& rMachineWithReal(const Complex& in_rThis, const SRealOperand& in_x, EBi
   const double c = M::fRe(in_rThis), d = pFormed<double>(M::fIm(in_rThis));
   const SMachineParts w = sMachineParts(c, d, in_x, in_eOp);
   if (bIsSingleComplex<Complex>() && in_x.bSingle) {
-    const float fRe = fPassFloat(static_cast<float>(w.re));
-    const float fIm = w.bImComputed ? fPassFloat(static_cast<float>(w.im)) : static_cast<float>(w.im);
+    const float fRe = fNarrowed(w.re);
+    const float fIm = w.bImComputed ? fNarrowed(w.im) : static_cast<float>(w.im);
     if (!bRungTrouble()) return roNewComplex4(fRe, fIm, w.bImComputed);
     return roNewComplex8(w.re, w.im, w.bImComputed);
   }

@@ -32,10 +32,12 @@ CFRealX& rModulusX(const CFComplexX& in_x, const UQuarkHead& in_rLayout, CPoolRe
   return rResult;
 }
 
-double dHypot(const CFComplex4& in_x) {
-  return dPassDouble(std::hypot(double(in_x.fRe), double(in_x.fIm)));
+// The modulus by hypot on parts formed here (pFormed): computed at run time, after the clear.
+double dHypot(double in_dRe, double in_dIm) {
+  return dPassDouble(std::hypot(pFormed(in_dRe), pFormed(in_dIm)));
 }
-double dHypot(const CFComplex8& in_x) { return dPassDouble(std::hypot(in_x.dRe, in_x.dIm)); }
+double dHypot(const CFComplex4& in_x) { return dHypot(double(in_x.fRe), double(in_x.fIm)); }
+double dHypot(const CFComplex8& in_x) { return dHypot(in_x.dRe, in_x.dIm); }
 
 // The temporary modulus of a multi-precision source, freed on every exit.
 class CTemporaryModulus {
@@ -73,7 +75,7 @@ ANumber& rModulusXInto(CFComplexX& in_x, Real& io_rTarget, const char* in_zLocat
 
 ANumber& CFComplex4::roAbs() {
   const double d = dHypot(*this);
-  const float f = fPassFloat(static_cast<float>(d));
+  const float f = fNarrowed(d);
   if ((uiClearFpStatus() & kFpOverflow) != 0) return roNewReal8(d);
   return roNewReal4(f);
 }
@@ -82,8 +84,8 @@ ANumber& CFComplex8::roAbs() {
   const double d = dHypot(*this);
   if ((uiClearFpStatus() & kFpOverflow) == 0) return roNewReal8(d);
   const bool bReLarger = !(std::fabs(dIm) > std::fabs(dRe));
-  const double a = bReLarger ? dRe : dIm;
-  const double t = (bReLarger ? dIm : dRe) / a;
+  const double a = pFormed(bReLarger ? dRe : dIm);
+  const double t = pFormed(bReLarger ? dIm : dRe) / a;
   const double s = dPassDouble(std::sqrt(1.0 + t * t));
   ClearFpStatusStub();
   CFRealX& r = CFRealX::roMake(theQuarkHeadM2, s, rCurrentPoolRef());
@@ -107,7 +109,7 @@ ANumber& CFComplexX::roAbs() {
 // ---- into real targets ----
 
 ANumber& CFComplex4::roHelpAbsUpdate(CFReal4& io_t) {
-  const float f = fPassFloat(static_cast<float>(dHypot(*this)));
+  const float f = fNarrowed(dHypot(*this));
   iThrowOnFpStatus("CFComplex4::roHelpAbsUpdate(CFReal4&)");
   io_t.fValue = f;
   return io_t;
@@ -128,7 +130,7 @@ ANumber& CFComplex8::roHelpAbsUpdate(CFReal4& io_t) {
   const double d = dHypot(*this);
   if ((uiClearFpStatus() & kFpOverflow) != 0)
     zb::Throw<zb::CFloatOverflow>("CFComplex8::roHelpAbsUpdate(CFReal4&)");
-  const float f = fPassFloat(static_cast<float>(d));
+  const float f = fNarrowed(d);
   iThrowOnFpStatus("CFComplex8::roHelpAbsUpdate(CFReal4&)");
   io_t.fValue = f == 0.0f ? 0.0f : f;
   return io_t;
@@ -147,7 +149,7 @@ ANumber& CFComplex8::roHelpAbsUpdate(CFRealX& io_t) {
   double d = dHypot(*this);
   const bool bOverflow = (uiClearFpStatus() & kFpOverflow) != 0;
   if (bOverflow) {
-    d = dPassDouble(std::hypot(dRe * 0.5, dIm * 0.5));
+    d = dHypot(pFormed(dRe) * 0.5, pFormed(dIm) * 0.5);
     ClearFpStatusStub();
   }
   SQuarkM2 h(d);

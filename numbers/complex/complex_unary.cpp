@@ -14,7 +14,7 @@ namespace {
 template <class P>
 double dScaledByLdexp(P in_p, slong in_sPower, bool in_bZeroTest) {
   if (in_bZeroTest && in_p == P(0)) return 0.0;
-  return dRoundTo<P>(std::ldexp(static_cast<double>(in_p), in_sPower));
+  return dRoundTo<P>(std::ldexp(pFormed(static_cast<double>(in_p)), in_sPower));
 }
 
 // The multi-precision rungs of the scaling: a copy in the first layout scaled with range trouble

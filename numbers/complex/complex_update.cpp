@@ -45,13 +45,20 @@ void TestZeroDivisor(bool in_bDivisorZero, bool in_bTargetZero, const SMember& i
 bool bIsZeroPair(const SMachineComplex& in_x) { return in_x.re == 0.0 && in_x.im == 0.0; }
 
 // t op s at double precision (W double) or single precision (W float), each part rounded to the
-// working precision and then to the target's P and passed through memory.
+// working precision and then to the target's P and passed through memory. The operands are formed
+// anew, so a second attempt raises its own flags.
 template <class W, class P>
 SPartPair sMachineAttempt(const SMachineComplex& in_t, const SMachineComplex& in_s, EUpdate in_eOp) {
-  const double a = in_t.re, b = in_t.im, c = in_s.re, d = in_s.im;
-  if (in_eOp == EUpdate::kMult) {
-    const double re = dRoundTo<P>(a * c - b * d);
-    return {re, dRoundTo<P>(b * c + a * d)};
+  const SMachineComplex t = sFormed(in_t), s = sFormed(in_s);
+  const double a = t.re, b = t.im, c = s.re, d = s.im;
+  switch (in_eOp) {
+    case EUpdate::kAdd: return {dRoundTo<P>(a + c), dRoundTo<P>(b + d)};
+    case EUpdate::kSubtr: return {dRoundTo<P>(a - c), dRoundTo<P>(b - d)};
+    case EUpdate::kMult: {
+      const double re = dRoundTo<P>(a * c - b * d);
+      return {re, dRoundTo<P>(b * c + a * d)};
+    }
+    case EUpdate::kDiv: break;
   }
   const SPartPair q = sComplexQuotient<W>(a, b, c, d);
   if constexpr (std::is_same_v<W, P>)
@@ -83,17 +90,11 @@ template <class Target>
 ANumber& rMachineUpdate(const SMachineComplex& in_s, Target& io_t, EUpdate in_eOp, const SMember& in_m) {
   using P = PartOf<Target>;
   const SMachineComplex t = sMachine(io_t);
-  SPartPair r;
-  switch (in_eOp) {
-    case EUpdate::kAdd: r = {dRoundTo<P>(t.re + in_s.re), dRoundTo<P>(t.im + in_s.im)}; break;
-    case EUpdate::kSubtr: r = {dRoundTo<P>(t.re - in_s.re), dRoundTo<P>(t.im - in_s.im)}; break;
-    case EUpdate::kDiv: TestZeroDivisor(bIsZeroPair(in_s), bIsZeroPair(t), in_m, ": c / 0"); [[fallthrough]];
-    case EUpdate::kMult:
-      r = t.bSingle && in_s.bSingle ? sMachineAttempt<float, P>(t, in_s, in_eOp)
-                                    : sMachineAttempt<double, P>(t, in_s, in_eOp);
-      if (uiClearFpStatus() != 0) r = sSecondAttempt<P>(t, in_s, in_eOp);
-      break;
-  }
+  if (in_eOp == EUpdate::kDiv) TestZeroDivisor(bIsZeroPair(in_s), bIsZeroPair(t), in_m, ": c / 0");
+  SPartPair r = t.bSingle && in_s.bSingle ? sMachineAttempt<float, P>(t, in_s, in_eOp)
+                                          : sMachineAttempt<double, P>(t, in_s, in_eOp);
+  const bool bRetried = in_eOp == EUpdate::kMult || in_eOp == EUpdate::kDiv;
+  if (bRetried && uiClearFpStatus() != 0) r = sSecondAttempt<P>(t, in_s, in_eOp);
   CheckStatus(in_m);
   return rStoreFlushed(io_t, r.re, r.im);
 }

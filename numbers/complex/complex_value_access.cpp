@@ -20,7 +20,7 @@ AFComplexFloat& rInverse(Complex& io_r) {
   if (uiClearFpStatus() != 0) {
     if constexpr (bIsSingleComplex<Complex>()) {
       const SPartPair w = sRealQuotient<double>(1.0, c, d);
-      q = {fPassFloat(static_cast<float>(w.re)), fPassFloat(static_cast<float>(w.im))};
+      q = {fNarrowed(w.re), fNarrowed(w.im)};
     } else {
       SComplexWork v(theQuarkHeadM2);
       v.roSet(c, d);
@@ -35,7 +35,7 @@ AFComplexFloat& rInverse(Complex& io_r) {
 
 template <class P>
 double dScaledPart(P in_p, slong in_sPower) {
-  return in_p == P(0) ? 0.0 : dRoundTo<P>(std::ldexp(static_cast<double>(in_p), in_sPower));
+  return in_p == P(0) ? 0.0 : dRoundTo<P>(std::ldexp(pFormed(static_cast<double>(in_p)), in_sPower));
 }
 
 template <class Complex>
@@ -165,9 +165,9 @@ void CFComplex4::GetValue(double* out_pd) {
   out_pd[1] = fIm;
 }
 void CFComplex8::GetValue(float* out_pf) {
-  out_pf[0] = fPassFloat(static_cast<float>(dRe));
+  out_pf[0] = fNarrowed(dRe);
   FixExportedPart(out_pf, dRe > 0.0);
-  out_pf[1] = fPassFloat(static_cast<float>(dIm));
+  out_pf[1] = fNarrowed(dIm);
   FixExportedPart(out_pf + 1, dIm > 0.0);
 }
 void CFComplex8::GetValue(double* out_pd) {

@@ -26,7 +26,7 @@ template <>
 struct SFormat<float> {
   static constexpr uint64 kunDirectBits = 128;
   static double dValueOf(AFInteger& in_r) { return in_r.fGetFloat(); }
-  static float fRound(double in_d) { return fPassFloat(static_cast<float>(dPassDouble(in_d))); }
+  static float fRound(double in_d) { return fNarrowed(dPassDouble(in_d)); }
   static bool bIsWild(float in_f) { return bIsWildFloat(&in_f); }
   static float fNarrow(const SQuark& in_r) { return fPassFloat(in_r.fGetFloat()); }
   using SWorking = SQuarkM1;

@@ -38,7 +38,7 @@ float CFIntegerX::fGetFloat() {
   }
   const ulong* puL = puLimbs();
   const double dValue = unCount == 1 ? static_cast<double>(puL[0]) : dTopTwoLimbs(puL, unCount);
-  const float fValue = fPassFloat(static_cast<float>(dPassDouble(dValue)));
+  const float fValue = fNarrowed(dPassDouble(dValue));
   return sLimbCount < 0 ? -fValue : fValue;
 }
 

@@ -38,7 +38,7 @@ template <>
 struct SMachineReal<CFReal4> {
   using Value = float;
   static constexpr const char* kzName = "CFReal4";
-  static float fRound(double in_d) { return fPassFloat(static_cast<float>(in_d)); }
+  static float fRound(double in_d) { return fNarrowed(in_d); }
   static float fNarrow(const SQuark& in_r) { return fPassFloat(in_r.fGetFloat()); }
   static float& rValue(CFReal4& in_r) { return in_r.fValue; }
   static float fValue(const CFReal4& in_r) { return in_r.fValue; }
@@ -104,8 +104,10 @@ inline void ApplyInPlace(SQuark& io_rTarget, const SQuark& in_rOperand, EInPlace
   }
 }
 
-// a op b in double precision.
+// a op b in double precision, on operands formed here (pFormed), at run time.
 inline double dApplyMachine(double in_dA, double in_dB, EInPlaceOp in_eOp) {
+  in_dA = pFormed(in_dA);
+  in_dB = pFormed(in_dB);
   switch (in_eOp) {
     case EInPlaceOp::kAssign: return in_dB;
     case EInPlaceOp::kAdd: return in_dA + in_dB;

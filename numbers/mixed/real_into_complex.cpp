@@ -11,7 +11,7 @@ namespace {
 template <class P>
 P RoundPart(double in_d) {
   if constexpr (std::is_same_v<P, float>)
-    return fPassFloat(static_cast<float>(in_d));
+    return fNarrowed(in_d);
   else
     return dPassDouble(in_d);
 }

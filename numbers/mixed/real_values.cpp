@@ -15,7 +15,7 @@ double CFReal8::dGetDouble() { return dValue; }
 // Rounded to nearest even; a result that is not a normal float or a zero gives +0. The status is
 // left for the caller's next read.
 float CFReal8::fGetFloat() {
-  const float f = fPassFloat(static_cast<float>(dValue));
+  const float f = fNarrowed(dValue);
   return bIsWildFloat(&f) ? 0.0f : f;
 }
 

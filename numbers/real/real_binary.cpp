@@ -218,18 +218,20 @@ ANumber& rWithComplex(const Real& in_rY, const Complex& in_rX, EBinaryOp in_eOp)
                                      rClassInfo(Complex::keClass).zName, "&)"))
       return *p;
   }
+  // One part of one rung on operands formed anew (pFormed): the double rung computes it again.
   auto apply = [&](double in_d) {
+    const double d = pFormed(in_d), y = pFormed(dY);
     switch (in_eOp) {
-      case EBinaryOp::kAdd: return in_d + dY;
-      case EBinaryOp::kSubtr: return in_d - dY;
-      case EBinaryOp::kMult: return in_d * dY;
-      case EBinaryOp::kDiv: return in_d / dY;
+      case EBinaryOp::kAdd: return d + y;
+      case EBinaryOp::kSubtr: return d - y;
+      case EBinaryOp::kMult: return d * y;
+      case EBinaryOp::kDiv: return d / y;
     }
-    return in_d;
+    return d;
   };
   if (bIsSingle<Real>() && bComplexSingle) {
-    const float fIm = fPassFloat(static_cast<float>(dPassDouble(bBoth ? apply(dIm) : dIm)));
-    const float fRe = fPassFloat(static_cast<float>(dPassDouble(apply(dRe))));
+    const float fIm = fNarrowed(dPassDouble(bBoth ? apply(dIm) : dIm));
+    const float fRe = fNarrowed(dPassDouble(apply(dRe)));
     if (!bRungTrouble()) return roNewComplex4(fRe, fIm, bBoth);
     return roNewComplex8(dPassDouble(apply(dRe)), bBoth ? dPassDouble(apply(dIm)) : dIm, bBoth);
   }
@@ -250,10 +252,10 @@ template <class Real>
 ANumber& rScaled(const Real& in_rX, slong in_sPower) {
   const double dX = dWidenedValue(in_rX);
   if constexpr (bIsSingle<Real>()) {
-    const float f = dX == 0.0 ? 0.0f : fPassFloat(static_cast<float>(std::ldexp(dX, in_sPower)));
+    const float f = dX == 0.0 ? 0.0f : fNarrowed(std::ldexp(pFormed(dX), in_sPower));
     if (!bRungTrouble()) return roNewReal4(f);
   }
-  const double d = dPassDouble(std::ldexp(dX, in_sPower));
+  const double d = dPassDouble(std::ldexp(pFormed(dX), in_sPower));
   if (!bRungTrouble()) return roNewReal8(d);
   CPoolRef& ref = rCurrentPoolRef();
   const CPoolMark mark(ref);

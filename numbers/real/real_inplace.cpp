@@ -65,7 +65,7 @@ Real& rSqrt(Real& io_r, bool in_bInverse) {
 template <class Real>
 Real& rScale(Real& io_r, slong in_sPower) {
   if (dWidenedValue(io_r) == 0.0) return io_r;
-  return rFinish(io_r, std::ldexp(dWidenedValue(io_r), in_sPower), true, SMachineReal<Real>::kzName,
+  return rFinish(io_r, std::ldexp(pFormed(dWidenedValue(io_r)), in_sPower), true, SMachineReal<Real>::kzName,
                  "::roMultByPwr2Update(long)");
 }
 
@@ -309,7 +309,7 @@ VELMORA_REAL_INTEGER_UPDATES(CFReal8, ulong)
 void CFReal4::GetValue(float* out_pf) { *out_pf = fValue; }
 
 void CFReal8::GetValue(float* out_pf) {
-  const float fRounded = fPassFloat(static_cast<float>(dValue));
+  const float fRounded = fNarrowed(dValue);
   *out_pf = fRounded;
   const ulong unStatus = uiClearFpStatus();
   if (unStatus == 0) return;

@@ -16,7 +16,11 @@ double dZeroRule(double in_d) {
   return (std::bit_cast<std::uint64_t>(in_d) & 0x7FF0000000000000ull) == 0 ? 0.0 : in_d;
 }
 
+// One rung's operation on operands formed anew (pFormed): the next rung computes it again and
+// raises its flags again.
 double dApply(double in_dA, double in_dB, EBinaryOp in_eOp) {
+  in_dA = pFormed(in_dA);
+  in_dB = pFormed(in_dB);
   switch (in_eOp) {
     case EBinaryOp::kAdd: return in_dA + in_dB;
     case EBinaryOp::kSubtr: return in_dA - in_dB;
@@ -54,7 +58,7 @@ void ApplyBinary(SQuark& io_rTarget, const SQuark& in_rOther, EBinaryOp in_eOp) 
 
 ANumber& roMachineLadder(double in_dA, double in_dB, EBinaryOp in_eOp, bool in_bSingleFirst) {
   if (in_bSingleFirst) {
-    const float f = fPassFloat(static_cast<float>(dPassDouble(dApply(in_dA, in_dB, in_eOp))));
+    const float f = fNarrowed(dPassDouble(dApply(in_dA, in_dB, in_eOp)));
     if (!bRungTrouble()) return roNewReal4(f);
     return roNewReal8(dPassDouble(dApply(in_dA, in_dB, in_eOp)));
   }

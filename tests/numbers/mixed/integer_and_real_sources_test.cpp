@@ -4,8 +4,11 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -231,6 +234,46 @@ TEST_F(MixedSources, RealsIntoComplexTargets) {
   CFReal8(0.1).roHelpAssign(cx);
   EXPECT_TRUE(SQuarkOfX(cx, false).bIsZero());
   EXPECT_EQ(SQuarkOfX(cx, true).dGetDouble(), 0.1);
+}
+
+// Narrowings of doubles the optimiser sees as constants (written here; with link-time
+// optimisation the members are inlined into these lambdas) still happen at run time: an overflow
+// throws 202 and a total underflow 201 with the target unchanged, and an export turns them into
+// an infinity or +0.
+TEST_F(MixedSources, NarrowingsOfVisibleConstants) {
+  struct SCase {
+    const char* zCase;
+    std::function<void(CFComplex4&)> f;
+    int iWant;
+  };
+  const SCase cases[] = {
+      {"1e300 assigned", [](CFComplex4& t) { CFReal8(1.0e300).roHelpAssign(t); }, 202},
+      {"-1e-50 assigned", [](CFComplex4& t) { CFReal8(-1.0e-50).roHelpAssign(t); }, 201},
+      {"times 1e300", [](CFComplex4& t) { CFReal8(1.0e300).roHelpMultUpdate(t); }, 202},
+      {"(1e300, 0) assigned", [](CFComplex4& t) { CFComplex8(1.0e300, 0).roHelpAssign(t); }, 202},
+      {"(0, 1e-50) assigned", [](CFComplex4& t) { CFComplex8(0, 1.0e-50).roHelpAssign(t); }, 201},
+  };
+  for (const SCase& c : cases) {
+    CFComplex4 t(3, 4);
+    ClearFpStatusStub();
+    EXPECT_EQ(iCodeOf([&] { c.f(t); }), c.iWant) << c.zCase;
+    EXPECT_EQ(t.fRe, 3.0f) << c.zCase;
+    EXPECT_EQ(t.fIm, 4.0f) << c.zCase;
+  }
+  CFReal4 r(3);
+  EXPECT_EQ(iCodeOf([&] { CFReal8(1.0e300).roHelpAssign(r); }), 202);
+  EXPECT_EQ(iCodeOf([&] { CFReal8(1.0e-50).roHelpAssign(r); }), 201);
+  EXPECT_EQ(r.fValue, 3.0f);
+  float f = 0;
+  CFReal8(1.0e300).GetValue(&f);
+  EXPECT_EQ(f, std::numeric_limits<float>::infinity());
+  CFReal8(-1.0e-50).GetValue(&f);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(f), 0u);
+  float af[2] = {};
+  CFComplex8(-1.0e300, 1.0e-50).GetValue(af);
+  EXPECT_EQ(af[0], -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(af[1]), 0u);
+  EXPECT_EQ(uiClearFpStatus(), 0u);
 }
 
 TEST_F(MixedSources, MachineValuesAndIntegerDivisionOfReals) {
