@@ -39,8 +39,10 @@ inline uint64 unLimbReciprocal(uint64 in_unD) {
 [[gnu::always_inline]] inline unsigned char ucSubtractBorrow(uint64 a, uint64 b, unsigned char c,
                                                              uint64& out) {
 #if defined(__x86_64__)
-  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
-  return __builtin_ia32_sbb_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
+  unsigned long long t;  // the intrinsic's type, not the limb's (see ucAddCarry)
+  const unsigned char ucBorrow = _subborrow_u64(c, a, b, &t);
+  out = t;
+  return ucBorrow;
 #else
   const u128 t = u128(a) - b - c;
   out = uint64(t);

@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
@@ -43,10 +47,12 @@ template <ulong kN, class F>
 [[gnu::always_inline]] inline unsigned char ucAddCarry(uint64 a, uint64 b, unsigned char c,
                                                        uint64& out) {
 #if defined(__x86_64__)
-  // The builtin stores through an unsigned long long: an alias of the limb, declared as such.
-  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
-  static_assert(sizeof(UAliasLimb) == sizeof(uint64));
-  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
+  // The intrinsic stores through an unsigned long long, another type than the limb's: a local of
+  // that type, which stays in a register.
+  unsigned long long t;
+  const unsigned char ucCarry = _addcarry_u64(c, a, b, &t);
+  out = t;
+  return ucCarry;
 #else
   const u128 t = u128(a) + b + c;
   out = uint64(t);
@@ -503,8 +509,10 @@ inline bool bOneTableLayout(const SQuark& in_rD, const SQuark& in_rA, const SQua
 // Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).
 #if defined(__x86_64__)
 inline const bool kbHasCarryChains = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+  // Leaf 7's feature bits, read directly: not every compiler names ADX to __builtin_cpu_supports.
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & bit_BMI2) != 0 && (b & bit_ADX) != 0;
 }();
 inline bool bHasCarryChains() { return kbHasCarryChains; }
 #else

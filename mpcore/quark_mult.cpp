@@ -87,15 +87,18 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
   using BLimbs = const uint64[kB];
   constexpr bool kWords = std::is_same_v<TA, SWordPair>;
   uint64 lo, hi, unA;
-  const ulong* puA = reinterpret_cast<const ulong*>(B);  // read only for kWords
   if constexpr (kWords) {
-    puA = a.pu;
-    __asm__ volatile("" : "=d"(unA));  // rdx is set by the row itself (volatile: one per row)
+    // The pair's rotation stands apart from the row (volatile: one per row, in row order), so
+    // that the pointer to the words is not bound beside the row's thirteen registers: a counting
+    // row would then need every register that a target may leave free, and more where a frame
+    // pointer or stack realignment takes one.
+    __asm__ volatile("rorxq $32, %[am], %[a]"
+                     : [a] "=d"(unA)
+                     : [am] "m"(*reinterpret_cast<const unsigned char(*)[8]>(a.pu)));
   } else {
     unA = a;
   }
 #define VELMORA_ROW_TEXT                                                                       \
-  ".if %c[x] & 4\n\trorxq $32, %[am], %%rdx\n\t.endif\n\t"                                      \
   "xorl %k[lo], %k[lo]\n\t" /* CF = OF = 0 */                                                  \
   VELMORA_ROW_ADDEND(0) VELMORA_ROW_ADDEND(1) VELMORA_ROW_ADDEND(2) VELMORA_ROW_ADDEND(3)       \
   VELMORA_ROW_ADDEND(4) VELMORA_ROW_ADDEND(5) VELMORA_ROW_ADDEND(6) VELMORA_ROW_ADDEND(7)       \
@@ -116,12 +119,10 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
   "adcxq %[hi], %[c]\n\t"                                                                       \
   "adoxq %[hi], %[c]\n\t"                                                                       \
   ".endif"
-// x: bit 0 kCross, bit 1 kAddend, bit 2 a from words (one operand for all: the count row is at
-// the operand limit).
-#define VELMORA_ROW_INPUTS                                                                     \
-  [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w),                           \
-      [x] "i"((kCross ? 1 : 0) | (kAddend ? 2 : 0) | (kWords ? 4 : 0)), [bd] "rm"(d),        \
-      [am] "m"(*reinterpret_cast<const unsigned char(*)[8]>(puA))
+// x: bit 0 kCross, bit 1 kAddend (one operand for both: the count row is at the operand limit).
+#define VELMORA_ROW_INPUTS                                      \
+  [b] "m"(*reinterpret_cast<BLimbs*>(B)), [i] "i"(i), [w] "i"(w), \
+      [x] "i"((kCross ? 1 : 0) | (kAddend ? 2 : 0)), [bd] "rm"(d)
   if constexpr (kCount) {
     __asm__(VELMORA_ROW_TEXT
             : [lo] "=&r"(lo), [hi] "=&r"(hi), "+d"(unA), [r0] "+r"(r[0]), [r1] "+r"(r[1]),
@@ -249,8 +250,8 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   LoadMagnitude<kM, kDotTerm>(x.puMantissa(), unMa, A, nA);
   LoadMagnitude<kM, kDotTerm>(y.puMantissa(), unMb, B, nB);
   constexpr ulong kA = (kM + 1) / 2;
-  const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
-  const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
+  const auto First = [=](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
+  const auto Last = [=](ulong K) { return K < nA - 1 ? K : nA - 1; };
   // Calls in_f(A[I], B[K - I]) for the limb products of diagonal K.
   const auto Diagonal = [&](ulong K, auto&& in_f) {
     if constexpr (kM != 0) {
@@ -276,7 +277,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
   UDoubleLimb unBoundary = 0;
-  const auto unBoundaryPart = [bOdd](uint64 uh, uint64 ul, uint64 vh, uint64 vl) -> uint64 {
+  const auto unBoundaryPart = [=](uint64 uh, uint64 ul, uint64 vh, uint64 vl) -> uint64 {
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
     return bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
                 : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
