@@ -5,6 +5,7 @@
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_register_sum.h"
@@ -31,8 +32,8 @@ constexpr ulong nAddSubLimbs(ulong in_unMa, ulong in_unMb) {
 
 // io_puLimbs holds nAddSubLimbs(Ma, Mb) limbs; the operands and dst as for AddSubFixed.
 template <ulong kM>
-[[gnu::always_inline]] inline void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
-                                               bool in_bSubtract, uint64* io_puLimbs) {
+VELMORA_FORCE_INLINE inline void AddSubLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                             bool in_bSubtract, uint64* io_puLimbs) {
   const ulong unMa = kM ? kM : x.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong unEd = dst.unExponentWords();
   const ulong* pxm = x.puMantissa();
@@ -168,8 +169,8 @@ template <ulong kM>
 
 // The limb kernel for one mantissa length, out of line, its limbs on the stack.
 template <ulong kM>
-[[gnu::noinline, gnu::flatten]] void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
-                                                bool in_bSubtract) {
+[[gnu::noinline]] VELMORA_FLATTEN void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y,
+                                                  bool in_bSubtract) {
   if (x.unExponentWords() == 1 && y.unExponentWords() == 1 && dst.unExponentWords() == 1)
     return AddSubRegisters<kM>(dst, x, y, in_bSubtract);
   uint64 aunLimbs[nAddSubLimbs(kM, kM)];
@@ -210,8 +211,8 @@ constexpr auto kSums = aKernelsByLength<FSum>(
 
 namespace quark {
 
-[[gnu::flatten]] void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y,
-                                    bool in_bSubtract) {
+VELMORA_FLATTEN void AddSubGeneric(SQuark& dst, const SQuark& x, const SQuark& y,
+                                   bool in_bSubtract) {
   SLimbSpace space(nAddSubLimbs(x.unMantissaWords(), y.unMantissaWords()), 0);
   AddSubLimbs<0>(dst, x, y, in_bSubtract, space.puLimbs);
 }
@@ -226,9 +227,10 @@ template <ulong kM, ulong kMy>
   AddSubRegisters<kM, kMy>(dst, x, y, in_bSubtract);
 }
 template <ulong kM, class Part, bool bDifference>
-[[gnu::hot, gnu::flatten]] void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n,
-                                                  const TUnitRun<const Part>& b, const SQuarkRun& a,
-                                                  const SQuarkRun& d, ulong* io_puCopy) {
+[[gnu::hot]] VELMORA_FLATTEN void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n,
+                                                    const TUnitRun<const Part>& b,
+                                                    const SQuarkRun& a, const SQuarkRun& d,
+                                                    ulong* io_puCopy) {
   constexpr bool kFloat = std::is_same_v<Part, float>;
   constexpr ulong kMy = kFloat ? 1 : 2, kWords = 1 + kM;
   ulong aunB[1 + kMy] = {};
@@ -247,7 +249,7 @@ template <ulong kM, class Part, bool bDifference>
     if (bShared) std::memcpy(io_puCopy, pa, kWords * sizeof(ulong));
     const SQuark x(in_rHead, bShared ? io_puCopy : pa);
     SQuark r(in_rHead, pd);
-    AssignSignedSum<bDifference>(x, f, r, [&](bool bSubtract) __attribute__((always_inline)) {
+    AssignSignedSum<bDifference>(x, f, r, [&](bool bSubtract) VELMORA_FORCE_INLINE {
       AddSubRegisters<kM, kMy>(r, x, f, bSubtract);
     });
     StepOn(pb, sStepB, b);

@@ -4,6 +4,7 @@
 #include "mpcore/quark_double_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
@@ -81,8 +82,8 @@ struct SWordPair {
 // the row is the upper part of one that a lower window took first, and adds the straddling
 // product's high limb into r[w] (a window between two others does both).
 template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = false, class TA>
-[[gnu::always_inline]] inline void AddProductRow(TA a, const uint64* B, uint64 (&r)[11],
-                                                 uint64& c, uint64 d = 0) {
+VELMORA_FORCE_INLINE inline void AddProductRow(TA a, const uint64* B, uint64 (&r)[11], uint64& c,
+                                               uint64 d = 0) {
   static_assert(i <= long(w) && w <= 8 && (i >= 0 || kCount) && !(kCross && kAddend));
   using BLimbs = const uint64[kB];
   constexpr bool kWords = std::is_same_v<TA, SWordPair>;
@@ -157,12 +158,12 @@ template <long i, ulong w, bool kCross, bool kCount, ulong kB, bool kAddend = fa
 // P[top + 1] number c: nine limbs at a time from the lowest, each window but the top one counting
 // what carries out of it for the next.
 template <ulong top, ulong kB, class FA>
-[[gnu::always_inline]] inline void AddUpperWindows(FA&& A, const uint64* B, uint64* P, uint64 c) {
+VELMORA_FORCE_INLINE inline void AddUpperWindows(FA&& A, const uint64* B, uint64* P, uint64 c) {
   constexpr ulong lo = top > 8 ? top - 8 : 0, w = top - lo;
   uint64 r[11] = {};
   r[w] = c;
   uint64 cUp = 0;
-  [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+  [&]<ulong... t>(std::integer_sequence<ulong, t...>) VELMORA_FORCE_INLINE {
     (AddProductRow<long(top - t) - long(lo), w, true, (lo > 0), kB>(
          A.template operator()<top - t>(), B, r, cUp),
      ...);
@@ -183,8 +184,8 @@ template <ulong top, ulong kB, class FA>
 // window from the rows above i, by the carries counted below it, is below 2 m units of its lowest
 // limb, so the bound holds).
 template <ulong m, ulong kB, bool kAddends, class FA, class F>
-[[gnu::always_inline]] inline void AddProductRows(FA&& A, const uint64* B, uint64* P, uint64 x0,
-                                                  uint64 x1, F&& in_fAddend) {
+VELMORA_FORCE_INLINE inline void AddProductRows(FA&& A, const uint64* B, uint64* P, uint64 x0,
+                                                uint64 x1, F&& in_fAddend) {
   uint64 c = 0;
   // Row i's addend (none for row 0).
   const auto Addend = [&]<long i>() -> uint64 {
@@ -199,7 +200,7 @@ template <ulong m, ulong kB, bool kAddends, class FA, class F>
     uint64 r[11] = {};
     r[m] = x0;
     r[m - 1] = x1;
-    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) VELMORA_FORCE_INLINE {
       (AddProductRow<long(m - 1 - t), m, false, false, kB, bAdds(long(m - 1 - t))>(
            A.template operator()<m - 1 - t>(), B, r, c,
            Addend.template operator()<long(m - 1 - t)>()),
@@ -212,7 +213,7 @@ template <ulong m, ulong kB, bool kAddends, class FA, class F>
     uint64 r[11] = {};
     r[8] = x0;
     r[7] = x1;
-    [&]<ulong... t>(std::integer_sequence<ulong, t...>) __attribute__((always_inline)) {
+    [&]<ulong... t>(std::integer_sequence<ulong, t...>) VELMORA_FORCE_INLINE {
       (AddProductRow<long(m - 1 - t) - long(h), 8, false, true, kB, bAdds(long(m - 1 - t))>(
            A.template operator()<m - 1 - t>(), B, r, c,
            Addend.template operator()<long(m - 1 - t)>()),
@@ -229,8 +230,8 @@ template <ulong m, ulong kB, bool kAddends, class FA, class F>
 // dst may also be a dot term's product (TRoundedProduct<kM>, x and y then of one exponent word
 // too).
 template <ulong kM, bool kPortable = false, class Dst = SQuark>
-[[gnu::always_inline]] inline void MultLimbs(Dst& dst, const SQuark& x, const SQuark& y,
-                                             uint64* io_puLimbs, ulong* io_puSum) {
+VELMORA_FORCE_INLINE inline void MultLimbs(Dst& dst, const SQuark& x, const SQuark& y,
+                                           uint64* io_puLimbs, ulong* io_puSum) {
   constexpr bool kDotTerm = !std::is_same_v<Dst, SQuark>;
   const ulong unMa = kM ? kM : dst.unMantissaWords(), unMb = kM ? kM : y.unMantissaWords();
   const ulong nA = (unMa + 1) / 2, nB = (unMb + 1) / 2, m = unMa / 2;
@@ -333,7 +334,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
     // words (A does not stay in registers there, and staging it cost a store and a load per
     // limb; shorter A stays in registers, and longer rows take each limb in up to four windows,
     // where one rotation each measured slower than the staged limb), else from A.
-    const auto RowA = [&]<ulong I>() __attribute__((always_inline)) {
+    const auto RowA = [&]<ulong I>() VELMORA_FORCE_INLINE {
       if constexpr (kRowAddends && kM >= 16 && kM <= 32 && I > 0) {
         return SWordPair{pa + 2 * I};
       } else {
@@ -403,7 +404,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
 // The limb kernel for one mantissa length, its limbs on the stack; out of line below. kChecked:
 // the caller has made the processor check already.
 template <ulong kM, bool kPortable = false, class Dst = SQuark, bool kChecked = false>
-[[gnu::always_inline]] inline void MultLongBody(Dst& dst, const SQuark& x, const SQuark& y) {
+VELMORA_FORCE_INLINE inline void MultLongBody(Dst& dst, const SQuark& x, const SQuark& y) {
   uint64 aunOwnLimbs[nMultLimbs(kM, kM)];
   uint64* aunLimbs = aunOwnLimbs;
   if constexpr (!std::is_same_v<Dst, SQuark>) {
@@ -421,7 +422,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark, bool kChecked = 
   MultLimbs<kM, kPortable>(dst, x, y, aunLimbs, nullptr);
 }
 template <ulong kM>
-[[gnu::noinline, gnu::flatten]] void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
+[[gnu::noinline]] VELMORA_FLATTEN void MultLong(SQuark& dst, const SQuark& x, const SQuark& y) {
   MultLongBody<kM>(dst, x, y);
 }
 
@@ -434,8 +435,8 @@ constexpr auto kProductsBetween =
 // line, so that the entries that dispatch to it stay small; the layouts {1, M} find theirs in a
 // table by M.
 template <ulong kM>
-[[gnu::noinline, gnu::hot, gnu::flatten]] SQuark& ProductOneLayout(SQuark& dst, const SQuark& x,
-                                                                   const SQuark& y) {
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN SQuark& ProductOneLayout(SQuark& dst, const SQuark& x,
+                                                                     const SQuark& y) {
   if constexpr (kM > 4) {
     if (dst.unExponentWords() == 1) [[likely]] {
       // Views on a layout that the compiler sees, so that their head reads fold away.
@@ -510,7 +511,7 @@ bool bMultBetweenKernels(SQuark& dst, const SQuark& x, const SQuark& y) {
   return true;
 }
 
-[[gnu::flatten]] void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
+VELMORA_FLATTEN void MultGeneric(SQuark& dst, const SQuark& x, const SQuark& y) {
   const ulong unMa = dst.unMantissaWords(), unMb = y.unMantissaWords();
   SLimbSpace space(nMultLimbs(unMa, unMb), nExponentSumWords(x, y));
   MultLimbs<0>(dst, x, y, space.puLimbs, space.puWords);
@@ -521,7 +522,7 @@ void MultLongKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
   MultLong<kM>(dst, x, y);
 }
 template <ulong kM>
-[[gnu::flatten]] void MultLongPortableKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
+VELMORA_FLATTEN void MultLongPortableKernel(SQuark& dst, const SQuark& x, const SQuark& y) {
   MultLongBody<kM, true>(dst, x, y);
 }
 #define VELMORA_INSTANTIATE(k)                                             \
@@ -533,8 +534,8 @@ VELMORA_QUARK_LONG_SIZES(VELMORA_INSTANTIATE)
 // Term(t, a[k], b[k]) for k = 0 .. n - 1, views of layout h, t a view or a limb image (a term
 // called through a closure that holds t measured slower).
 template <auto Term, class T>
-[[gnu::always_inline]] inline void WalkTerms(T& t, const UQuarkHead& h, uint64 n,
-                                             const SQuarkRun& a, const SQuarkRun& b) {
+VELMORA_FORCE_INLINE inline void WalkTerms(T& t, const UQuarkHead& h, uint64 n, const SQuarkRun& a,
+                                           const SQuarkRun& b) {
   ulong* pa = a.pu;
   ulong* pb = b.pu;
   sint64 sStepA = a.sStride, sStepB = b.sStride;
@@ -549,16 +550,17 @@ template <auto Term, class T>
 // in one call (a call per term measured a tenth of an eight-word term). Out of line also where the
 // walk below falls back on it, which would otherwise hold a second copy.
 template <ulong kM, bool bSubtract>
-[[gnu::noinline, gnu::hot, gnu::flatten]] void MultAccumulateLongDot(SQuark& t, uint64 n,
-                                                                     const SQuarkRun& a,
-                                                                     const SQuarkRun& b) {
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN void MultAccumulateLongDot(SQuark& t, uint64 n,
+                                                                       const SQuarkRun& a,
+                                                                       const SQuarkRun& b) {
   WalkTerms<&TermOfLength<kM, bSubtract, &MultLongBody<kM>>>(t, *t.pHead, n, a, b);
 }
 // t apart from the runs: its words read before the walk and written after it, the sum held as a
 // limb image in between (no word shuffles between terms: 3 % of a 20-word term).
 template <ulong kM, bool bSubtract>
-[[gnu::hot, gnu::flatten]] void MultAccumulateLongDotApart(SQuark& t, uint64 n, const SQuarkRun& a,
-                                                           const SQuarkRun& b) {
+[[gnu::hot]] VELMORA_FLATTEN void MultAccumulateLongDotApart(SQuark& t, uint64 n,
+                                                             const SQuarkRun& a,
+                                                             const SQuarkRun& b) {
 #if VELMORA_QUARK_ROWS
   // The processor is checked once for the walk, not at every term (1-5 % of an eight-word term);
   // without the carry chains, the general walk.
@@ -574,8 +576,8 @@ template <ulong kM, bool bSubtract>
 // A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
 // it was not flattened and measured a third slower at 64 words.
 template <ulong kM, bool bSubtract>
-[[gnu::hot, gnu::flatten]] SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a,
-                                                            const SQuark& b) {
+[[gnu::hot]] VELMORA_FLATTEN SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a,
+                                                              const SQuark& b) {
   TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
   return t;
 }
