@@ -455,6 +455,18 @@ using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1
 #define VELMORA_QUARK_LONG_SIZE_CHECK(k) &&SLongKernelSizes::bHas(k)
 static_assert(SLongKernelSizes::kCount ==
               29 VELMORA_QUARK_LONG_SIZES(VELMORA_QUARK_LONG_SIZE_CHECK));
+// Whether in_a lists the long sizes in order, once each: the bands of lengths whose files build a
+// kernel of every length cover them so (a length in no band would not link, one in two would be
+// built twice).
+#define VELMORA_QUARK_SIZE_ENTRY(k) k,
+template <class A>
+consteval bool bAreLongSizes(const A& in_a) {
+  constexpr ulong aunSizes[] = {VELMORA_QUARK_LONG_SIZES(VELMORA_QUARK_SIZE_ENTRY)};
+  if (std::size(in_a) != std::size(aunSizes)) return false;
+  for (ulong k = 0; k < std::size(aunSizes); ++k)
+    if (in_a[k] != aunSizes[k]) return false;
+  return true;
+}
 
 // Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
 template <class F>
