@@ -8,6 +8,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
 
@@ -16,7 +17,7 @@ namespace velmora::quark {
 // out[I] for I = 1 .. kM / 2 - 1 from the mantissa words pa (x) and pb (y); reads no word beyond
 // either mantissa.
 template <ulong kM>
-[[gnu::always_inline]] inline void BoundaryParts(const ulong* pa, const ulong* pb, uint64* out) {
+VELMORA_FORCE_INLINE inline void BoundaryParts(const ulong* pa, const ulong* pb, uint64* out) {
   static_assert(kM % 2 == 0 && kM >= 4);
   constexpr ulong m = kM / 2;
   const auto Part = [](__m128i X, __m128i Y) {

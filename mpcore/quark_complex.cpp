@@ -4,6 +4,7 @@
 
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "runtime/fp_status.h"
 
@@ -79,10 +80,9 @@ bool bCentral(const ulong* in_pu) { return in_pu[1] == 0 || in_pu[0] - 0x6000000
 // Whether a term of SComplexTermRun may be taken: every part of a, b and c central (parts of
 // in_unWords words, b's of in_unWordsB). Then it runs the product's status protocol while that
 // settles; otherwise the run settles anew.
-[[gnu::always_inline]] inline bool bTakesTerm(quark::SComplexTermRun& io_rRun,
-                                              const ulong* in_puC, const ulong* in_puA,
-                                              const ulong* in_puB, ulong in_unWords,
-                                              ulong in_unWordsB) {
+VELMORA_FORCE_INLINE inline bool bTakesTerm(quark::SComplexTermRun& io_rRun, const ulong* in_puC,
+                                            const ulong* in_puA, const ulong* in_puB,
+                                            ulong in_unWords, ulong in_unWordsB) {
   if (!(bCentral(in_puA) && bCentral(in_puA + in_unWords) && bCentral(in_puB) &&
         bCentral(in_puB + in_unWordsB) && bCentral(in_puC) && bCentral(in_puC + in_unWords))) {
     io_rRun.iSettled = 0;
@@ -117,7 +117,7 @@ struct TFixedComplexProduct {
   static constexpr ulong kWords = 1 + M;
   using Words = ulong[kWords];
 
-  [[gnu::always_inline]] static void Product(Words& out, const SQuark& x, const SQuark& y) {
+  VELMORA_FORCE_INLINE static void Product(Words& out, const SQuark& x, const SQuark& y) {
     SQuark p(kHead, out);
     if (x.bIsZero() || y.bIsZero()) return p.SetZero();
     if (y.unMantissaWords() == M)
@@ -126,7 +126,7 @@ struct TFixedComplexProduct {
       quark::MultiplyInto(p, x, y);
   }
   // x := x + y, or x − y, as roAddUpdate and roSubtrUpdate: a zero x takes ±y, a zero y leaves x.
-  [[gnu::always_inline]] static void Combine(ulong* x, const ulong* y, bool in_bSubtr) {
+  VELMORA_FORCE_INLINE static void Combine(ulong* x, const ulong* y, bool in_bSubtr) {
     if (y[1] == 0) return;
     if (x[1] == 0) {
       std::memcpy(x, y, sizeof(Words));

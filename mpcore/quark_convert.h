@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 
 namespace velmora {
 
@@ -17,7 +18,7 @@ struct SFloatWords {
   ulong unMantissa;
 };
 
-[[gnu::always_inline]] inline SFloatWords sFloatWords(std::uint32_t in_unBits) {
+VELMORA_FORCE_INLINE inline SFloatWords sFloatWords(std::uint32_t in_unBits) {
   const ulong unBiased = (in_unBits >> 23) & 0xFFu;
   if (unBiased == 0 || unBiased == 0xFFu) return {0, 0};
   ulong unMantissa = ((in_unBits << 7) & 0x3FFFFFFFu) | kQuarkLeadBit;
@@ -27,7 +28,7 @@ struct SFloatWords {
 
 // The same words stored as SQuarkM1::roSetFloat stores them: a zero or wild float writes only the
 // mantissa word. Inline, so that a loop that enters floats keeps them in registers.
-[[gnu::always_inline]] inline void SetFloatWords(ulong* out_pu, const float* in_pf) {
+VELMORA_FORCE_INLINE inline void SetFloatWords(ulong* out_pu, const float* in_pf) {
   const SFloatWords w = sFloatWords(std::bit_cast<std::uint32_t>(*in_pf));
   if (w.unMantissa != 0) out_pu[0] = w.unExponent;
   out_pu[1] = w.unMantissa;
@@ -35,7 +36,7 @@ struct SFloatWords {
 
 // The words of a double's value from its bit pattern: exact for a normal double, mantissa word 0
 // alone for either zero.
-[[gnu::always_inline]] inline void SetDoubleBitsWords(ulong* out_pu, std::uint64_t in_unBits) {
+VELMORA_FORCE_INLINE inline void SetDoubleBitsWords(ulong* out_pu, std::uint64_t in_unBits) {
   if ((in_unBits & 0x7FFFFFFFFFFFFFFFull) == 0) {
     out_pu[1] = 0;
     return;
@@ -51,7 +52,7 @@ struct SFloatWords {
 // The three words of a double's exact {1, 2} value as SQuarkM2::roSetDouble stores them, inline
 // for the loops that enter a double per element: a zero, a denormal, an infinity or a NaN writes
 // only mantissa word 0 (nothing is raised).
-[[gnu::always_inline]] inline void SetDoubleWords(ulong* out_pu, const double* in_pd) {
+VELMORA_FORCE_INLINE inline void SetDoubleWords(ulong* out_pu, const double* in_pd) {
   const std::uint64_t unBits = std::bit_cast<std::uint64_t>(*in_pd);
   const ulong unBiased = ulong(unBits >> 52) & 0x7FFu;
   if (unBiased == 0 || unBiased == 0x7FFu) {

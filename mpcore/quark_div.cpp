@@ -1,6 +1,7 @@
 #include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
@@ -17,9 +18,9 @@ namespace {
 // pw shifted left by one bit: a normalised mantissa's leading one at the top bit of out[nL - 1],
 // the sign bit gone. kM != 0: M is kM.
 template <ulong kM>
-[[gnu::always_inline]] inline void LoadNormalised(const ulong* pw, ulong in_unM, uint64* out) {
+VELMORA_FORCE_INLINE inline void LoadNormalised(const ulong* pw, ulong in_unM, uint64* out) {
   const ulong unM = kM ? kM : in_unM, nL = (unM + 1) / 2;
-  const auto Limb = [pw, unM](ulong k) {
+  const auto Limb = [=](ulong k) {
     return 2 * k + 1 < unM ? unLoadPair(pw + 2 * k) : uint64(pw[2 * k]) << 32;
   };
   uint64 unHigh = Limb(0);
@@ -36,9 +37,9 @@ template <ulong kM>
 // with a zero limb on top and zeros below from limb n + nGuard - 3 up (the limbs lower still are
 // only written before they are read); wn := ~vn limb by limb, for the multiply-subtract rows.
 template <ulong kM>
-[[gnu::always_inline]] inline void LoadOperands(const ulong* px, ulong unMa, const ulong* py,
-                                                ulong unMb, sint64 nGuard, uint64* un,
-                                                uint64* vn, uint64* wn) {
+VELMORA_FORCE_INLINE inline void LoadOperands(const ulong* px, ulong unMa, const ulong* py,
+                                              ulong unMb, sint64 nGuard, uint64* un, uint64* vn,
+                                              uint64* wn) {
   const sint64 n = sint64(unMb + 1) / 2, nA = sint64(unMa + 1) / 2, nLow = n + nGuard;
   LoadNormalised<kM>(py, unMb, vn);
   for (sint64 i = 0; i < n; ++i) wn[i] = ~vn[i];
@@ -50,8 +51,8 @@ template <ulong kM>
 // The integer digit of a quotient of two mantissas, 0 or 1, without a digit estimate: whether the
 // window's limbs pu[i0 .. n - 1] (the limb above them zero) reach the divisor's vn[i0 .. n - 1];
 // if so they lose them. (r1, r0) := the window's new top two limbs.
-[[gnu::always_inline]] inline uint64 unIntegerDigit(uint64* pu, const uint64* vn, sint64 i0,
-                                                    sint64 n, uint64& r1, uint64& r0) {
+VELMORA_FORCE_INLINE inline uint64 unIntegerDigit(uint64* pu, const uint64* vn, sint64 i0, sint64 n,
+                                                  uint64& r1, uint64& r0) {
   sint64 i = n - 1;
   while (i > i0 && pu[i] == vn[i]) --i;
   const bool bOne = pu[i] >= vn[i];
@@ -72,10 +73,10 @@ template <ulong kM>
 // the next window's third limb, from the row's registers (read back from memory, it waited for
 // the row's last store on every digit's path); without a row (i0 = n - 2) the caller reads it
 // where a digit follows.
-[[gnu::always_inline]] inline uint64 unDigitStep(bool bChains, uint64* pu, const uint64* vn,
-                                                 const uint64* wn, sint64 i0, sint64 n, uint64 d1,
-                                                 uint64 d0, uint64 v, uint64& r1, uint64& r0,
-                                                 uint64& u0) {
+VELMORA_FORCE_INLINE inline uint64 unDigitStep(bool bChains, uint64* pu, const uint64* vn,
+                                               const uint64* wn, sint64 i0, sint64 n, uint64 d1,
+                                               uint64 d0, uint64 v, uint64& r1, uint64& r0,
+                                               uint64& u0) {
   uint64 q = unDivide3By2(r1, r0, u0, d1, d0, v, r1, r0);
   const uint64 unCarry =
       unSubtractProduct(bChains, pu + i0, vn + i0, wn + i0, n - 2 - i0, q, u0);

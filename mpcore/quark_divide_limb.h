@@ -2,6 +2,7 @@
 // Division by one normalised 64-bit limb through its precomputed reciprocal (Moeller and
 // Granlund): one hardware division per divisor, then two multiplications a quotient digit.
 #include "mpcore/quark_fixed.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
 
@@ -15,8 +16,8 @@ inline uint64 unLimbReciprocal(uint64 in_unD) {
 
 // floor((u1 * 2^64 + u0) / d) for u1 < d, d with its top bit set and inv its reciprocal; the
 // remainder into out_unRem.
-[[gnu::always_inline]] inline uint64 unDivideByReciprocal(uint64 u1, uint64 u0, uint64 d,
-                                                          uint64 inv, uint64& out_unRem) {
+VELMORA_FORCE_INLINE inline uint64 unDivideByReciprocal(uint64 u1, uint64 u0, uint64 d, uint64 inv,
+                                                        uint64& out_unRem) {
   // inv u1 + (u1, u0) in two halves: a 128-bit sum here went through memory.
   const u128 t = u128(inv) * u1;
   const uint64 q0 = uint64(t) + u0;
@@ -36,11 +37,13 @@ inline uint64 unLimbReciprocal(uint64 in_unD) {
 
 // out := a - b - c, returning the borrow out (a subtract-with-borrow instruction where there is
 // one).
-[[gnu::always_inline]] inline unsigned char ucSubtractBorrow(uint64 a, uint64 b, unsigned char c,
-                                                             uint64& out) {
+VELMORA_FORCE_INLINE inline unsigned char ucSubtractBorrow(uint64 a, uint64 b, unsigned char c,
+                                                           uint64& out) {
 #if defined(__x86_64__)
-  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
-  return __builtin_ia32_sbb_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
+  unsigned long long t;  // the intrinsic's type, not the limb's (see ucAddCarry)
+  const unsigned char ucBorrow = _subborrow_u64(c, a, b, &t);
+  out = t;
+  return ucBorrow;
 #else
   const u128 t = u128(a) - b - c;
   out = uint64(t);
@@ -73,9 +76,9 @@ inline uint64 unLimbPairReciprocal(uint64 d1, uint64 d0) {
 
 // floor((u2, u1, u0) / (d1, d0)) for (u2, u1) < (d1, d0), (d1, d0) normalised with reciprocal v;
 // the remainder into (out_r1, out_r0).
-[[gnu::always_inline]] inline uint64 unDivide3By2(uint64 u2, uint64 u1, uint64 u0, uint64 d1,
-                                                  uint64 d0, uint64 v, uint64& out_r1,
-                                                  uint64& out_r0) {
+VELMORA_FORCE_INLINE inline uint64 unDivide3By2(uint64 u2, uint64 u1, uint64 u0, uint64 d1,
+                                                uint64 d0, uint64 v, uint64& out_r1,
+                                                uint64& out_r0) {
   uint64 q1, r1 = u1, r0 = u0;
 #if defined(__x86_64__)
   // The same steps as below, their carries in the flags (compiled, each went through setb and
@@ -229,9 +232,9 @@ inline uint64 unSubtractProductCarryChains(uint64* u, const uint64* w, sint64 n,
 
 // u[0 .. n - 1] -= q v[0 .. n - 1] by the fastest form the processor has (in_bChains: that of
 // bHasCarryChains, read once by the caller; w = ~v for it); out_unTop as above.
-[[gnu::always_inline]] inline uint64 unSubtractProduct(bool in_bChains, uint64* u, const uint64* v,
-                                                      const uint64* w, sint64 n, uint64 q,
-                                                      uint64& out_unTop) {
+VELMORA_FORCE_INLINE inline uint64 unSubtractProduct(bool in_bChains, uint64* u, const uint64* v,
+                                                     const uint64* w, sint64 n, uint64 q,
+                                                     uint64& out_unTop) {
 #if defined(__x86_64__)
   if (in_bChains) return unSubtractProductCarryChains(u, w, n, q, out_unTop);
 #endif

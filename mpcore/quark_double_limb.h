@@ -8,6 +8,7 @@
 #include <concepts>
 #include <type_traits>
 
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora::quark {
@@ -79,7 +80,7 @@ struct UDoubleLimb {
 
 // hi · 2^64 + lo as V: UDoubleLimb or unsigned __int128.
 template <class V>
-[[gnu::always_inline]] constexpr V vOfLimbs(uint64 in_unHi, uint64 in_unLo) {
+VELMORA_FORCE_INLINE constexpr V vOfLimbs(uint64 in_unHi, uint64 in_unLo) {
   if constexpr (std::is_same_v<V, UDoubleLimb>) {
     return UDoubleLimb::sOf(in_unHi, in_unLo);
   } else {

@@ -3,6 +3,7 @@
 // into the sum), one term at a time on a sum in memory, or a whole dot product on a sum held in
 // registers: loaded once, each term added exactly as the one-term kernel adds it, stored once.
 #include "mpcore/quark_fixed_kernels.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_term.h"
 #include "runtime/fp_status.h"
 
@@ -12,7 +13,7 @@ namespace velmora::quark {
 // changes nothing; a product outside the range raises its flag, leaves t as it is and answers
 // true (the caller clears its product view, as the unfused term leaves it).
 template <unsigned M, bool bSubtract, class Sum>
-[[gnu::always_inline]] inline bool bFixedTermOutOfRange(Sum& t, const ulong* pa, const ulong* pb) {
+VELMORA_FORCE_INLINE inline bool bFixedTermOutOfRange(Sum& t, const ulong* pa, const ulong* pb) {
   if (pa[1] == 0 || pb[1] == 0) return false;
   const ulong unSignP = ((pa[1] ^ pb[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e;

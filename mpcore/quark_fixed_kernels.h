@@ -6,6 +6,7 @@
 
 #include "mpcore/quark_fixed.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_words.h"
 
 namespace velmora::quark {
@@ -17,7 +18,7 @@ namespace velmora::quark {
 // S >> a (a below the mantissa width) as the kept high part and one 64-bit limb of the bits shifted
 // out, most significant first; bits beyond that limb are dropped (they lie below the guard word).
 template <class U>
-[[gnu::always_inline]] inline void AlignRight(U S, unsigned a, U& out_uHigh, uint64& out_unLow) {
+VELMORA_FORCE_INLINE inline void AlignRight(U S, unsigned a, U& out_uHigh, uint64& out_unLow) {
   if constexpr (sizeof(U) == 8) {
     out_uHigh = S >> a;
     out_unLow = (S << 1) << (63 - a);  // empty for a = 0
@@ -63,14 +64,14 @@ struct SFixedWords {
 // A magnitude kernel's value, on a view in memory or on unpacked words (a zero and a range fault
 // take SetZero and RaiseRange, which serve both).
 template <unsigned M, class U>
-[[gnu::always_inline]] inline void PutValue(SQuark& io_r, ulong in_unExponent, U in_m,
-                                            ulong in_unSign) {
+VELMORA_FORCE_INLINE inline void PutValue(SQuark& io_r, ulong in_unExponent, U in_m,
+                                          ulong in_unSign) {
   io_r.puWords[0] = in_unExponent;
   SFixedLayout<1, M>::Store(io_r.puWords + 1, in_m, in_unSign);
 }
 template <unsigned M>
-[[gnu::always_inline]] inline void PutValue(SFixedWords<M>& io_r, ulong in_unExponent,
-                                            typename SFixedWords<M>::U in_m, ulong in_unSign) {
+VELMORA_FORCE_INLINE inline void PutValue(SFixedWords<M>& io_r, ulong in_unExponent,
+                                          typename SFixedWords<M>::U in_m, ulong in_unSign) {
   io_r = {in_unExponent, in_m, in_unSign};
 }
 
@@ -78,8 +79,8 @@ template <unsigned M>
 // bit unSign (the multiply-accumulate term passes its product so, without storing it). dst is a
 // view or unpacked words (a sum held in registers).
 template <unsigned M, class Dst, class U>
-[[gnu::always_inline]] inline void AddSubFixedValues(Dst& dst, ulong ex, U A, ulong unSign,
-                                                     ulong ey, U B, bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void AddSubFixedValues(Dst& dst, ulong ex, U A, ulong unSign, ulong ey,
+                                                   U B, bool in_bSubtract) {
   using F = SFixedLayout<1, M>;
   constexpr unsigned kBits = F::kBits;
   // Branches, not masks: on data with any regularity they are predicted, and a predicted branch
@@ -157,8 +158,8 @@ template <unsigned M, class Dst, class U>
 }
 
 template <unsigned M>
-[[gnu::always_inline]] inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
-                                               bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void AddSubFixed(SQuark& dst, const SQuark& x, const SQuark& y,
+                                             bool in_bSubtract) {
   using F = SFixedLayout<1, M>;
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
@@ -175,7 +176,7 @@ inline bool bIsZeroSum(const SFixedWords<M>& in_r) {
   return in_r.bIsZero();
 }
 template <unsigned M, bool bSubtract, class Sum, class U>
-[[gnu::always_inline]] inline void AccumulateFixedProduct(Sum& t, U m, sint64 e, ulong unSignP) {
+VELMORA_FORCE_INLINE inline void AccumulateFixedProduct(Sum& t, U m, sint64 e, ulong unSignP) {
   const ulong unExponent = ulong(e + 0x80000000LL);
   if (bIsZeroSum(t)) {
     PutValue<M>(t, unExponent, m, bSubtract ? unSignP ^ kQuarkSignBit : unSignP);
@@ -196,8 +197,8 @@ template <unsigned M, bool bSubtract, class Sum, class U>
 // The magnitude of x * y (both of layout {1, M}, neither zero) rounded to M words, and its
 // exponent, which may lie outside the layout's range; as U (the layout's U or R).
 template <unsigned M, class U = typename SFixedLayout<1, M>::U>
-[[gnu::always_inline]] inline U uMultFixedMagnitude(const ulong* px, const ulong* py,
-                                                    sint64& out_sE) {
+VELMORA_FORCE_INLINE inline U uMultFixedMagnitude(const ulong* px, const ulong* py,
+                                                  sint64& out_sE) {
   using F = SFixedLayout<1, M>;
   sint64 e = sint64(px[0]) + sint64(py[0]) - 2 * 0x80000000LL;
   U m;
@@ -264,15 +265,15 @@ template <unsigned M, class U = typename SFixedLayout<1, M>::U>
   return m;
 }
 template <unsigned M>
-[[gnu::always_inline]] inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const SQuark& x,
-                                                                                const SQuark& y,
-                                                                                sint64& out_sE) {
+VELMORA_FORCE_INLINE inline typename SFixedLayout<1, M>::U uMultFixedMagnitude(const SQuark& x,
+                                                                               const SQuark& y,
+                                                                               sint64& out_sE) {
   return uMultFixedMagnitude<M>(x.puWords, y.puWords, out_sE);
 }
 
 // dst := x * y, all three of layout {1, M}, neither factor zero.
 template <unsigned M>
-[[gnu::always_inline]] inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
+VELMORA_FORCE_INLINE inline void MultFixed(SQuark& dst, const SQuark& x, const SQuark& y) {
   using F = SFixedLayout<1, M>;
   const ulong unSign = ((x.puWords[1] ^ y.puWords[1]) & kQuarkSignBit) ^ kQuarkSignBit;
   sint64 e;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 
 namespace velmora::quark {
 
@@ -78,7 +79,7 @@ struct TUnitRun {
 using SQuarkRun = TUnitRun<ulong>;
 // The position after p on the run, its step moved on.
 template <class Unit>
-[[gnu::always_inline]] inline void StepOn(Unit*& io_p, sint64& io_sStep, const TUnitRun<Unit>& in_r) {
+VELMORA_FORCE_INLINE inline void StepOn(Unit*& io_p, sint64& io_sStep, const TUnitRun<Unit>& in_r) {
   io_p += io_sStep;
   io_sStep += in_r.sIncrement;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "mpcore/quark_double_limb.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
 
@@ -26,13 +27,13 @@ inline constexpr ulong kLimbProductLimbs = kLimbProductWords / 2 + 2;
 namespace limb_product {
 
 // in_f(k) for k = 0 .. kN - 1, each a compile-time constant, the calls written out (the lambdas
-// given are marked always_inline: the large kernels are not inlined otherwise).
+// given are forced inline too: the large kernels are not inlined otherwise).
 template <class F, ulong... k>
-[[gnu::always_inline]] inline void ForEachOf(std::integer_sequence<ulong, k...>, F&& in_f) {
+VELMORA_FORCE_INLINE inline void ForEachOf(std::integer_sequence<ulong, k...>, F&& in_f) {
   (in_f(std::integral_constant<ulong, k>{}), ...);
 }
 template <ulong kN, class F>
-[[gnu::always_inline]] inline void ForEach(F&& in_f) {
+VELMORA_FORCE_INLINE inline void ForEach(F&& in_f) {
   ForEachOf(std::make_integer_sequence<ulong, kN>(), in_f);
 }
 
@@ -49,7 +50,7 @@ struct SShape {
 // The part of u * v that the buffer holds when the limb product lies on the boundary diagonal:
 // for even W the high word product whole and the high halves of the two middle ones, for odd W
 // the high half of the high word product (at the top of a limb). Below 2^64.
-[[gnu::always_inline]] inline uint64 unBoundaryPart(uint64 u, uint64 v, bool in_bOdd) {
+VELMORA_FORCE_INLINE inline uint64 unBoundaryPart(uint64 u, uint64 v, bool in_bOdd) {
   const uint64 uh = u >> 32, ul = u & 0xFFFFFFFFu, vh = v >> 32, vl = v & 0xFFFFFFFFu;
   return in_bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
                  : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);
@@ -57,14 +58,14 @@ struct SShape {
 
 // (c2:c1:c0) += u * v without the low word of its low word product (the diagonal just above the
 // boundary for odd W).
-[[gnu::always_inline]] inline void MaskedAccumulate(uint64 u, uint64 v, uint64& c0, uint64& c1,
-                                                    uint64& c2) {
+VELMORA_FORCE_INLINE inline void MaskedAccumulate(uint64 u, uint64 v, uint64& c0, uint64& c1,
+                                                  uint64& c2) {
   const u128 p = u128(u) * v;
   Accumulate(uint64(p) & 0xFFFFFFFF00000000ull, uint64(p >> 64), c0, c1, c2);
 }
 
 // (c2:c1:c0) -= v, the accumulator as a signed 192-bit number.
-[[gnu::always_inline]] inline void SubtractLimb(uint64 v, uint64& c0, uint64& c1, uint64& c2) {
+VELMORA_FORCE_INLINE inline void SubtractLimb(uint64 v, uint64& c0, uint64& c1, uint64& c2) {
   const uint64 b0 = c0 < v;
   c0 -= v;
   const uint64 b1 = c1 < b0;
@@ -77,16 +78,15 @@ struct SShape {
 // bits (0 .. 2) so that the leading one is at bit 62, rounded at the last word by the next bit,
 // ties away from zero. True when the rounding carried out of the magnitude: R is then 1/2.
 template <ulong kW>
-[[gnu::always_inline]] inline bool bRoundInto(const uint64* P, unsigned in_s, uint64* R,
-                                              ulong in_unW) {
+VELMORA_FORCE_INLINE inline bool bRoundInto(const uint64* P, unsigned in_s, uint64* R,
+                                            ulong in_unW) {
   const SShape sh(kW ? kW : in_unW);
   const ulong n = sh.n;
-  const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
-    return unFunnelLeft(P[j], P[j + 1], in_s);
-  };
+  const auto Shifted = [&](ulong j)
+                           VELMORA_FORCE_INLINE { return unFunnelLeft(P[j], P[j + 1], in_s); };
   uint64 unRound;
   if constexpr (kW != 0) {
-    ForEach<(kW + 1) / 2>([&](auto j) __attribute__((always_inline)) { R[j] = Shifted(j); });
+    ForEach<(kW + 1) / 2>([&](auto j) VELMORA_FORCE_INLINE { R[j] = Shifted(j); });
   } else {
     for (ulong j = 0; j < n; ++j) R[j] = Shifted(j);
   }
@@ -113,7 +113,7 @@ template <ulong kW>
 // once; the buffer is then doubled and the squares of single limbs added (the truncation treats
 // a_i b_j and a_j b_i alike).
 template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
-[[gnu::always_inline]] inline void FormProductFixed(const uint64* A, const uint64* B, uint64* P) {
+VELMORA_FORCE_INLINE inline void FormProductFixed(const uint64* A, const uint64* B, uint64* P) {
   constexpr SShape sh(kW);
   constexpr ulong n = sh.n, Kb = sh.Kb;
   constexpr bool bOdd = sh.bOdd;
@@ -123,17 +123,17 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
   {
     UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
       if constexpr (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
         unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
     c0 = uint64(unBoundary);
     c1 = uint64(unBoundary >> 64);
   }
-  ForEach<Kb>([&](auto i) __attribute__((always_inline)) {
+  ForEach<Kb>([&](auto i) VELMORA_FORCE_INLINE {
     constexpr ulong K = Kb - 1 - i;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
       if constexpr (I >= I0 && (!kSquare || 2 * I < K) && K - I < kNB) {
         if constexpr (bOdd && i == 0) {
           MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
@@ -151,7 +151,7 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
   if constexpr (kSquare) {
     // P := 2 P + the squares A[I]^2 of the columns 2I (high limb at P[2I], low at P[2I + 1]).
     UDoubleLimb acc = 0;
-    ForEach<n + 1>([&](auto i) __attribute__((always_inline)) {
+    ForEach<n + 1>([&](auto i) VELMORA_FORCE_INLINE {
       constexpr ulong j = n - i;
       acc += UDoubleLimb(P[j]) << 1;
       if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
@@ -172,21 +172,19 @@ template <ulong kW, bool kSquare, ulong kNB = (kW + 1) / 2>
 // ones, taken as FormProductSparse takes them; unrolled for kW, the products of B's other limbs
 // chosen at run time; A read as its first kNA limbs (the rest zero).
 template <ulong kW, ulong kNA = (kW + 1) / 2>
-[[gnu::always_inline]] inline void FormProductNearOne(const uint64* A, const uint64* B, ulong r,
-                                                      bool bOnes, uint64* P) {
+VELMORA_FORCE_INLINE inline void FormProductNearOne(const uint64* A, const uint64* B, ulong r,
+                                                    bool bOnes, uint64* P) {
   constexpr SShape sh(kW);
   constexpr ulong n = sh.n, Kb = sh.Kb;
   constexpr bool bOdd = sh.bOdd;
   // The columns formed whole: the boundary, and for odd W the masked one above it.
   constexpr ulong Ke = bOdd ? Kb - 2 : Kb - 1;
-  const auto bTaken = [&](ulong J) __attribute__((always_inline)) {
-    return J == 0 || J > r || bOnes;
-  };
+  const auto bTaken = [&](ulong J) VELMORA_FORCE_INLINE { return J == 0 || J > r || bOnes; };
   uint64 c0 = 0, c1 = 0, c2 = 0;
   {
     UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
       if constexpr (I >= I0 && I < kNA)
         if (bTaken(Kb - I)) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
@@ -196,7 +194,7 @@ template <ulong kW, ulong kNA = (kW + 1) / 2>
   if constexpr (bOdd) {
     constexpr ulong K = Kb - 1;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
       if constexpr (I >= I0 && I < kNA)
         if (bTaken(K - I)) MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
     });
@@ -205,7 +203,7 @@ template <ulong kW, ulong kNA = (kW + 1) / 2>
     c1 = c2;
     c2 = 0;
   }
-  ForEach<Ke + 1>([&](auto i) __attribute__((always_inline)) {
+  ForEach<Ke + 1>([&](auto i) VELMORA_FORCE_INLINE {
     constexpr ulong K = Ke - i;
     constexpr ulong I1 = K < n - 1 ? K : n - 1;
     if constexpr (K < kNA) MultAccumulate(A[K], B[0], c0, c1, c2);
@@ -219,7 +217,7 @@ template <ulong kW, ulong kNA = (kW + 1) / 2>
       }
     }
     // B's limbs beyond the run: J = K - I from r + 1 up.
-    ForEach<I1 + 1>([&](auto I) __attribute__((always_inline)) {
+    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
       if constexpr (K - I >= 1 && K - I < n && I < kNA)
         if (K - I > r) MultAccumulate(A[I], B[K - I], c0, c1, c2);
     });

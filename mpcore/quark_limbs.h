@@ -10,7 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_scratch.h"
 #include "mpcore/quark_words.h"
 
@@ -23,11 +28,9 @@ inline constexpr ulong kStackLimbs = 160;
 // in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop
 // taking two steps at a time.
 template <ulong kN, class F>
-[[gnu::always_inline]] inline void Unrolled(ulong n, F&& in_f) {
+VELMORA_FORCE_INLINE inline void Unrolled(ulong n, F&& in_f) {
   if constexpr (kN != 0) {
-    [&]<ulong... j>(std::integer_sequence<ulong, j...>) __attribute__((always_inline)) {
-      (in_f(j), ...);
-    }
+    [&]<ulong... j>(std::integer_sequence<ulong, j...>) VELMORA_FORCE_INLINE { (in_f(j), ...); }
     (std::make_integer_sequence<ulong, kN>());
   } else {
     ulong j = 0;
@@ -40,13 +43,15 @@ template <ulong kN, class F>
 }
 
 // out := a + b + c, returning the carry out (an add-with-carry instruction where there is one).
-[[gnu::always_inline]] inline unsigned char ucAddCarry(uint64 a, uint64 b, unsigned char c,
-                                                       uint64& out) {
+VELMORA_FORCE_INLINE inline unsigned char ucAddCarry(uint64 a, uint64 b, unsigned char c,
+                                                     uint64& out) {
 #if defined(__x86_64__)
-  // The builtin stores through an unsigned long long: an alias of the limb, declared as such.
-  typedef unsigned long long __attribute__((may_alias)) UAliasLimb;
-  static_assert(sizeof(UAliasLimb) == sizeof(uint64));
-  return __builtin_ia32_addcarryx_u64(c, a, b, reinterpret_cast<UAliasLimb*>(&out));
+  // The intrinsic stores through an unsigned long long, another type than the limb's: a local of
+  // that type, which stays in a register.
+  unsigned long long t;
+  const unsigned char ucCarry = _addcarry_u64(c, a, b, &t);
+  out = t;
+  return ucCarry;
 #else
   const u128 t = u128(a) + b + c;
   out = uint64(t);
@@ -56,8 +61,8 @@ template <ulong kN, class F>
 
 // u -= the low limb of q * v + carry; carry := its high limb plus the borrow (a step of a
 // multiply-subtract row).
-[[gnu::always_inline]] inline void SubtractProductStep(uint64 q, uint64 v, uint64& io_unCarry,
-                                                       uint64& io_u) {
+VELMORA_FORCE_INLINE inline void SubtractProductStep(uint64 q, uint64 v, uint64& io_unCarry,
+                                                     uint64& io_u) {
 #if defined(__x86_64__)
   uint64 unHigh;
   __asm__("mulq %[v]\n\taddq %[c], %%rax\n\tadcq $0, %%rdx\n\tsubq %%rax, %[u]\n\tadcq $0, %%rdx"
@@ -75,7 +80,7 @@ template <ulong kN, class F>
 
 // (lo >> r) | (hi << (64 - r)) and (hi << r) | (lo >> (64 - r)) for r in 0 .. 63 (lo, or hi,
 // unchanged for r = 0): one double-width shift instruction where there is one.
-[[gnu::always_inline]] inline uint64 unFunnelRight(uint64 hi, uint64 lo, unsigned r) {
+VELMORA_FORCE_INLINE inline uint64 unFunnelRight(uint64 hi, uint64 lo, unsigned r) {
 #if defined(__x86_64__)
   __asm__("shrdq %%cl, %1, %0" : "+r"(lo) : "r"(hi), "c"(r) : "cc");
   return lo;
@@ -85,11 +90,11 @@ template <ulong kN, class F>
 }
 // j -> unFunnelLeft(Y[j], Y[j + 1], r) by two plain shifts and an or: for a run of limbs shifted
 // by one count this issues faster here than the double-width shift by a register count.
-[[gnu::always_inline]] inline auto LimbsShiftedLeft(const uint64* Y, unsigned r) {
+VELMORA_FORCE_INLINE inline auto LimbsShiftedLeft(const uint64* Y, unsigned r) {
   const unsigned rl = 63 - r;
   return [Y, r, rl](ulong j) { return (Y[j] << r) | ((Y[j + 1] >> 1) >> rl); };
 }
-[[gnu::always_inline]] inline uint64 unFunnelLeft(uint64 hi, uint64 lo, unsigned r) {
+VELMORA_FORCE_INLINE inline uint64 unFunnelLeft(uint64 hi, uint64 lo, unsigned r) {
 #if defined(__x86_64__)
   __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(r) : "cc");
   return hi;
@@ -99,8 +104,8 @@ template <ulong kN, class F>
 }
 
 // (c2:c1:c0) += (hi:lo) and += a * b: a 192-bit column accumulator.
-[[gnu::always_inline]] inline void Accumulate(uint64 lo, uint64 hi, uint64& c0, uint64& c1,
-                                              uint64& c2) {
+VELMORA_FORCE_INLINE inline void Accumulate(uint64 lo, uint64 hi, uint64& c0, uint64& c1,
+                                            uint64& c2) {
 #if defined(__x86_64__)
   __asm__("addq %[lo], %[c0]\n\tadcq %[hi], %[c1]\n\tadcq $0, %[c2]"
           : [c0] "+r"(c0), [c1] "+r"(c1), [c2] "+r"(c2)
@@ -114,8 +119,8 @@ template <ulong kN, class F>
   c2 += uint64(s1 >> 64);
 #endif
 }
-[[gnu::always_inline]] inline void MultAccumulate(uint64 a, uint64 b, uint64& c0, uint64& c1,
-                                                  uint64& c2) {
+VELMORA_FORCE_INLINE inline void MultAccumulate(uint64 a, uint64 b, uint64& c0, uint64& c1,
+                                                uint64& c2) {
 #if defined(__x86_64__)
   uint64 unHigh;
   __asm__("mulq %[b]\n\taddq %%rax, %[c0]\n\tadcq %%rdx, %[c1]\n\tadcq $0, %[c2]"
@@ -131,7 +136,7 @@ template <ulong kN, class F>
 #if defined(__SSE2__)
 // Two 8-byte halves into one vector: where they were stored 8 bytes at a time, a 16-byte load
 // across two such stores still pending would wait for both to leave the core.
-[[gnu::always_inline]] inline __m128i LoadHalves(const void* in_pLow, const void* in_pHigh) {
+VELMORA_FORCE_INLINE inline __m128i LoadHalves(const void* in_pLow, const void* in_pHigh) {
   const __m128i v = _mm_loadl_epi64(static_cast<const __m128i*>(in_pLow));
   return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(v), static_cast<const double*>(in_pHigh)));
 }
@@ -143,8 +148,8 @@ template <ulong kN, class F>
 // swapped by one shuffle instead of a rotation per limb (a dot's terms measured faster so; single
 // products and shorter mantissas slower).
 template <ulong kTake = 0, bool kPairs = false>
-[[gnu::always_inline]] inline void LoadMagnitude(const ulong* in_pu, ulong in_unTake,
-                                                 uint64* out_pu, ulong in_nLimbs) {
+VELMORA_FORCE_INLINE inline void LoadMagnitude(const ulong* in_pu, ulong in_unTake, uint64* out_pu,
+                                               ulong in_nLimbs) {
   const ulong unTake = kTake ? kTake : in_unTake;
   const ulong nFull = unTake / 2;
 #if defined(__SSE2__)
@@ -172,7 +177,7 @@ template <ulong kTake = 0, bool kPairs = false>
 // long sums and terms that read a result at once measured (below 16 words the extra moves into
 // vector registers cost more).
 template <ulong kM>
-[[gnu::always_inline]] inline void StoreLimbsOf(const uint64* in_pu, ulong* out_pu) {
+VELMORA_FORCE_INLINE inline void StoreLimbsOf(const uint64* in_pu, ulong* out_pu) {
 #if defined(__SSE2__)
   if constexpr (kM >= 16) {
     Unrolled<kM / 4>(kM / 4, [&](ulong k) {
@@ -201,12 +206,12 @@ struct TLimbImage {
   static constexpr ulong unExponentWords() { return 1; }
   ulong unFirst() const { return ulong(L[0] >> 32); }
   void SetZero() { L[0] &= 0xFFFFFFFFull; }
-  [[gnu::always_inline]] void Load(const ulong* in_pu) {
+  VELMORA_FORCE_INLINE void Load(const ulong* in_pu) {
     e = in_pu[0];
     Unrolled<kM / 2>(kM / 2, [&](ulong j) { L[j] = unLoadPair(in_pu + 1 + 2 * j); });
     if constexpr (kM & 1) L[kM / 2] = uint64(in_pu[kM]) << 32;
   }
-  [[gnu::always_inline]] void Store(ulong* out_pu) const {
+  VELMORA_FORCE_INLINE void Store(ulong* out_pu) const {
     out_pu[0] = e;
     StoreLimbsOf<kM>(L, out_pu + 1);
   }
@@ -239,7 +244,7 @@ struct TRoundedProduct {
   // From the truncated product in L(), with its leading one at bit 63 - p of L()[0] (p = 2, 3) and
   // the zero limb before it: the bits of bRoundLimbsInto's words, rounded the same way (by the
   // next bit, ties away), in place.
-  [[gnu::always_inline]] void Round(unsigned in_p, sint64 in_e, ulong in_unSign) {
+  VELMORA_FORCE_INLINE void Round(unsigned in_p, sint64 in_e, ulong in_unSign) {
     p = in_p;
     e = in_e;
     unSign = in_unSign;
@@ -261,7 +266,7 @@ struct TRoundedProduct {
   }
   // The normalised product as the image of a limb image (bRoundLimbsInto's words), with the
   // exponent's range outcome raised as the product's.
-  [[gnu::always_inline]] void ToImage(TLimbImage<kM>& out) const {
+  VELMORA_FORCE_INLINE void ToImage(TLimbImage<kM>& out) const {
     const auto Shifted = LimbsShiftedLeft(L(), p - 1 - unsigned(bCarry));
     Unrolled<kL>(kL, [&](ulong j) { out.L[j] = Shifted(j); });
     out.L[0] |= uint64(unSign) << 32;
@@ -279,8 +284,8 @@ struct TRoundedProduct {
 // the rounding, found first from the lowest limbs, carries beyond the last limb only for a run of
 // ones.
 template <ulong kMa>
-[[gnu::always_inline]] inline bool bRoundLimbsInto(uint64* io_pX, unsigned p, ulong* out_pu,
-                                                   ulong in_unMa, ulong in_unSign) {
+VELMORA_FORCE_INLINE inline bool bRoundLimbsInto(uint64* io_pX, unsigned p, ulong* out_pu,
+                                                 ulong in_unMa, ulong in_unSign) {
 #if defined(__SSE2__)
   if constexpr (kMa >= 16) {
     // Shifted two limbs at a time in vector registers and stored as pairs (as StoreLimbsOf),
@@ -297,9 +302,7 @@ template <ulong kMa>
     if (!ucAddCarry(unK, kOdd ? unRound << 32 : unRound, 0, unK)) [[likely]] {
       const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
       // Y's limbs were stored one at a time: each pair is read as two halves.
-      const auto Pair = [&](ulong j) __attribute__((always_inline)) {
-        return LoadHalves(Y + j, Y + j + 1);
-      };
+      const auto Pair = [&](ulong j) VELMORA_FORCE_INLINE { return LoadHalves(Y + j, Y + j + 1); };
       constexpr ulong kPairs = k / 2;  // whole pairs below the last word's limb
       __m128i vNext = Pair(0);
       Unrolled<kPairs>(kPairs, [&](ulong j) {
@@ -452,6 +455,18 @@ using SLongKernelSizes = SLongSizes<5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1
 #define VELMORA_QUARK_LONG_SIZE_CHECK(k) &&SLongKernelSizes::bHas(k)
 static_assert(SLongKernelSizes::kCount ==
               29 VELMORA_QUARK_LONG_SIZES(VELMORA_QUARK_LONG_SIZE_CHECK));
+// Whether in_a lists the long sizes in order, once each: the bands of lengths whose files build a
+// kernel of every length cover them so (a length in no band would not link, one in two would be
+// built twice).
+#define VELMORA_QUARK_SIZE_ENTRY(k) k,
+template <class A>
+consteval bool bAreLongSizes(const A& in_a) {
+  constexpr ulong aunSizes[] = {VELMORA_QUARK_LONG_SIZES(VELMORA_QUARK_SIZE_ENTRY)};
+  if (std::size(in_a) != std::size(aunSizes)) return false;
+  for (ulong k = 0; k < std::size(aunSizes); ++k)
+    if (in_a[k] != aunSizes[k]) return false;
+  return true;
+}
 
 // Calls in_f.operator()<M>() when both operands have M mantissa words, M one of the long sizes.
 template <class F>
@@ -503,8 +518,10 @@ inline bool bOneTableLayout(const SQuark& in_rD, const SQuark& in_rA, const SQua
 // Whether the processor has the flag-preserving multiply and the two carry chains (BMI2, ADX).
 #if defined(__x86_64__)
 inline const bool kbHasCarryChains = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+  // Leaf 7's feature bits, read directly: not every compiler names ADX to __builtin_cpu_supports.
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return (b & bit_BMI2) != 0 && (b & bit_ADX) != 0;
 }();
 inline bool bHasCarryChains() { return kbHasCarryChains; }
 #else

@@ -7,6 +7,7 @@
 // more above x: the one-layout register sum (quark_register_sum.h) takes those words with the
 // lengths fixed. The same words and flags as roAddUpdate and roSubtrUpdate.
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_register_sum.h"
@@ -18,8 +19,8 @@ namespace velmora::quark {
 // Mb != kM and kMy = min(Mb, kM + 1), both operands non-zero; dst may share words with x: the
 // register sum of those lengths.
 template <ulong kM, ulong kMy>
-[[gnu::always_inline]] inline void AddSubMixed(SQuark& dst, const SQuark& x, const SQuark& y,
-                                               bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void AddSubMixed(SQuark& dst, const SQuark& x, const SQuark& y,
+                                             bool in_bSubtract) {
   static_assert(kM <= 2 && kMy != kM);
   AddSubRegisters<kM, kMy>(dst, x, y, in_bSubtract);
 }
@@ -27,7 +28,7 @@ template <ulong kM, ulong kMy>
 // io_x := io_x + y (bNegateY: io_x - y) by the rules of roAddUpdate and roSubtrUpdate, io_x of
 // layout {1, kM} and y of {1, Mb} as for AddSubMixed, in different words.
 template <ulong kM, ulong kMy, bool bNegateY>
-[[gnu::always_inline]] inline void SumMixed(SQuark& io_x, const SQuark& y) {
+VELMORA_FORCE_INLINE inline void SumMixed(SQuark& io_x, const SQuark& y) {
   const ulong wa = io_x.puWords[1], wb = y.puWords[1];
   if (wa == 0) [[unlikely]] {
     io_x.roAssign(y);

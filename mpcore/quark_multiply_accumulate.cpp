@@ -2,6 +2,7 @@
 
 #include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_scratch.h"
@@ -90,8 +91,8 @@ constexpr auto kMemberTerms = quark::aKernelsByLength<FMemberTerm>(
 // subtracted. The product lives on the stack, or in a buffer that neither step uses and no caller's
 // operand lives in, so a and b may share words with this.
 template <bool bSubtract>
-[[gnu::always_inline]] inline SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA,
-                                                       const SQuark& in_rB) {
+VELMORA_FORCE_INLINE inline SQuark& roMultAccumulate(SQuark& io_rThis, const SQuark& in_rA,
+                                                     const SQuark& in_rB) {
   if (quark::bOneTableLayout(io_rThis, in_rA, in_rB)) [[likely]]
     return kMemberTerms<bSubtract>[io_rThis.unMantissaWords()](io_rThis, in_rA, in_rB);
   return MultAccumulateAnyLayout<bSubtract>(io_rThis, in_rA, in_rB);

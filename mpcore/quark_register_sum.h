@@ -13,6 +13,7 @@
 #endif
 
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_words.h"
@@ -21,7 +22,7 @@ namespace velmora::quark {
 
 // A magnitude of kM words as limbs (the last one half filled for odd kM), sign bit cleared.
 template <ulong kM>
-[[gnu::always_inline]] inline void LoadLimbsOf(const ulong* in_pu, uint64* out_pu) {
+VELMORA_FORCE_INLINE inline void LoadLimbsOf(const ulong* in_pu, uint64* out_pu) {
   Unrolled<kM / 2>(kM / 2, [&](ulong j) { out_pu[j] = unLoadPair(in_pu + 2 * j); });
   if constexpr (kM & 1) out_pu[kM / 2] = uint64(in_pu[kM - 1]) << 32;
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
@@ -30,8 +31,7 @@ template <ulong kM>
 // out[j] := (in[j - 1] : in[j]) >> r for j < kN, in[-1] read as 0: plain shifts, which issue
 // faster than the double-width shift instructions.
 template <ulong kN>
-[[gnu::always_inline]] inline void ShiftLimbsRight(const uint64* in_pu, unsigned r,
-                                                   uint64* out_pu) {
+VELMORA_FORCE_INLINE inline void ShiftLimbsRight(const uint64* in_pu, unsigned r, uint64* out_pu) {
   const unsigned rl = (64 - r) & 63;
   const uint64 unHighMask = r ? ~uint64(0) : 0;  // for r = 0 nothing comes from the limb above
   Unrolled<kN>(kN, [&](ulong j) {
@@ -43,7 +43,7 @@ template <ulong kN>
 // Limbs 2k and 2k + 1 of a magnitude of kM words, zero beyond it, the sign bit cleared: a word
 // pair's swap is one shuffle of two limbs at a time, and no load reaches past the words.
 template <ulong kM>
-[[gnu::always_inline]] inline __m128i LoadLimbPair(const ulong* in_pu, ulong k) {
+VELMORA_FORCE_INLINE inline __m128i LoadLimbPair(const ulong* in_pu, ulong k) {
   const ulong w = 4 * k;
   __m128i v;
   if (w + 4 <= kM) {
@@ -70,7 +70,7 @@ template <ulong kM>
 
 // The same pair of a limb image's mantissa (TLimbImage): its limbs as they are.
 template <ulong kM>
-[[gnu::always_inline]] inline __m128i LoadImagePair(const uint64* in_pl, ulong k) {
+VELMORA_FORCE_INLINE inline __m128i LoadImagePair(const uint64* in_pl, ulong k) {
   constexpr ulong n = (kM + 1) / 2;
   __m128i v;
   if (2 * k + 2 <= n) {
@@ -90,11 +90,11 @@ template <ulong kM>
 // pair k (as LoadLimbPair), or all its limbs (as LoadLimbsOf), the sign bit cleared.
 #if defined(__SSE2__)
 template <ulong kM>
-[[gnu::always_inline]] inline __m128i PairOf(const ulong* in_pu, ulong k) {
+VELMORA_FORCE_INLINE inline __m128i PairOf(const ulong* in_pu, ulong k) {
   return LoadLimbPair<kM>(in_pu + 1, k);
 }
 template <ulong kM>
-[[gnu::always_inline]] inline __m128i PairOf(const uint64* in_pl, ulong k) {
+VELMORA_FORCE_INLINE inline __m128i PairOf(const uint64* in_pl, ulong k) {
   return LoadImagePair<kM>(in_pl, k);
 }
 #endif
@@ -106,28 +106,28 @@ struct SProductLimbs {
 };
 #if defined(__SSE2__)
 template <ulong kM>
-[[gnu::always_inline]] inline __m128i PairOf(SProductLimbs in_s, ulong k) {
+VELMORA_FORCE_INLINE inline __m128i PairOf(SProductLimbs in_s, ulong k) {
   return LoadHalves(in_s.S + 2 * k, in_s.S + 2 * k + 1);
 }
 // What the frame's first pair takes from above: S[-1] for a product, nothing for the others.
-[[gnu::always_inline]] inline __m128i PairAboveFirst(SProductLimbs in_s) {
+VELMORA_FORCE_INLINE inline __m128i PairAboveFirst(SProductLimbs in_s) {
   return _mm_set_epi64x(sint64(in_s.S[-1]), 0);
 }
-[[gnu::always_inline]] inline __m128i PairAboveFirst(const void*) { return _mm_setzero_si128(); }
+VELMORA_FORCE_INLINE inline __m128i PairAboveFirst(const void*) { return _mm_setzero_si128(); }
 #endif
 template <ulong kM>
-[[gnu::always_inline]] inline void LimbsOf(const ulong* in_pu, uint64* out_pu) {
+VELMORA_FORCE_INLINE inline void LimbsOf(const ulong* in_pu, uint64* out_pu) {
   LoadLimbsOf<kM>(in_pu + 1, out_pu);
 }
 template <ulong kM>
-[[gnu::always_inline]] inline void LimbsOf(const uint64* in_pl, uint64* out_pu) {
+VELMORA_FORCE_INLINE inline void LimbsOf(const uint64* in_pl, uint64* out_pu) {
   Unrolled<(kM + 1) / 2>((kM + 1) / 2, [&](ulong j) { out_pu[j] = in_pl[j]; });
   out_pu[0] &= 0x7FFFFFFFFFFFFFFFull;
 }
 
 // The words of a value of layout {1, kM}, copied (in may be out).
 template <ulong kM>
-[[gnu::always_inline]] inline void CopyQuarkWords(const ulong* in_pu, ulong* out_pu) {
+VELMORA_FORCE_INLINE inline void CopyQuarkWords(const ulong* in_pu, ulong* out_pu) {
   if (in_pu == out_pu) return;
   Unrolled<(kM + 1) / 2>((kM + 1) / 2, [&](ulong j) {
     uint64 v;
@@ -143,9 +143,9 @@ template <ulong kM>
 // plays "this"). Takes the magnitude of a negative difference, normalises and rounds the frame and
 // stores it.
 template <ulong kM, class Dst>
-[[gnu::always_inline]] inline void RoundFrameInto(Dst& dst, uint64 (&R)[kM / 2 + 1],
-                                                  unsigned char c, bool bOtherLarger,
-                                                  bool in_bSubtract, ulong unSign, sint64 e) {
+VELMORA_FORCE_INLINE inline void RoundFrameInto(Dst& dst, uint64 (&R)[kM / 2 + 1], unsigned char c,
+                                                bool bOtherLarger, bool in_bSubtract, ulong unSign,
+                                                sint64 e) {
   constexpr ulong kL = (kM + 1) / 2;
   constexpr ulong kF = kM / 2 + 1;
   constexpr bool kOdd = (kM & 1) != 0;
@@ -248,8 +248,8 @@ template <ulong kM, class Dst>
 // uint64, at limb images' limbs; pS may also be a rounded product's limbs (SProductLimbs, then
 // a < 64 and Sh[j] = (S[j - 1] : S[j]) >> a).
 template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
-[[gnu::always_inline]] inline unsigned char ucFormFrame(PL pL, PS pS, ulong a, bool in_bSubtract,
-                                                        uint64 (&R)[kM / 2 + 1]) {
+VELMORA_FORCE_INLINE inline unsigned char ucFormFrame(PL pL, PS pS, ulong a, bool in_bSubtract,
+                                                      uint64 (&R)[kM / 2 + 1]) {
   constexpr bool kProduct = std::is_same_v<PS, SProductLimbs>;
   constexpr ulong kL = (kM + 1) / 2;  // mantissa limbs
   constexpr ulong kF = kM / 2 + 1;    // frame limbs: kM + 1 words (the last half used for even kM)
@@ -259,7 +259,7 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
   // The operands are formed before the chain: loading a limb rotates its words, and a rotation
   // (as any shift) would clobber the carry flag inside the chain.
   unsigned char c = in_bSubtract;
-  const auto Chain = [&](auto in_fL, auto in_fSh) __attribute__((always_inline)) {
+  const auto Chain = [&](auto in_fL, auto in_fSh) VELMORA_FORCE_INLINE {
     Unrolled<kF>(kF, [&](ulong i) {
       const ulong j = kF - 1 - i;
       uint64 t;  // not R[j] itself, so that short frames stay in registers
@@ -271,12 +271,11 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
   // Pairs of limbs: Sh[j] = (S[j - 1 - d] : S[j - d]) >> r for an alignment of d < 2 whole limbs
   // (a term's product often lies a limb or more below its sum), S[j - 1 - d] taken from the pair
   // above. The chain takes its limbs out of the vector registers: no flag is touched on the way.
-  const auto FormPairs = [&]<bool kOneLimb>() __attribute__((always_inline)) {
+  const auto FormPairs = [&]<bool kOneLimb>() VELMORA_FORCE_INLINE {
     constexpr ulong kP = (kF + 1) / 2;
     const __m128i vR = _mm_cvtsi32_si128(int(r)), vRl = _mm_cvtsi32_si128(int(64 - r));
     const __m128i vInvert = _mm_set1_epi64x(sint64(unInvert));
-    const auto ShiftedPair = [&](__m128i v, __m128i vAbove, ulong k)
-        __attribute__((always_inline)) {
+    const auto ShiftedPair = [&](__m128i v, __m128i vAbove, ulong k) VELMORA_FORCE_INLINE {
       // The limbs one place up: (S[2k - 1], S[2k]) of pairs v and vAbove = (S[2k - 2], S[2k - 1]).
       const __m128i vMid =
           _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(vAbove), _mm_castsi128_pd(v), 1));
@@ -290,7 +289,7 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
                                  : _mm_set_epi64x(sint64(0xFFFFFFFF00000000ull), -1));
       return _mm_xor_si128(t, vInvert);
     };
-    const auto Lane = [](__m128i v, ulong j) __attribute__((always_inline)) {
+    const auto Lane = [](__m128i v, ulong j) VELMORA_FORCE_INLINE {
       return uint64(_mm_cvtsi128_si64(j & 1 ? _mm_unpackhi_epi64(v, v) : v));
     };
     if constexpr (kM >= 32) {
@@ -362,8 +361,8 @@ template <ulong kM, ulong kML, ulong kMS, class PL, class PS>
 // whole mantissa of x or more above x: such a y takes the general limb loop, whose result then
 // depends on y's lower words.
 template <ulong kM, ulong kMy = kM>
-[[gnu::always_inline]] inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
-                                                    bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void AddSubRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
+                                                 bool in_bSubtract) {
   static_assert(kMy >= 1 && kMy <= kM + 1);
   const ulong* px = x.puWords;
   const ulong* py = y.puWords;
@@ -401,8 +400,8 @@ template <ulong kM, ulong kMy = kM>
 // t := t ± p by magnitudes (t plays "this") for limb images of one layout {1, kM}, both
 // non-zero: AddSubRegisters<kM>'s words and flags with t as x and as dst.
 template <ulong kM>
-[[gnu::always_inline]] inline void AddSubImages(TLimbImage<kM>& t, const TLimbImage<kM>& p,
-                                                bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void AddSubImages(TLimbImage<kM>& t, const TLimbImage<kM>& p,
+                                              bool in_bSubtract) {
   const ulong unSign = t.unFirst() & kQuarkSignBit;
   const bool bOtherLarger = p.e > t.e;
   const ulong a = bOtherLarger ? p.e - t.e : t.e - p.e;
@@ -427,9 +426,9 @@ template <ulong kM>
 // as p, q shifted once, right by a_q = (t's exponent - q.e) - (q.p - 1) bits (-2 <= a_q < 64): the
 // image's normalising shift and the alignment in one.
 template <ulong kM>
-[[gnu::always_inline]] inline void AddSubRoundedProduct(TLimbImage<kM>& t,
-                                                        const TRoundedProduct<kM>& q, sint64 a_q,
-                                                        bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void AddSubRoundedProduct(TLimbImage<kM>& t,
+                                                      const TRoundedProduct<kM>& q, sint64 a_q,
+                                                      bool in_bSubtract) {
   const ulong unSign = t.unFirst() & kQuarkSignBit;
   const ulong T = ulong(a_q + 64);  // 62 .. 127; a shift left (T < 64) starts at limb 1
   uint64 R[kM / 2 + 1];
@@ -444,8 +443,8 @@ template <ulong kM>
 // in_sum(bSubtract): a zero a gives ±b, a zero b gives a (the words and flags of roAssignSum and
 // roAssignDifference for a d of a's layout).
 template <bool bDifference, class Sum>
-[[gnu::always_inline]] inline void AssignSignedSum(const SQuark& a, const SQuark& b, SQuark& d,
-                                                   Sum&& in_sum) {
+VELMORA_FORCE_INLINE inline void AssignSignedSum(const SQuark& a, const SQuark& b, SQuark& d,
+                                                 Sum&& in_sum) {
   const ulong wa = a.puWords[1], wb = b.puWords[1];
   if (wa == 0) [[unlikely]] {
     d.roAssign(b);

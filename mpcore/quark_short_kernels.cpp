@@ -8,6 +8,7 @@
 
 #include "mpcore/quark_divide_limb.h"
 #include "mpcore/quark_fixed_kernels.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_term.h"
 #include "mpcore/quark_words.h"
@@ -23,8 +24,8 @@ constexpr ulong nShortLimbs(ulong in_unMa) { return 2 * ((in_unMa + 1) / 2) + 4;
 
 // dst := x * y (bQuotient false) or x / y, y short, dst of x's mantissa length kM (0: any).
 template <ulong kM, bool bQuotient>
-[[gnu::always_inline]] inline void ShortLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
-                                              uint64* io_puLimbs, ulong* io_puSum) {
+VELMORA_FORCE_INLINE inline void ShortLimbs(SQuark& dst, const SQuark& x, const SQuark& y,
+                                            uint64* io_puLimbs, ulong* io_puSum) {
   const ulong unMa = kM ? kM : dst.unMantissaWords();
   const ulong nA = (unMa + 1) / 2;
   constexpr ulong kRound = kM >= 3 ? kM : 0;  // the rounding unrolls from three words on
@@ -108,7 +109,7 @@ void ShortOfLength(SQuark& dst, const SQuark& x, const SQuark& y) {
 // stored before the exponent is checked), with y's word moved to the top of its limb, so that the
 // product's leading one needs at most a one-bit shift.
 template <ulong kM>
-[[gnu::always_inline]] inline void MultiplyByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
+VELMORA_FORCE_INLINE inline void MultiplyByWord(SQuark& dst, const SQuark& x, const SQuark& y) {
   constexpr ulong nA = (kM + 1) / 2;
   constexpr bool kOdd = (kM & 1) != 0;
   const ulong* px = x.puMantissa();
@@ -170,14 +171,14 @@ constexpr FMultAccumulateTerm kFloatTerm =
 
 // The float term's sum, all three of one exponent word: AddSubLongKernel's words, inline.
 template <ulong kM>
-[[gnu::always_inline]] inline void SumRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
-                                                bool in_bSubtract) {
+VELMORA_FORCE_INLINE inline void SumRegisters(SQuark& dst, const SQuark& x, const SQuark& y,
+                                              bool in_bSubtract) {
   AddSubRegisters<kM>(dst, x, y, in_bSubtract);
 }
 
 template <ulong kM, bool bSubtract>
-[[gnu::hot, gnu::flatten]] void MultAccumulateFloatDot(SQuark& t, uint64 n, const SFloatRun& b,
-                                                       const SQuarkRun& a) {
+[[gnu::hot]] VELMORA_FLATTEN void MultAccumulateFloatDot(SQuark& t, uint64 n, const SFloatRun& b,
+                                                         const SQuarkRun& a) {
   const UQuarkHead& h = *t.pHead;
   ulong aunB[2] = {0, 0}, aunProduct[1 + kM];
   const SQuark q(theQuarkHeadM1, aunB);

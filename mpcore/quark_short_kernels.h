@@ -11,6 +11,7 @@
 #include "mpcore/quark_convert.h"
 #include "mpcore/quark_fixed_kernels.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 
@@ -57,8 +58,8 @@ void MultAccumulateShortTermOutOfRange(SQuark& t, const SQuark& a, const SFloatW
 // {1, 1} words in registers: the exact product rounded there and passed to the sum unstored. A
 // product outside the range takes the short-factor term, with its flag and its zero product.
 template <unsigned M, bool bSubtract, class Sum>
-[[gnu::always_inline]] inline void MultAccumulateFloatTerm(Sum& t, const SQuark& a,
-                                                           const SFloatWords& in_b) {
+VELMORA_FORCE_INLINE inline void MultAccumulateFloatTerm(Sum& t, const SQuark& a,
+                                                         const SFloatWords& in_b) {
   using F = SFixedLayout<1, M>;
   using U = typename SFixedLayout<1, M>::R;
   const ulong* pa = a.puWords;

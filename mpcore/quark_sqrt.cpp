@@ -6,6 +6,7 @@
 #include "mpcore/quark_complex.h"
 #include "mpcore/quark_exponent.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limb_product.h"
 #include "mpcore/quark_limbs.h"
@@ -64,8 +65,8 @@ inline unsigned unLead(const uint64* P) { return unsigned(__builtin_clzll(P[0]))
 // [1/2, 2) (exponent 0 or 1): 3 − t is the difference of magnitudes with t shifted right by
 // 2 − x bits into one guard word, leading at bit 62 or 61; the exponent of c is returned.
 template <ulong kW>
-[[gnu::always_inline]] inline int iHalfOfThreeLess(const uint64* T, int in_iT, uint64* C,
-                                                   ulong in_unW) {
+VELMORA_FORCE_INLINE inline int iHalfOfThreeLess(const uint64* T, int in_iT, uint64* C,
+                                                 ulong in_unW) {
   const nl::SShape sh(kW ? kW : in_unW);
   const unsigned a = in_iT == 1 ? 1 : 2;
   uint64 D[quark::kLimbProductLimbs];
@@ -73,7 +74,7 @@ template <ulong kW>
   // limb 0, 3 − t is the negation ~s + 1 of those limbs, and limb 0 takes the borrow unless they
   // are all 0.
   const ulong nLow = sh.bOdd ? sh.n - 1 : sh.n;
-  const auto Shifted = [&](ulong j) __attribute__((always_inline)) {
+  const auto Shifted = [&](ulong j) VELMORA_FORCE_INLINE {
     return (j < sh.n ? T[j] >> a : 0) | (T[j - 1] << (64 - a));
   };
   if (sh.bOdd) D[sh.n] = 0;
@@ -91,7 +92,7 @@ template <ulong kW>
 // bits 0 .. 32M − 1 all 1 (exponent 0): all words but the guard word, and the guard word's top
 // bit.
 template <ulong kW>
-[[gnu::always_inline]] inline bool bIsNearOne(const uint64* C, int in_iC, ulong in_unW) {
+VELMORA_FORCE_INLINE inline bool bIsNearOne(const uint64* C, int in_iC, ulong in_unW) {
   if (in_iC != 0 && in_iC != 1) return false;
   const nl::SShape sh(kW ? kW : in_unW);
   const uint64 unFill = in_iC == 1 ? 0 : ~uint64(0);
@@ -114,8 +115,8 @@ inline ulong nUsedLimbs(const uint64* A, ulong n) {
 // seed or a shorter step; 0: all of them) and its square as twice as many; the length-generic
 // kernel reads every operand without its trailing zero limbs.
 template <ulong kW, ulong kNY>
-[[gnu::always_inline]] inline bool bNewtonStep(const uint64* A, int in_iA, uint64* Y, int& io_iY,
-                                               uint64* C, int& o_iC, ulong in_unW) {
+VELMORA_FORCE_INLINE inline bool bNewtonStep(const uint64* A, int in_iA, uint64* Y, int& io_iY,
+                                             uint64* C, int& o_iC, ulong in_unW) {
   const nl::SShape sh(kW ? kW : in_unW);
   const ulong n = sh.n;
   constexpr ulong kF = kW ? kW : 3, kN = (kF + 1) / 2;
@@ -162,16 +163,17 @@ template <ulong kW, ulong kNY>
 }
 
 template <ulong kW, ulong kNY>
-[[gnu::flatten, gnu::noinline]] bool bNewtonStepAt(const uint64* A, int in_iA, uint64* Y,
-                                                   int& io_iY, uint64* C, int& o_iC, ulong in_unW) {
+[[gnu::noinline]] VELMORA_FLATTEN bool bNewtonStepAt(const uint64* A, int in_iA, uint64* Y,
+                                                     int& io_iY, uint64* C, int& o_iC,
+                                                     ulong in_unW) {
   return bNewtonStep<kW, kNY>(A, in_iA, Y, io_iY, C, o_iC, in_unW);
 }
 
 // y := the last iterate of the specified steps at W words from the seed y (its limbs and
 // exponent) and the reduced argument a; false when a square left [1/2, 2).
 template <ulong kW>
-[[gnu::flatten]] bool bNewtonOnLimbs(const uint64* A, int in_iA, uint64* Y, int& io_iY,
-                                     ulong in_unW) {
+VELMORA_FLATTEN bool bNewtonOnLimbs(const uint64* A, int in_iA, uint64* Y, int& io_iY,
+                                    ulong in_unW) {
   uint64 C[quark::kLimbProductLimbs];
   int iC = 0;
   if (!bNewtonStep<kW, 1>(A, in_iA, Y, io_iY, C, iC, in_unW)) return false;
@@ -218,12 +220,11 @@ inline void TakeToLength(const uint64* A, uint64* Ak, uint64* Y, ulong in_nDone,
 // The rising steps' iterate at W words from the seed, for a W of unrolled kernels: each step
 // reads the iterate as the limbs the step before formed.
 template <ulong kW>
-[[gnu::flatten]] bool bRisingNewtonFixed(const uint64* A, int in_iA, uint64* Y, int& io_iY,
-                                         ulong) {
+VELMORA_FLATTEN bool bRisingNewtonFixed(const uint64* A, int in_iA, uint64* Y, int& io_iY, ulong) {
   constexpr SRisingLengths ch = RisingLengths(kW);
   uint64 Ak[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs];
   bool bGood = true;
-  nl::ForEach<ch.k>([&](auto j) __attribute__((always_inline)) {
+  nl::ForEach<ch.k>([&](auto j) VELMORA_FORCE_INLINE {
     // The limbs formed so far: the seed's one, then the step before's.
     constexpr ulong unWk = ch.aun[j], nPrev = j == 0 ? 1 : (ch.aun[j - (j != 0)] + 1) / 2;
     if (!bGood) return;
@@ -316,7 +317,7 @@ bool SQuark::bIsConverged(ulong in_unBits) const {
 namespace {
 
 // The seed: 1/sqrt of the reduced argument (m, or 2m for an odd exponent x) in double arithmetic.
-[[gnu::always_inline]] inline SQuarkM2 SeedOf(const SQuark& in_r) {
+VELMORA_FORCE_INLINE inline SQuarkM2 SeedOf(const SQuark& in_r) {
   double dReduced = in_r.dGetDoubleShort();
   if (in_r.puWords[0] & 1u) dReduced *= 2.0;  // the bias is even, so the low bit is x's
   return SQuarkM2(dPassDouble(1.0 / std::sqrt(dPassDouble(dReduced))));
@@ -324,9 +325,9 @@ namespace {
 
 // y := the last iterate on limbs of the steps asked for; kChosen: the rising steps where they
 // pay and their iterate rounds as the specified one, else the specified steps.
-[[gnu::always_inline]] inline bool bIterateOnLimbs(const SQuark& in_r,
-                                                   quark::EInverseSqrtSteps in_eSteps,
-                                                   uint64* out_Y, int& out_iY) {
+VELMORA_FORCE_INLINE inline bool bIterateOnLimbs(const SQuark& in_r,
+                                                 quark::EInverseSqrtSteps in_eSteps, uint64* out_Y,
+                                                 int& out_iY) {
   using quark::EInverseSqrtSteps, quark::kLimbProductLimbs;
   const ulong unM = in_r.unMantissaWords(), unW = unM + 1, n = (unW + 1) / 2;
   const bool bOdd = (in_r.puWords[0] & 1u) != 0;

@@ -3,6 +3,7 @@
 // rounded into p's layout, then the signed sum's rules (a zero t takes the product, negated for a
 // subtraction; a zero product changes nothing). Shared by the terms chosen once per layout.
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_register_sum.h"
 
 namespace velmora::quark {
@@ -24,7 +25,7 @@ template <bool bSubtract, auto Product, auto Sum>
 // word in registers, also inline. The product lives on this kernel's stack, apart from every
 // operand; zero tests on the words themselves; the product is the new t when t is zero.
 template <ulong kM, bool bSubtract, auto Product>
-[[gnu::always_inline]] inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b) {
+VELMORA_FORCE_INLINE inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
   ulong aunProduct[1 + kM];
   SQuark p(kHeadOfLength<kM>, aunProduct);
@@ -44,8 +45,7 @@ template <ulong kM, bool bSubtract, auto Product>
 // the same words and flags. A product no larger than t is normalised and aligned by one shift;
 // the rest (t zero, a larger product, a long alignment, range trouble) goes through its image.
 template <ulong kM, bool bSubtract, auto Product>
-[[gnu::always_inline]] inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
-                                               const SQuark& b) {
+VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a, const SQuark& b) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
   TRoundedProduct<kM> q;
   Product(q, SQuark(kHeadOfLength<kM>, a.puWords), SQuark(kHeadOfLength<kM>, b.puWords));

@@ -17,6 +17,7 @@
 #include "elements/kernels/multi_loops.h"
 #include "mpcore/quark_complex.h"
 #include "mpcore/quark_convert.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_short_kernels.h"
 
 namespace velmora::machine_multi {
@@ -34,7 +35,7 @@ struct TEntry<float> {
   static constexpr ulong kMantissaWords = 1;
   static const UQuarkHead& rHead() { return theQuarkHeadM1; }
   // As roSetFloat and roSetFloatPair, inline.
-  [[gnu::always_inline]] static void Set(Real& out_r, const float* in_p) {
+  VELMORA_FORCE_INLINE static void Set(Real& out_r, const float* in_p) {
     quark::SetFloatWords(out_r.puWords, in_p);
   }
   static void Set(Pair& out_r, const float* in_p) {
@@ -50,7 +51,7 @@ struct TEntry<double> {
   static constexpr ulong kMantissaWords = 2;
   static const UQuarkHead& rHead() { return theQuarkHeadM2; }
   // As roSetDouble and roSetDoublePair, inline.
-  [[gnu::always_inline]] static void Set(Real& out_r, const double* in_p) {
+  VELMORA_FORCE_INLINE static void Set(Real& out_r, const double* in_p) {
     quark::SetDoubleWords(out_r.puWords, in_p);
   }
   static void Set(Pair& out_r, const double* in_p) {
@@ -135,7 +136,7 @@ class TWidened {
   // The mantissa word with the zero word after it in one store where the layout has it: the
   // kernels load mantissa words in pairs, and a pair load that meets one narrower store just
   // made waits for it to leave the store buffer.
-  [[gnu::always_inline]] void SetFloat(ulong* out_pu, const float* in_p) const {
+  VELMORA_FORCE_INLINE void SetFloat(ulong* out_pu, const float* in_p) const {
     const quark::SFloatWords w = quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
     if (w.unMantissa != 0) out_pu[0] = w.unExponent;
     if (head.unMantissaWords >= 2) {
@@ -406,7 +407,7 @@ quark::FMultAccumulateTerm pfShortTerm(const UQuarkHead& in_rHead, bool in_bSubt
                           : quark::pfMultAccumulateShortTerm(in_rHead, in_bSubtract);
 }
 
-[[gnu::always_inline]] inline quark::SFloatWords sFloatWords(const float* in_p) {
+VELMORA_FORCE_INLINE inline quark::SFloatWords sFloatWords(const float* in_p) {
   return quark::sFloatWords(std::bit_cast<std::uint32_t>(*in_p));
 }
 

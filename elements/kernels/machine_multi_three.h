@@ -8,6 +8,7 @@
 
 #include "elements/kernels/machine_multi_loops.h"
 #include "elements/kernels/multi_loops.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_limbs.h"
 #include "mpcore/quark_register_sum.h"
@@ -25,7 +26,7 @@ inline ulong* puIsotopScratch(uint64 in_unWords) {
 // sum kernel of its own, and b of that layout too or (kMy < kM) a float or a double entered as
 // {1, kMy}: the words and flags of roAssignSum and roAssignDifference.
 template <ulong kM, bool bDifference, ulong kMy = kM>
-[[gnu::always_inline]] inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
+VELMORA_FORCE_INLINE inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
   quark::AssignSignedSum<bDifference>(a, b, d, [&](bool bSubtract) {
     if constexpr (kMy == kM) {
       quark::AddSubLongKernel<kM>(d, a, b, bSubtract);
@@ -58,7 +59,7 @@ struct TAssign3 : SIsotopBuilt {
     const multi::TOperand<A> a{in_rA, pu + unHold};
     // The step's own type, so that the walk calls it directly, not through a pointer.
     constexpr auto fStep = [](const SElement& x, const SElement& f, const SElement& d)
-        __attribute__((always_inline)) { Assign(x, f, d); };
+                               VELMORA_FORCE_INLINE { Assign(x, f, d); };
     const auto Walk = [&](auto&& x, auto in_assign) {
       SElement f = x.sElement();
       if constexpr (!bRunB) x.Set(pCurrent(in_rB));
@@ -98,8 +99,8 @@ struct TAssign3 : SIsotopBuilt {
         constexpr ulong kMy = TEntry<TPart<B>>::kMantissaWords;
         if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
             quark::SLongKernelSizes::bDispatch(h.unMantissaWords, [&]<ulong kM>() {
-              const auto Step = [](const SElement& l, const SElement& r, const SElement& d)
-                  __attribute__((always_inline)) {
+              const auto Step = [](const SElement& l, const SElement& r,
+                                   const SElement& d) VELMORA_FORCE_INLINE {
                 SQuark re = d.re;
                 AssignSumOfOneLayout<kM, bDifference, kComplexMachine<B> ? kM : kMy>(l.re, r.re, re);
               };

@@ -13,6 +13,7 @@
 #include "elements/kernels/isotop_kernel.h"
 #include "mpcore/quark_fixed_dot.h"
 #include "mpcore/quark_head.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_kernels.h"
 #include "mpcore/quark_words.h"
 #include "runtime/fp_status.h"
@@ -169,7 +170,7 @@ inline void NegateElement(const SElement& a) {
 // Inline into the walk: out of line, the element's words are stored and read back at once as one
 // wider load, which stalls.
 template <SQuark& (SQuark::*RealOp)(const SQuark&), SQuark& (SQuark::*ComplexOp)(const SQuark&)>
-[[gnu::always_inline]] inline void ScaleElement(const SElement& a, const SElement& b) {
+VELMORA_FORCE_INLINE inline void ScaleElement(const SElement& a, const SElement& b) {
   SQuark re = a.re, im = a.im;
   if (b.bComplex) {
     (re.*ComplexOp)(b.re);
@@ -219,7 +220,7 @@ void Accumulate(const SElement& t, const SElement& p) {
 }
 
 template <bool bSubtr>
-[[gnu::always_inline]] inline void RealTerm(SQuark& t, const SQuark& a, const SQuark& b) {
+VELMORA_FORCE_INLINE inline void RealTerm(SQuark& t, const SQuark& a, const SQuark& b) {
   if constexpr (bSubtr)
     t.roMultSubtrUpdate(a, b);
   else

@@ -7,6 +7,7 @@
 // result is rounded into the holder's, and the holder goes back by the part's store rule. The
 // source is never written; no kernel reads or clears the status.
 #include "elements/kernels/machine_multi_loops.h"
+#include "mpcore/quark_inline.h"
 #include "mpcore/quark_mixed_sum.h"
 
 namespace velmora::multi_machine {
@@ -80,7 +81,7 @@ struct TSumParts {
   // a ± x with the part sums of the mixed-layout kernel {1, kM} ± {1, Mb} (quark_mixed_sum.h):
   // the words of the step's roAddUpdate and roSubtrUpdate, imaginary part first.
   template <ulong kM, ulong kMy>
-  [[gnu::always_inline]] static void Mixed(const SElement& x, const SElement& a) {
+  VELMORA_FORCE_INLINE static void Mixed(const SElement& x, const SElement& a) {
     SQuark re = a.re, im = a.im;
     if (a.bComplex && x.bComplex) quark::SumMixed<kM, kMy, bSubtrIm>(im, x.im);
     quark::SumMixed<kM, kMy, bSubtrRe>(re, x.re);
@@ -108,13 +109,14 @@ struct TStoreUpdate : SIsotopBuilt {
     const SElement w = h.sElement();
     const auto Walk = [&](auto in_step) {
       // Flattened, so that the step's small pieces (the limb loops of a mixed sum) are inlined.
-      const auto Body = [&](const SElement& s, Part* pa) __attribute__((flatten)) {
+      const auto Body = [&](const SElement& s, Part* pa) VELMORA_FLATTEN {
         if constexpr (bLoad) h.Set(pa);
         in_step(s, w);
         Store(w, pa);
         if constexpr (kComplexMachine<A> && !bPair) {
           if constexpr (eImaginary == EImaginary::Zeroed) pa[1] = Part(0);
-          if constexpr (eImaginary == EImaginary::Negated) pa[1] = TStoredPart<Part>::Negated(pa[1]);
+          if constexpr (eImaginary == EImaginary::Negated)
+            pa[1] = TStoredPart<Part>::Negated(pa[1]);
         }
       };
       if constexpr (bRunB) {
@@ -128,11 +130,11 @@ struct TStoreUpdate : SIsotopBuilt {
     // A sum of a source of another layout {1, Mb} into the holder takes the mixed-layout kernel,
     // chosen once.
     if constexpr (TSumStep<Step>::kSum) {
-      if (quark::bDispatchMixedSum(machine_multi::TEntry<Part>::rHead(), in_rB.head, [&]<ulong kM, ulong kMy>() {
-            Walk([](const SElement& x, const SElement& a) __attribute__((always_inline)) {
-              TSumStep<Step>::template Mixed<kM, kMy>(x, a);
-            });
-          }))
+      if (quark::bDispatchMixedSum(
+              machine_multi::TEntry<Part>::rHead(), in_rB.head, [&]<ulong kM, ulong kMy>() {
+                Walk([](const SElement& x, const SElement& a)
+                         VELMORA_FORCE_INLINE { TSumStep<Step>::template Mixed<kM, kMy>(x, a); });
+              }))
         return;
     }
     Walk(Step);

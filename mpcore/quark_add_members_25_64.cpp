@@ -1,0 +1,8 @@
+// The members' sum kernels of 25 to 32 and 64 words.
+#include "mpcore/quark_add_limbs.h"
+
+namespace velmora::quark {
+
+VELMORA_QUARK_SUMS_25_64(VELMORA_QUARK_SUM_KERNELS)
+
+}  // namespace velmora::quark
