@@ -19,7 +19,7 @@ namespace {
 template <ulong kM>
 [[gnu::always_inline]] inline void LoadNormalised(const ulong* pw, ulong in_unM, uint64* out) {
   const ulong unM = kM ? kM : in_unM, nL = (unM + 1) / 2;
-  const auto Limb = [pw, unM](ulong k) {
+  const auto Limb = [pw, unM = unM](ulong k) {
     return 2 * k + 1 < unM ? unLoadPair(pw + 2 * k) : uint64(pw[2 * k]) << 32;
   };
   uint64 unHigh = Limb(0);

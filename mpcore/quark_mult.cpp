@@ -249,8 +249,8 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   LoadMagnitude<kM, kDotTerm>(x.puMantissa(), unMa, A, nA);
   LoadMagnitude<kM, kDotTerm>(y.puMantissa(), unMb, B, nB);
   constexpr ulong kA = (kM + 1) / 2;
-  const auto First = [nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
-  const auto Last = [nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
+  const auto First = [nB = nB](ulong K) { return K + 1 > nB ? K + 1 - nB : 0; };
+  const auto Last = [nA = nA](ulong K) { return K < nA - 1 ? K : nA - 1; };
   // Calls in_f(A[I], B[K - I]) for the limb products of diagonal K.
   const auto Diagonal = [&](ulong K, auto&& in_f) {
     if constexpr (kM != 0) {
@@ -276,7 +276,7 @@ template <ulong kM, bool kPortable = false, class Dst = SQuark>
   constexpr ulong kKb = kM & 1 ? kM / 2 + 1 : kM / 2;
   const ulong Kb = bOdd ? m + 1 : m;
   UDoubleLimb unBoundary = 0;
-  const auto unBoundaryPart = [bOdd](uint64 uh, uint64 ul, uint64 vh, uint64 vl) -> uint64 {
+  const auto unBoundaryPart = [bOdd = bOdd](uint64 uh, uint64 ul, uint64 vh, uint64 vl) -> uint64 {
     // At most (2^32 - 1)^2 + 2 (2^32 - 2) < 2^64.
     return bOdd ? (uh * vh) & 0xFFFFFFFF00000000ull
                 : uh * vh + ((uh * vl) >> 32) + ((ul * vh) >> 32);

@@ -151,7 +151,7 @@ struct TDotNAA : SIsotopBuilt {
   static void Run(B& in_rB, ulong in_unCount, A& in_rA, D& io_rD) {
     P* pd = static_cast<P*>(io_rD.pvCurrent);
     P re = pd[0], im = kComplex ? pd[1] : P(0);
-    WalkRuns(in_unCount, [&re, &im](const TPart<B>* pb, const TPart<A>* pa) {
+    WalkRuns(in_unCount, [&](const TPart<B>* pb, const TPart<A>* pa) {
       const SWork p = wProduct(vLoadOf<A, bConj>(pa), vLoadOf<B>(pb));
       re = static_cast<P>(bSubtr ? re - p.re : re + p.re);
       if constexpr (kComplex) im = static_cast<P>(bSubtr ? im - p.im : im + p.im);

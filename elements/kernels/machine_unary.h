@@ -215,7 +215,7 @@ void PartAssignAA(C& in_r, ulong in_n, AIsotop& io_rDest, int in_iPart) {
 template <class C>
 void SwapAA(C& io_r, ulong in_n, AIsotop& io_rOther, bool in_bConj) {
   using P = TPart<C>;
-  EachPair(io_r, rSameClass<C>(io_rOther), in_n, [in_bConj](P* p, P* q) {
+  EachPair(io_r, rSameClass<C>(io_rOther), in_n, [=](P* p, P* q) {
     const P re = p[0];
     p[0] = q[0];
     q[0] = re;
