@@ -442,7 +442,7 @@ AUVector& AUHessenbergGen::roFindEigenValues(AUMatrix** out_ppZ) {
     CIsotopCopy run(*type);
     pH = &AUMatrixSqGen::roMake(*run, n, nullptr, rRef);
     if (n > 0) {
-      run->UpdateAA(uint64{n} * n, *own);
+      run->UpdateAA(n * n, *own);
       CheckAfterElementOperation("Update(SAtom&,SAtom&)");
       piRecord = static_cast<ulong*>(pvPoolAlloc(rRef, 4 * uint64{n}, piLastArray()));
     }

@@ -170,7 +170,7 @@ AUHessenberg& AUMatrixSqHerm::roMakeHessenberg() {
   CIsotopCopy column(rGen.roAtom(1, 0));
   for (ulong j = 1; j < n; ++j) {
     row->roSetPosition(j);
-    column->roSetPosition(uint64{j} * n);
+    column->roSetPosition(j * n);
     row->ConjUpdateAA(j, *column);
     CheckAfterElementOperation("ConjUpdate(SAtom&,SAtom&)");
   }

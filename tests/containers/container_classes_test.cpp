@@ -389,7 +389,7 @@ TEST_F(ContainerTest, ForwardersAndDispatchersRoute) {
       {"G *= H3", [&] { mg *= mh3; }, 501, "AUMatrixSqHerm::roLeftMultUpdate"},
       {"H &= G", [&] { mh &= mg; }, 102, "AUMatrix::roRightMultUpdate: CUMatrixSqHermReal4 &= CUMatrixSqGenReal4"},
       {"G *= R", [&] { mg *= mr; }, 102, "AUMatrix::roLeftMultUpdate: CUMatrixSqGenReal4 *= CUMatrixRectReal4"},
-      {"R &= R", [&] { mr &= mr; }, 102, "AUMatrix::roRightMultUpdate: CUMatrixRectReal4 &= CUMatrixRectReal4"},
+      {"R &= R", [&] { AUMatrix& rSame = mr; mr &= rSame; }, 102, "AUMatrix::roRightMultUpdate: CUMatrixRectReal4 &= CUMatrixRectReal4"},
       {"v * 2u", [&] { v * 2u; }, 0, ""},
       {"G /= -2", [&] { mg /= slong{-2}; }, 0, ""},
   };
@@ -398,11 +398,12 @@ TEST_F(ContainerTest, ForwardersAndDispatchersRoute) {
     EXPECT_EQ(iCodeOf(row.call), row.iCode) << row.zCase;
     EXPECT_STREQ(zMessageText(), row.zText) << row.zCase;
   }
-  // A rectangular matrix never equals a square one (the default second stage).
-  EXPECT_FALSE(mh == mr);
-  EXPECT_FALSE(mg == mr);
-  EXPECT_FALSE(mr == mg);
-  EXPECT_FALSE(mr == mh);
+  // A rectangular matrix never equals a square one (the default second stage). Called as
+  // members: the operator takes non-const operands, so C++20 finds its reversed form equally good.
+  EXPECT_FALSE(mh.operator==(mr));
+  EXPECT_FALSE(mg.operator==(mr));
+  EXPECT_FALSE(mr.operator==(mg));
+  EXPECT_FALSE(mr.operator==(mh));
 }
 
 }  // namespace

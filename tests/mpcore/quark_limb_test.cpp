@@ -835,7 +835,7 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
                                      << " b=" << Describe(b);
             EXPECT_EQ(rg.bIsZero(), rw.bIsZero());
             if (!rw.bIsZero()) {
-              EXPECT_EQ(Describe(rg), Describe(rw))
+              EXPECT_EQ(rg.vWords, rw.vWords)
                   << "sum " << bSubtract << " a=" << Describe(a) << " b=" << Describe(b);
             }
           }
@@ -878,7 +878,7 @@ TEST(QuarkLimbs, LongLayoutKernelsMatchTheGeneralLoops) {
                                        << " a=" << Describe(c) << " b=" << Describe(d);
             EXPECT_EQ(pGot->bIsZero(), want.bIsZero());
             if (!want.bIsZero()) {
-              EXPECT_EQ(Describe(*pGot), Describe(want))
+              EXPECT_EQ(pGot->vWords, want.vWords)
                   << "term " << bSubtract << " t=" << Describe(t) << " a=" << Describe(c)
                   << " b=" << Describe(d);
             }

@@ -204,7 +204,8 @@ TEST(Block4X, UpdatesReplayTheCoreSteps) {
                  {EUpdate::ConjSubtr, true}, {EUpdate::SubtrRev, false}};
   const ulong aLayouts[][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {2, 3}};
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
-    const auto [e, bRun] = aGroups[g];
+    const auto e = aGroups[g].e;
+    const bool bRun = aGroups[g].bRun;
     ForEachSeed(8100 + g, nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2), bB = bA && src.Below(2);  // no complex source into a real run
       const auto& layout = aLayouts[src.Below(std::size(aLayouts))];

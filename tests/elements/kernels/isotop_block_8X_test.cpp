@@ -73,7 +73,8 @@ TEST(Block8X, UpdatesReplayTheCoreSteps) {
   const int nCases = nCasesOf(150, 20);
   const auto& aGroups = aUpdateGroups;
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
-    const auto [e, bRunB] = aGroups[g];
+    const auto e = aGroups[g].e;
+    const bool bRunB = aGroups[g].bRunB;
     ForEachSeed(8800 + g, nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2), bB = bA && src.Below(2);  // no complex source into a real run
       const SRunShape sa = Shape(src, bA);

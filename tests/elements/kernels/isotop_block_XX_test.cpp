@@ -203,7 +203,8 @@ TEST(BlockXX, UpdatesReplayTheCoreSteps) {
   const int nCases = nCasesOf(120, 15);
   const auto& aGroups = aUpdateGroups;
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
-    const auto [e, bRunB] = aGroups[g];
+    const auto e = aGroups[g].e;
+    const bool bRunB = aGroups[g].bRunB;
     ForEachSeed(7300 + g, nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2);
       const bool bB = bA && src.Below(2);  // a complex source into a real run is refused
@@ -542,7 +543,8 @@ TEST(BlockXX, ThreeOperandAssignmentsReplayTheCoreSteps) {
                  {EAssign::MultANA, true, false},  {EAssign::MultAAA, true, true},  {EAssign::DivAAN, true, false},
                  {EAssign::DivANA, false, true},   {EAssign::DivAAA, true, true}};
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
-    const auto [e, bRunA, bRunB] = aGroups[g];
+    const auto e = aGroups[g].e;
+    const bool bRunA = aGroups[g].bRunA, bRunB = aGroups[g].bRunB;
     ForEachSeed(7900 + g, 80, [&](CQuarkSource& src) {
       const bool bA = e != EAssign::Parts && src.Below(2), bB = e != EAssign::Parts && src.Below(2);
       const SRunShape sa = DrawShape(src, bA, nullptr), sb = DrawShape(src, bB, &sa);

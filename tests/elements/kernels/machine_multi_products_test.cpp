@@ -101,7 +101,8 @@ void ReplayUpdates(std::uint64_t in_unSeed, int in_nCases) {
   const SUpdateGroup aGroups[] = {{EUpdate::Mult, false}, {EUpdate::Mult, true}, {EUpdate::Div, false},
                                   {EUpdate::Div, true},   {EUpdate::DivRev, false}};
   for (std::size_t g = 0; g < std::size(aGroups); ++g) {
-    const auto [e, bRunB] = aGroups[g];
+    const auto e = aGroups[g].e;
+    const bool bRunB = aGroups[g].bRunB;
     ForEachSeed(in_unSeed + g, in_nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2), bB = bA && src.Below(2);  // a complex source into a real run is refused
       const SRunShape sa = Shape(src, bA);
@@ -170,7 +171,8 @@ constexpr SAssignGroup kAssignGroups[] = {{EAssign::MultANA, true, false},
 template <class Part>
 void ReplayAssignments(std::uint64_t in_unSeed, int in_nCases) {
   for (std::size_t g = 0; g < std::size(kAssignGroups); ++g) {
-    const auto [e, bRunA, bRunB] = kAssignGroups[g];
+    const auto e = kAssignGroups[g].e;
+    const bool bRunA = kAssignGroups[g].bRunA, bRunB = kAssignGroups[g].bRunB;
     ForEachSeed(in_unSeed + g, in_nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2), bB = src.Below(2), bD = bA || bB;
       const SRunShape sa = Shape(src, bA);

@@ -188,7 +188,8 @@ TYPED_TEST(MultiMachine, UpdatesReplayTheCoreSteps) {
   using P = TypeParam;
   const int nCases = nCasesOf(200, 20);
   for (std::size_t g = 0; g < std::size(aUpdateGroups); ++g) {
-    const auto [e, bRunB] = aUpdateGroups[g];
+    const auto e = aUpdateGroups[g].e;
+    const bool bRunB = aUpdateGroups[g].bRunB;
     ForEachSeed(TMachine<P>::kSeed + g, nCases, [&](CQuarkSource& src) {
       const bool bA = src.Below(2), bB = bA && src.Below(2);  // no complex source into a real run
       const uint64 n = kCounts[src.Below(3)];

@@ -518,15 +518,15 @@ void CallWith(R (*)(A...), F in_f) {
 }
 
 // Calls every operation of the class's table from roRe to the last roHelpAbsUpdate once with
-// ordinary operands (158 of them); none may be a placeholder.
-template <class Class>
-int iSweep(Class& (*in_make)(), std::vector<std::string>& out_placeholders) {
+// ordinary operands (158 of them); none may be a placeholder. The calls go through the table, so
+// one body serves the three classes.
+int iSweep(AFComplexFloat& (*in_make)(), std::vector<std::string>& out_placeholders) {
   int iCount = 0;
 #define VELMORA_SWEEP_CALL(mode, result, name, params)                                      \
   {                                                                                         \
     ++iCount;                                                                               \
     const SCaseMark mark;                                                                   \
-    Class& obj = in_make();                                                                 \
+    AFComplexFloat& obj = in_make();                                                        \
     try {                                                                                   \
       CallWith(static_cast<result(*) params>(nullptr),                                      \
                [&](auto&&... a) { static_cast<void>(obj.name(a...)); });                    \
@@ -546,9 +546,9 @@ int iSweep(Class& (*in_make)(), std::vector<std::string>& out_placeholders) {
 
 TEST_F(ComplexOperators, EveryOperationIsBuilt) {
   std::vector<std::string> placeholders;
-  EXPECT_EQ(iSweep<CFComplex4>([]() -> CFComplex4& { return SArg<CFComplex4&>::Get(); }, placeholders), 158);
-  EXPECT_EQ(iSweep<CFComplex8>([]() -> CFComplex8& { return SArg<CFComplex8&>::Get(); }, placeholders), 158);
-  EXPECT_EQ(iSweep<CFComplexX>([]() -> CFComplexX& { return SArg<CFComplexX&>::Get(); }, placeholders), 158);
+  EXPECT_EQ(iSweep([]() -> AFComplexFloat& { return SArg<CFComplex4&>::Get(); }, placeholders), 158);
+  EXPECT_EQ(iSweep([]() -> AFComplexFloat& { return SArg<CFComplex8&>::Get(); }, placeholders), 158);
+  EXPECT_EQ(iSweep([]() -> AFComplexFloat& { return SArg<CFComplexX&>::Get(); }, placeholders), 158);
   EXPECT_TRUE(placeholders.empty()) << placeholders.front();
 }
 
