@@ -246,7 +246,7 @@ TEST_F(ProductsTest, EveryFormAddsTheSameTermsInTheSameOrderAsAPlainLoop) {
         {"dot H,R43", [&]() -> AObject& { return H.roMultDot(R43); }, ref(h, r43), false},
         {"dot H,G", [&]() -> AObject& { return H.roMultDot(G); }, ref(h, g), false},
         {"X*=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); return m *= m; }, ref(g, g), false},
-        {"X&=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); return m &= m; }, ref(g, g), false},
+        {"X&=X", [&]() -> AObject& { AUMatrix& m = Mat(t, g); AUMatrix& rSame = m; return m &= rSame; }, ref(g, g), false},
         {"X*=copy", [&]() -> AObject& { return Mat(t, g) *= Mat(t, g); }, ref(g, g), false},
     };
     for (const Case& c : cases) {

@@ -103,7 +103,7 @@ TEST_F(UnaryOpsTest, PartsConjugatesAndNegations) {
   EXPECT_EQ(zsOf(im1), (std::vector<Z>{{0, 0}}));
   EXPECT_EQ(zsOf(H(0, {}, true).roIm()), (std::vector<Z>{}));
   AUMatrix& g = M(2, 3, {1, 2, 3, 4, 5, 6}, false);
-  EXPECT_TRUE(g.roConj() == g);
+  EXPECT_TRUE(g.roConj().operator==(g));  // as a member: see the table below
   EXPECT_STREQ(g.roIm().zClassName(), "CUMatrixRectReal4");
   EXPECT_EQ(&h.roNegateUpdate(), &h);
   EXPECT_EQ(&h.roConjUpdate(), &h);
@@ -125,19 +125,21 @@ TEST_F(UnaryOpsTest, EqualityAcrossShapesAndTypes) {
   AUMatrix& gLower = M(3, 3, afLower, true);
   AUMatrix& gDiagonal = M(3, 3, afDiagonal, true);
   AUMatrixSqHerm& hDiagonal = H(3, afPackedDiagonal, true);
+  // Operands of one class compare through the member called as such: the operator takes
+  // non-const operands, so C++20 finds its reversed form equally good.
   const STruthRow rows[] = {
       {"G == H", g == h, true},
       {"H == G", h == g, true},
-      {"H == H (mode words differ)", h == H(3, afPacked, true, 0), true},
+      {"H == H (mode words differ)", h.operator==(H(3, afPacked, true, 0)), true},
       {"lower triangle differs", gLower == h, false},
       {"H == lower triangle differs", h == gLower, false},
       {"diagonal 6 + i against stored 6 - i", gDiagonal == hDiagonal, true},
       {"diagonal 6 + i against stored 6", gDiagonal == h, false},
-      {"G == G", g == M(3, 3, afFull, true), true},
-      {"G == G one element off", g == gLower, false},
+      {"G == G", g.operator==(M(3, 3, afFull, true)), true},
+      {"G == G one element off", g.operator==(gLower), false},
       {"order 3 against order 2", g == H(2, {1, 0, 2, 3, 6, 0}, true), false},
-      {"rectangular 2x3 against 3x2", M(2, 3, afPacked, false) == M(3, 2, afPacked, false), false},
-      {"rectangular equal", M(2, 3, afPacked, false) == M(2, 3, afPacked, false), true},
+      {"rectangular 2x3 against 3x2", M(2, 3, afPacked, false).operator==(M(3, 2, afPacked, false)), false},
+      {"rectangular equal", M(2, 3, afPacked, false).operator==(M(2, 3, afPacked, false)), true},
       {"real G against complex H", M(2, 2, {1, 2, 2, 3}, false) == H(2, {1, 0, 2, 0, 3, 0}, true), true},
       {"vectors of 3 and 4", V({1, 2, 3}, false) == V({1, 2, 3, 4}, false), false},
       {"real (1, 2) against complex (1 + 0i, 2 + 0i)", V({1, 2}, false) == V({1, 0, 2, 0}, true), true},

@@ -323,8 +323,8 @@ TEST_F(Integer4, MachineFloatOperandsAreValidated) {
   const ulong unBlocks = CMemory::unBlockCount;
   EXPECT_THROW(x + std::numeric_limits<double>::quiet_NaN(), zb::CInvalidData);
   EXPECT_THROW(x.operator==(std::numeric_limits<float>::infinity()), zb::CInvalidData);
-  EXPECT_THROW(x < std::numeric_limits<float>::denorm_min(), zb::CInvalidData);
-  EXPECT_THROW(x > 4.9e-324, zb::CInvalidData);
+  EXPECT_THROW(static_cast<void>(x < std::numeric_limits<float>::denorm_min()), zb::CInvalidData);
+  EXPECT_THROW(static_cast<void>(x > 4.9e-324), zb::CInvalidData);
   EXPECT_EQ(CMemory::unBlockCount, unBlocks);
   // A valid operand is wrapped and the form with a number operand answers.
   CInfSigned plus(true);

@@ -334,10 +334,12 @@ TEST_F(ComplexUpdate, OneObjectAsTargetAndSource) {
   t *= t;
   EXPECT_EQ(sDescribe(t), sComplex4(-3, 4));
   CFComplex8 u(1, 2);
-  u /= u;
+  CFComplex8& uSame = u;  // one object in both roles, named twice so that no warning doubts it
+  u /= uSame;
   EXPECT_EQ(sDescribe(u), sComplex8(1, 0));
   CFComplex4 v(1, -2);
-  v -= v;
+  CFComplex4& vSame = v;
+  v -= vSame;
   EXPECT_EQ(sDescribe(v), sComplex4(0, 0));
   CFComplex8 z(0, -0.0);
   EXPECT_EQ(sThrown([&] { z /= z; }), "601 CFComplex8::roHelpDivUpdate(CFComplex8&): 0 / 0");
@@ -346,7 +348,8 @@ TEST_F(ComplexUpdate, OneObjectAsTargetAndSource) {
   EXPECT_EQ(sDescribe(x), sX(1, 2, 3, -0.5));
   x *= x;
   EXPECT_EQ(sDescribe(x), sX(1, 2, 8.75, -3));
-  x -= x;
+  CFComplexX& xSame = x;
+  x -= xSame;
   EXPECT_TRUE(x.bIsZero());
   EXPECT_EQ(sThrown([&] { x /= x; }), "601 CFComplexX::roHelpDivUpdate(CFComplexX&): 0 / 0");
 }

@@ -172,7 +172,8 @@ TEST_F(RealXInPlace, IntoMultiPrecisionTargets) {
   CFRealX& x = rMake(1, 2, 1.5);
   x += x;
   EXPECT_TRUE(x == slong{3});
-  x -= x;
+  CFRealX& xSame = x;  // one object in both roles, named twice so that no warning doubts it
+  x -= xSame;
   EXPECT_TRUE(x.bIsZero());
   EXPECT_EQ(uiClearFpStatus(), 0u);
   // Exponent beyond the target's words: 202 or 201 and zero.
