@@ -37,8 +37,11 @@ constexpr ulong nMultLimbs(ulong in_unMa, ulong in_unMb) {
 
 // The row form below runs on processors with the carry-less flag chains of ADX and the flagless
 // multiply of BMI2; it is built for x86-64 only, and only where its registers are to be had (an
-// optimising build without the address sanitizer).
-#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+// optimising build without the address sanitizer), by GCC: its steps add their offsets to the
+// operand's address as text, which clang's assembler rejects for an address without a
+// displacement of its own.
+#if defined(__x86_64__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__clang__)
 #define VELMORA_QUARK_ROWS 1
 #else
 #define VELMORA_QUARK_ROWS 0
