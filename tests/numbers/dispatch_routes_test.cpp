@@ -21,6 +21,7 @@
 #include "numbers/real/cfrealx.h"
 #include "numbers/type_codes.h"
 #include "runtime/exceptions.h"
+#include "runtime/fp_status.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 
@@ -295,6 +296,8 @@ struct SRealRoute {
 
 TEST(DispatchRoutes, RealClassesGiveValueAndClassOfEachRoute) {
   if (CPoolRef::pCurrent == nullptr) CreateDefaultPool();
+  // A rung counts pending flags as trouble: a flag an earlier test left would widen "3 - y4".
+  ClearFpStatusStub();
   CPoolRef& rPool = *CPoolRef::pCurrent;
   CFInteger4 three(3);
   CFReal4 y4(2.0f);

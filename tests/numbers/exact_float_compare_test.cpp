@@ -13,6 +13,7 @@
 #include "numbers/real/cfreal4.h"
 #include "numbers/real/cfreal8.h"
 #include "numbers/real/cfrealx.h"
+#include "runtime/fp_status.h"
 #include "runtime/pool.h"
 #include "runtime/pool_ref.h"
 #include "tests/numbers/exact_oracle.h"
@@ -77,6 +78,8 @@ TEST_F(ExactFloatCompare, AgreesWithTheExactOrder) {
       }
     }
   }
+  // The probe's own narrowings of 1e300 and -1e-300 leave flags that are no result of the library.
+  ClearFpStatusStub();
 }
 
 }  // namespace
