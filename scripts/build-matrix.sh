@@ -5,10 +5,11 @@
 #
 #   bash scripts/build-matrix.sh            every configuration
 #   bash scripts/build-matrix.sh NAME ...   only those named (see the table below)
+#   JOBS=N bash scripts/build-matrix.sh     with N parallel jobs instead of one per core
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh tests
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 root=build/matrix
 
 # name | compiler | cmake options
