@@ -82,9 +82,11 @@ struct SModel {
     if (!bHerm || i <= j) return stored[unPos(i, j)];
     return std::conj(stored[unPos(j, i)]);
   }
+  // Checked: a position outside the model is a fault of the test, and it must stop there rather
+  // than write past the model's storage.
   void Set(ulong i, ulong j, Z x) {
-    if (!bHerm || i <= j) stored[unPos(i, j)] = x;
-    else stored[unPos(j, i)] = std::conj(x);
+    if (!bHerm || i <= j) stored.at(unPos(i, j)) = x;
+    else stored.at(unPos(j, i)) = std::conj(x);
   }
   // What a row or column read gives, and what a row or column write stores: as elements except
   // on a Hermitian diagonal, which rows keep and columns conjugate.

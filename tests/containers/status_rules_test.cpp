@@ -27,7 +27,7 @@ std::string sTypeOf(const AIsotop& in_r) {
   std::string s = in_r.zClassName();
   if (bIsMultiElement(in_r.unElementType())) {
     const UQuarkHead h = sLayoutOf(in_r);
-    s += "{" + std::to_string(h.unExponentWords) + "," + std::to_string(h.unMantissaWords) + "}";
+    s += '{' + std::to_string(h.unExponentWords) + ',' + std::to_string(h.unMantissaWords) + '}';
   }
   return s;
 }
@@ -125,7 +125,7 @@ TEST(ResultTypes, OfTwoOperandsAndWidening) {
     CIsotopCopy type = sIsotopOf(ladder.unStart, ladder.unE, ladder.unM);
     const ulong unLast = unExponentWordsOf(*type) + 2;
     std::string s = sTypeOf(*type);
-    while (bWidenWithin(type, unLast)) s += " " + sTypeOf(*type);
+    while (bWidenWithin(type, unLast)) s += ' ' + sTypeOf(*type);
     EXPECT_EQ(s, ladder.zSteps);
   }
 }

@@ -155,7 +155,7 @@ std::string Describe(const std::vector<ulong>& in_v) {
 }
 
 std::string Describe(const CQuarkValue& in_r) {
-  return "{" + std::to_string(in_r.E()) + "," + std::to_string(in_r.M()) + "} " +
+  return '{' + std::to_string(in_r.E()) + ',' + std::to_string(in_r.M()) + "} " +
          Describe(in_r.vWords);
 }
 
@@ -552,7 +552,7 @@ void ExpectedDigits(mpfr_srcptr in_v, int n, std::string& out_s, long& out_k) {
   if (i >= 0) {
     ++out_s[size_t(i)];
   } else {
-    out_s = "1" + out_s.substr(0, size_t(n - 1));
+    out_s = '1' + out_s.substr(0, size_t(n - 1));
     ++out_k;
   }
 }

@@ -149,7 +149,7 @@ TEST_F(QuarkWrite, ExponentsBeyond128Bits) {
     const int e = int(sWant.size()) - 17;
     EXPECT_EQ(sWrite(v.View(), 17 + e, 1, 13, e), sWant);
     // One exponent digit short: the digits stay, the exponent is asterisks.
-    EXPECT_EQ(sWrite(v.View(), 17 + e, 1, 13, e - 1), " " + sWant.substr(0, 17) + std::string(size_t(e - 1), '*'));
+    EXPECT_EQ(sWrite(v.View(), 17 + e, 1, 13, e - 1), ' ' + sWant.substr(0, 17) + std::string(size_t(e - 1), '*'));
   }
 }
 

@@ -37,8 +37,12 @@ constexpr double kU = 0x1p-53;
 // A run of doubles aimed at by an object of the real or the complex double class.
 struct SRun8 {
   std::vector<double> v;
-  bool bCx = false;
-  slong sStride = 1, sIncrement = 0;
+  bool bCx;
+  slong sStride, sIncrement;
+  // Built by a constructor, not as an aggregate: in a table of aggregates g++ 12 at -O3 loses track
+  // of which members it has built and takes their destruction for a read of uninitialised storage.
+  SRun8(std::vector<double> in_v, bool in_bCx = false, slong in_sStride = 1, slong in_sIncrement = 0)
+      : v(std::move(in_v)), bCx(in_bCx), sStride(in_sStride), sIncrement(in_sIncrement) {}
 
   CIsotopCopy Aim() {
     AIsotop& r = bCx ? static_cast<AIsotop&>(theIsotopCompl8) : theIsotopReal8;

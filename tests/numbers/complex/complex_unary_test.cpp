@@ -187,7 +187,7 @@ TEST_F(ComplexUnary, Output) {
   CFComplex8 b(0.1, 1e300);
   b.Write(s4);
   EXPECT_EQ(s4.str().size(), 51u);
-  EXPECT_EQ(s4.str(), "(" + sPart(SQuarkM2(0.1), 24, 1, 17, 3) + "," + sPart(SQuarkM2(1e300), 24, 1, 17, 3) + ")");
+  EXPECT_EQ(s4.str(), '(' + sPart(SQuarkM2(0.1), 24, 1, 17, 3) + "," + sPart(SQuarkM2(1e300), 24, 1, 17, 3) + ")");
   // Counts the writer cannot use, and counts whose sum would wrap in 32 bits: asterisks.
   b.WriteFormatted(s5, 40, 1, 0x7FFFFFFF, 0x7FFFFFFF);
   EXPECT_EQ(s5.str(), std::string(40, '*'));
@@ -197,7 +197,7 @@ TEST_F(ComplexUnary, Output) {
   CPoolRef& ref = rCurrentPoolRef();
   CFComplexX& x = CFComplexX::roMake(UQuarkHead(1, 2), 2.0, -3.0, ref);
   x.Write(s7);
-  EXPECT_EQ(s7.str(), "(" + sPart(x.sRe(), 0, 1, 0, 0) + "," + sPart(x.sIm(), 0, 1, 0, 0) + ")");
+  EXPECT_EQ(s7.str(), '(' + sPart(x.sRe(), 0, 1, 0, 0) + "," + sPart(x.sIm(), 0, 1, 0, 0) + ")");
 }
 
 // The modulus into real targets: single and double targets unchanged when they throw, the
