@@ -29,6 +29,14 @@ void AddSubLong(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract
 #define VELMORA_QUARK_SUMS_25_64(X) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) X(64)
 
 namespace velmora::quark {
+// The layouts' sums of the bands are built by the band files, those of the fixed layouts and the
+// general one beside the table that calls them (quark_add.cpp).
+#define VELMORA_QUARK_BAND_SUMS(k)                                                       \
+  extern template SQuark& SumOneLayout<k, false>(SQuark&, const SQuark&, const SQuark&); \
+  extern template SQuark& SumOneLayout<k, true>(SQuark&, const SQuark&, const SQuark&);
+VELMORA_QUARK_SUMS_5_24(VELMORA_QUARK_BAND_SUMS)
+VELMORA_QUARK_SUMS_25_64(VELMORA_QUARK_BAND_SUMS)
+#undef VELMORA_QUARK_BAND_SUMS
 inline constexpr ulong kSumBands[] = {VELMORA_QUARK_SUMS_5_24(VELMORA_QUARK_SIZE_ENTRY)
                                           VELMORA_QUARK_SUMS_25_64(VELMORA_QUARK_SIZE_ENTRY)};
 static_assert(bAreLongSizes(kSumBands));

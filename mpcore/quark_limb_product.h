@@ -27,14 +27,36 @@ inline constexpr ulong kLimbProductLimbs = kLimbProductWords / 2 + 2;
 namespace limb_product {
 
 // in_f(k) for k = 0 .. kN - 1, each a compile-time constant, the calls written out (the lambdas
-// given are forced inline too: the large kernels are not inlined otherwise).
+// given are forced inline too: the large kernels are not inlined otherwise). For the steps whose
+// index chooses a template argument.
 template <class F, ulong... k>
 VELMORA_FORCE_INLINE inline void ForEachOf(std::integer_sequence<ulong, k...>, F&& in_f) {
   (in_f(std::integral_constant<ulong, k>{}), ...);
 }
 template <ulong kN, class F>
-VELMORA_FORCE_INLINE inline void ForEach(F&& in_f) {
+VELMORA_FORCE_INLINE inline void ForEachConstant(F&& in_f) {
   ForEachOf(std::make_integer_sequence<ulong, kN>(), in_f);
+}
+
+// The unrolled kernels' index loops: VELMORA_FOR_EACH(kN, f) calls f(k) for k = 0 .. kN - 1, and
+// the locals and choices that follow from an index are declared VELMORA_INDEX_CONSTEXPR and tested
+// by VELMORA_IF_INDEX. Optimised, the indices are compile-time constants (ForEachConstant) and the
+// choices made at compile time, so that each kernel folds to straight-line code. Unoptimised,
+// nothing would fold: a copy of each lambda per index (thousands per file, each compiled in full
+// and instrumented under the sanitizers) would only cost time and space, so the indices run as a
+// loop and the choices are made at run time, by the same conditions.
+#if defined(__OPTIMIZE__)
+#define VELMORA_FOR_EACH(kN, ...) ::velmora::quark::limb_product::ForEachConstant<(kN)>(__VA_ARGS__)
+#define VELMORA_INDEX_CONSTEXPR constexpr
+#define VELMORA_IF_INDEX if constexpr
+#else
+#define VELMORA_FOR_EACH(kN, ...) ::velmora::quark::limb_product::ForEachBelow((kN), __VA_ARGS__)
+#define VELMORA_INDEX_CONSTEXPR const
+#define VELMORA_IF_INDEX if
+#endif
+template <class F>
+inline void ForEachBelow(ulong in_n, F&& in_f) {
+  for (ulong k = 0; k < in_n; ++k) in_f(k);
 }
 
 // The layout of the product buffer for W words: n limbs per operand, the boundary diagonal Kb
@@ -86,7 +108,7 @@ VELMORA_FORCE_INLINE inline bool bRoundInto(const uint64* P, unsigned in_s, uint
                            VELMORA_FORCE_INLINE { return unFunnelLeft(P[j], P[j + 1], in_s); };
   uint64 unRound;
   if constexpr (kW != 0) {
-    ForEach<(kW + 1) / 2>([&](auto j) VELMORA_FORCE_INLINE { R[j] = Shifted(j); });
+    VELMORA_FOR_EACH((kW + 1) / 2, [&](auto j) VELMORA_FORCE_INLINE { R[j] = Shifted(j); });
   } else {
     for (ulong j = 0; j < n; ++j) R[j] = Shifted(j);
   }
@@ -123,19 +145,19 @@ VELMORA_FORCE_INLINE inline void FormProductFixed(const uint64* A, const uint64*
   {
     UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
-      if constexpr (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
+    VELMORA_FOR_EACH(I1 + 1, [&](auto I) VELMORA_FORCE_INLINE {
+      VELMORA_IF_INDEX (I >= I0 && (!kSquare || 2 * I < Kb) && Kb - I < kNB)
         unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
     c0 = uint64(unBoundary);
     c1 = uint64(unBoundary >> 64);
   }
-  ForEach<Kb>([&](auto i) VELMORA_FORCE_INLINE {
-    constexpr ulong K = Kb - 1 - i;
-    constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
-      if constexpr (I >= I0 && (!kSquare || 2 * I < K) && K - I < kNB) {
-        if constexpr (bOdd && i == 0) {
+  VELMORA_FOR_EACH(Kb, [&](auto i) VELMORA_FORCE_INLINE {
+    VELMORA_INDEX_CONSTEXPR ulong K = Kb - 1 - i;
+    VELMORA_INDEX_CONSTEXPR ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
+    VELMORA_FOR_EACH(I1 + 1, [&](auto I) VELMORA_FORCE_INLINE {
+      VELMORA_IF_INDEX (I >= I0 && (!kSquare || 2 * I < K) && K - I < kNB) {
+        VELMORA_IF_INDEX (bOdd && i == 0) {
           MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
         } else {
           MultAccumulate(A[I], B[K - I], c0, c1, c2);
@@ -151,16 +173,16 @@ VELMORA_FORCE_INLINE inline void FormProductFixed(const uint64* A, const uint64*
   if constexpr (kSquare) {
     // P := 2 P + the squares A[I]^2 of the columns 2I (high limb at P[2I], low at P[2I + 1]).
     UDoubleLimb acc = 0;
-    ForEach<n + 1>([&](auto i) VELMORA_FORCE_INLINE {
-      constexpr ulong j = n - i;
+    VELMORA_FOR_EACH(n + 1, [&](auto i) VELMORA_FORCE_INLINE {
+      VELMORA_INDEX_CONSTEXPR ulong j = n - i;
       acc += UDoubleLimb(P[j]) << 1;
-      if constexpr (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
+      VELMORA_IF_INDEX (j == Kb && Kb % 2 == 0 && Kb / 2 < kNB)
         acc += unBoundaryPart(A[Kb / 2], A[Kb / 2], bOdd);
-      if constexpr (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb && (j - 1) / 2 < kNB) {
+      VELMORA_IF_INDEX (j >= 1 && (j - 1) % 2 == 0 && j - 1 < Kb && (j - 1) / 2 < kNB) {
         const u128 q = u128(A[(j - 1) / 2]) * A[(j - 1) / 2];
         acc += bOdd && j - 1 == Kb - 1 ? uint64(q) & 0xFFFFFFFF00000000ull : uint64(q);
       }
-      if constexpr (j % 2 == 0 && j < Kb && j / 2 < kNB)
+      VELMORA_IF_INDEX (j % 2 == 0 && j < Kb && j / 2 < kNB)
         acc += uint64((u128(A[j / 2]) * A[j / 2]) >> 64);
       P[j] = uint64(acc);
       acc = acc >> 64;
@@ -184,8 +206,8 @@ VELMORA_FORCE_INLINE inline void FormProductNearOne(const uint64* A, const uint6
   {
     UDoubleLimb unBoundary = 0;
     constexpr ulong I0 = Kb + 1 > n ? Kb + 1 - n : 0, I1 = Kb < n - 1 ? Kb : n - 1;
-    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
-      if constexpr (I >= I0 && I < kNA)
+    VELMORA_FOR_EACH(I1 + 1, [&](auto I) VELMORA_FORCE_INLINE {
+      VELMORA_IF_INDEX (I >= I0 && I < kNA)
         if (bTaken(Kb - I)) unBoundary += unBoundaryPart(A[I], B[Kb - I], bOdd);
     });
     c0 = uint64(unBoundary);
@@ -194,8 +216,8 @@ VELMORA_FORCE_INLINE inline void FormProductNearOne(const uint64* A, const uint6
   if constexpr (bOdd) {
     constexpr ulong K = Kb - 1;
     constexpr ulong I0 = K + 1 > n ? K + 1 - n : 0, I1 = K < n - 1 ? K : n - 1;
-    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
-      if constexpr (I >= I0 && I < kNA)
+    VELMORA_FOR_EACH(I1 + 1, [&](auto I) VELMORA_FORCE_INLINE {
+      VELMORA_IF_INDEX (I >= I0 && I < kNA)
         if (bTaken(K - I)) MaskedAccumulate(A[I], B[K - I], c0, c1, c2);
     });
     P[K + 1] = c0;
@@ -203,22 +225,22 @@ VELMORA_FORCE_INLINE inline void FormProductNearOne(const uint64* A, const uint6
     c1 = c2;
     c2 = 0;
   }
-  ForEach<Ke + 1>([&](auto i) VELMORA_FORCE_INLINE {
-    constexpr ulong K = Ke - i;
-    constexpr ulong I1 = K < n - 1 ? K : n - 1;
-    if constexpr (K < kNA) MultAccumulate(A[K], B[0], c0, c1, c2);
+  VELMORA_FOR_EACH(Ke + 1, [&](auto i) VELMORA_FORCE_INLINE {
+    VELMORA_INDEX_CONSTEXPR ulong K = Ke - i;
+    VELMORA_INDEX_CONSTEXPR ulong I1 = K < n - 1 ? K : n - 1;
+    VELMORA_IF_INDEX (K < kNA) MultAccumulate(A[K], B[0], c0, c1, c2);
     if (bOnes) {
-      if constexpr (i == 0) {
+      VELMORA_IF_INDEX (i == 0) {
         for (ulong J = 1; J <= r && J <= K; ++J)
           if (K - J < kNA) SubtractLimb(A[K - J], c0, c1, c2);
       } else {
-        if constexpr (K < kNA) Accumulate(A[K], 0, c0, c1, c2);
+        VELMORA_IF_INDEX (K < kNA) Accumulate(A[K], 0, c0, c1, c2);
         if (K >= r && K - r < kNA) SubtractLimb(A[K - r], c0, c1, c2);
       }
     }
     // B's limbs beyond the run: J = K - I from r + 1 up.
-    ForEach<I1 + 1>([&](auto I) VELMORA_FORCE_INLINE {
-      if constexpr (K - I >= 1 && K - I < n && I < kNA)
+    VELMORA_FOR_EACH(I1 + 1, [&](auto I) VELMORA_FORCE_INLINE {
+      VELMORA_IF_INDEX (K - I >= 1 && K - I < n && I < kNA)
         if (K - I > r) MultAccumulate(A[I], B[K - I], c0, c1, c2);
     });
     P[K + 1] = c0;

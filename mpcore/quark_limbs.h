@@ -25,11 +25,18 @@ namespace velmora::quark {
 // words); longer runs use scratch limbs.
 inline constexpr ulong kStackLimbs = 160;
 
-// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0), else a loop
-// taking two steps at a time.
+// in_f(0), ..., in_f(n - 1): written out for a count known at compile time (kN != 0, n = kN), else
+// a loop taking two steps at a time. Unoptimised, nothing folds the written-out calls: a loop then
+// serves every count.
 template <ulong kN, class F>
 VELMORA_FORCE_INLINE inline void Unrolled(ulong n, F&& in_f) {
-  if constexpr (kN != 0) {
+#if defined(__OPTIMIZE__)
+  constexpr bool kWrittenOut = kN != 0;
+#else
+  constexpr bool kWrittenOut = false;
+  if constexpr (kN != 0) n = kN;
+#endif
+  if constexpr (kWrittenOut) {
     [&]<ulong... j>(std::integer_sequence<ulong, j...>) VELMORA_FORCE_INLINE { (in_f(j), ...); }
     (std::make_integer_sequence<ulong, kN>());
   } else {

@@ -224,7 +224,7 @@ VELMORA_FLATTEN bool bRisingNewtonFixed(const uint64* A, int in_iA, uint64* Y, i
   constexpr SRisingLengths ch = RisingLengths(kW);
   uint64 Ak[quark::kLimbProductLimbs], C[quark::kLimbProductLimbs];
   bool bGood = true;
-  nl::ForEach<ch.k>([&](auto j) VELMORA_FORCE_INLINE {
+  nl::ForEachConstant<ch.k>([&](auto j) VELMORA_FORCE_INLINE {
     // The limbs formed so far: the seed's one, then the step before's.
     constexpr ulong unWk = ch.aun[j], nPrev = j == 0 ? 1 : (ch.aun[j - (j != 0)] + 1) / 2;
     if (!bGood) return;
