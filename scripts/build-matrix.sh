@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh tests
 jobs=${JOBS:-$(nproc)}
 root=build/matrix
+mkdir -p "$root"
 
 # name | compiler | cmake options
 configs=(
@@ -43,7 +44,6 @@ for entry in "${configs[@]}"; do
   selected "$name" || continue
   dir=$root/$name
   log=$root/$name.log
-  mkdir -p "$root"
   # The -march flags are one CMAKE_CXX_FLAGS value: split the options at the first blank of each
   # -D only.
   args=()
