@@ -190,11 +190,11 @@ template <ulong kM, ulong kMy>
                                       bool in_bSubtract) {
   AddSubRegisters<kM, kMy>(dst, x, y, in_bSubtract);
 }
-template <ulong kM, class Part, bool bDifference>
-[[gnu::hot]] VELMORA_FLATTEN void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n,
-                                                    const TUnitRun<const Part>& b,
-                                                    const SQuarkRun& a, const SQuarkRun& d,
-                                                    ulong* io_puCopy) {
+// AssignEnteredSums for both signs, the difference's by in_unNegateB = kQuarkSignBit.
+template <ulong kM, class Part>
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE void AssignSignedEnteredSums(
+    const UQuarkHead& in_rHead, uint64 n, const TUnitRun<const Part>& b, const SQuarkRun& a,
+    const SQuarkRun& d, ulong* io_puCopy, ulong in_unNegateB) {
   constexpr bool kFloat = std::is_same_v<Part, float>;
   constexpr ulong kMy = kFloat ? 1 : 2, kWords = 1 + kM;
   ulong aunB[1 + kMy] = {};
@@ -213,13 +213,20 @@ template <ulong kM, class Part, bool bDifference>
     if (bShared) std::memcpy(io_puCopy, pa, kWords * sizeof(ulong));
     const SQuark x(in_rHead, bShared ? io_puCopy : pa);
     SQuark r(in_rHead, pd);
-    AssignSignedSum<bDifference>(x, f, r, [&](bool bSubtract) VELMORA_FORCE_INLINE {
+    AssignSignedSum(x, f, r, in_unNegateB, [&](bool bSubtract) VELMORA_FORCE_INLINE {
       AddSubRegisters<kM, kMy>(r, x, f, bSubtract);
     });
     StepOn(pb, sStepB, b);
     StepOn(pa, sStepA, a);
     StepOn(pd, sStepD, d);
   }
+}
+
+template <ulong kM, class Part, bool bDifference>
+void AssignEnteredSums(const UQuarkHead& in_rHead, uint64 n, const TUnitRun<const Part>& b,
+                       const SQuarkRun& a, const SQuarkRun& d, ulong* io_puCopy) {
+  AssignSignedEnteredSums<kM, Part>(in_rHead, n, b, a, d, io_puCopy,
+                                    bDifference ? kQuarkSignBit : 0);
 }
 
 }  // namespace velmora::quark

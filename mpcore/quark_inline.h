@@ -11,3 +11,12 @@
 #define VELMORA_FORCE_INLINE
 #define VELMORA_FLATTEN
 #endif
+
+// A kernel that serves both signs of an operation takes the sign as a mask from thin entries of
+// each sign: one copy of its unrolled body instead of two. GCC would otherwise clone it again for
+// each constant mask.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VELMORA_NO_CLONE __attribute__((noclone))
+#else
+#define VELMORA_NO_CLONE
+#endif

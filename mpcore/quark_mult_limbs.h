@@ -486,55 +486,69 @@ template <ulong kM>
   MultLongBody<kM, true>(dst, x, y);
 }
 
-// Term(t, a[k], b[k]) for k = 0 .. n - 1, views of layout h, t a view or a limb image (a term
-// called through a closure that holds t measured slower).
+// Term(t, a[k], b[k], in_unNegate) for k = 0 .. n - 1, views of layout h, t a view or a limb
+// image (a term called through a closure that holds t measured slower).
 template <auto Term, class T>
 VELMORA_FORCE_INLINE inline void WalkTerms(T& t, const UQuarkHead& h, uint64 n, const SQuarkRun& a,
-                                           const SQuarkRun& b) {
+                                           const SQuarkRun& b, ulong in_unNegate) {
   ulong* pa = a.pu;
   ulong* pb = b.pu;
   sint64 sStepA = a.sStride, sStepB = b.sStride;
   for (; n != 0; --n) {
-    Term(t, SQuark(h, pa), SQuark(h, pb));
+    Term(t, SQuark(h, pa), SQuark(h, pb), in_unNegate);
     StepOn(pa, sStepA, a);
     StepOn(pb, sStepB, b);
   }
 }
 
-// The multiply-accumulate terms of those lengths, with the product inline, a whole walk
-// in one call (a call per term measured a tenth of an eight-word term). Out of line also where the
-// walk below falls back on it, which would otherwise hold a second copy.
-template <ulong kM, bool bSubtract>
-[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN void MultAccumulateLongDot(SQuark& t, uint64 n,
-                                                                       const SQuarkRun& a,
-                                                                       const SQuarkRun& b) {
-  WalkTerms<&TermOfLength<kM, bSubtract, &MultLongBody<kM>>>(t, *t.pHead, n, a, b);
+// The multiply-accumulate terms of those lengths, with the product inline, a whole walk in one
+// call (a call per term measured a tenth of an eight-word term): t − a·b for in_unNegate =
+// kQuarkSignBit, t + a·b for 0, one body for both signs (the entries of each sign below call it).
+// Out of line also where the walk below falls back on it, which would otherwise hold a second
+// copy.
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE void MultAccumulateLongDotSigned(
+    SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b, ulong in_unNegate) {
+  WalkTerms<&TermOfLength<kM, &MultLongBody<kM>>>(t, *t.pHead, n, a, b, in_unNegate);
 }
 // t apart from the runs: its words read before the walk and written after it, the sum held as a
 // limb image in between (no word shuffles between terms: 3 % of a 20-word term).
-template <ulong kM, bool bSubtract>
-[[gnu::hot]] VELMORA_FLATTEN void MultAccumulateLongDotApart(SQuark& t, uint64 n,
-                                                             const SQuarkRun& a,
-                                                             const SQuarkRun& b) {
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE void MultAccumulateLongDotApartSigned(
+    SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b, ulong in_unNegate) {
 #if VELMORA_QUARK_ROWS
   // The processor is checked once for the walk, not at every term (1-5 % of an eight-word term);
   // without the carry chains, the general walk.
   static_assert(kM >= kAdxRowsFrom && kM <= kAdxRowsTo);
-  if (!bHasCarryChains()) return MultAccumulateLongDot<kM, bSubtract>(t, n, a, b);
+  if (!bHasCarryChains()) return MultAccumulateLongDotSigned<kM>(t, n, a, b, in_unNegate);
 #endif
   TLimbImage<kM> s;
   s.Load(t.puWords);
   constexpr auto Product = &MultLongBody<kM, false, TRoundedProduct<kM>, true>;
-  WalkTerms<&TermOfImage<kM, bSubtract, Product>>(s, *t.pHead, n, a, b);
+  WalkTerms<&TermOfImage<kM, Product>>(s, *t.pHead, n, a, b, in_unNegate);
   s.Store(t.puWords);
 }
 // A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
 // it was not flattened and measured a third slower at 64 words.
-template <ulong kM, bool bSubtract>
-[[gnu::hot]] VELMORA_FLATTEN SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a,
-                                                              const SQuark& b) {
-  TermOfLength<kM, bSubtract, &MultLongBody<kM>>(t, a, b);
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE SQuark& MultAccumulateLongSigned(
+    SQuark& t, const SQuark& a, const SQuark& b, ulong in_unNegate) {
+  TermOfLength<kM, &MultLongBody<kM>>(t, a, b, in_unNegate);
   return t;
+}
+
+// The entries of each sign, as the tables hold them.
+template <ulong kM, bool bSubtract>
+void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b) {
+  MultAccumulateLongDotSigned<kM>(t, n, a, b, bSubtract ? kQuarkSignBit : 0);
+}
+template <ulong kM, bool bSubtract>
+void MultAccumulateLongDotApart(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b) {
+  MultAccumulateLongDotApartSigned<kM>(t, n, a, b, bSubtract ? kQuarkSignBit : 0);
+}
+template <ulong kM, bool bSubtract>
+SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b) {
+  return MultAccumulateLongSigned<kM>(t, a, b, bSubtract ? kQuarkSignBit : 0);
 }
 
 }  // namespace velmora::quark

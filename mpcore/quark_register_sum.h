@@ -439,23 +439,23 @@ VELMORA_FORCE_INLINE inline void AddSubRoundedProduct(TLimbImage<kM>& t,
 }
 #endif
 
-// d := a + b (bDifference: a − b) by the signed sum's rules, the magnitudes' sum or difference by
-// in_sum(bSubtract): a zero a gives ±b, a zero b gives a (the words and flags of roAssignSum and
-// roAssignDifference for a d of a's layout).
-template <bool bDifference, class Sum>
+// d := a + b (in_unNegateB = kQuarkSignBit: a − b; 0: the sum) by the signed sum's rules, the
+// magnitudes' sum or difference by in_sum(bSubtract): a zero a gives ±b, a zero b gives a (the
+// words and flags of roAssignSum and roAssignDifference for a d of a's layout).
+template <class Sum>
 VELMORA_FORCE_INLINE inline void AssignSignedSum(const SQuark& a, const SQuark& b, SQuark& d,
-                                                 Sum&& in_sum) {
+                                                 ulong in_unNegateB, Sum&& in_sum) {
   const ulong wa = a.puWords[1], wb = b.puWords[1];
   if (wa == 0) [[unlikely]] {
     d.roAssign(b);
-    if constexpr (bDifference) d.roNegateUpdate();
+    if (in_unNegateB) d.roNegateUpdate();
     return;
   }
   if (wb == 0) [[unlikely]] {
     d.roAssign(a);
     return;
   }
-  in_sum((((wa ^ wb) & kQuarkSignBit) != 0) != bDifference);
+  in_sum(((wa ^ wb ^ in_unNegateB) & kQuarkSignBit) != 0);
 }
 
 }  // namespace velmora::quark

@@ -22,10 +22,12 @@ template <bool bSubtract, auto Product, auto Sum>
 
 // The term t ±= a·b of t, a and b of one layout {1, kM}, kM a mantissa length of its own, on that
 // length's product kernel (inline: the product file instantiates this) and its sum of one exponent
-// word in registers, also inline. The product lives on this kernel's stack, apart from every
-// operand; zero tests on the words themselves; the product is the new t when t is zero.
-template <ulong kM, bool bSubtract, auto Product>
-VELMORA_FORCE_INLINE inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b) {
+// word in registers, also inline: t − a·b for in_unNegate = kQuarkSignBit, t + a·b for 0. The
+// product lives on this kernel's stack, apart from every operand; zero tests on the words
+// themselves; the product is the new t when t is zero.
+template <ulong kM, auto Product>
+VELMORA_FORCE_INLINE inline void TermOfLength(SQuark& t, const SQuark& a, const SQuark& b,
+                                              ulong in_unNegate) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
   ulong aunProduct[1 + kM];
   SQuark p(kHeadOfLength<kM>, aunProduct);
@@ -34,18 +36,19 @@ VELMORA_FORCE_INLINE inline void TermOfLength(SQuark& t, const SQuark& a, const 
   if (wp == 0) return;  // out of range: the product's flag, t unchanged
   if (wt == 0) {
     CopyQuarkWords<kM>(aunProduct, t.puWords);
-    if constexpr (bSubtract) t.puWords[1] = wp ^ kQuarkSignBit;
+    t.puWords[1] = wp ^ in_unNegate;
     return;
   }
-  AddSubRegisters<kM>(t, t, p, bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0));
+  AddSubRegisters<kM>(t, t, p, ((wt ^ wp ^ in_unNegate) & kQuarkSignBit) != 0);
 }
 
 // TermOfLength for a dot product whose sum lies apart from its runs: t held as a limb image from
 // term to term and the product rounded where it lies (Product forms a·b into a TRoundedProduct),
 // the same words and flags. A product no larger than t is normalised and aligned by one shift;
 // the rest (t zero, a larger product, a long alignment, range trouble) goes through its image.
-template <ulong kM, bool bSubtract, auto Product>
-VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a, const SQuark& b) {
+template <ulong kM, auto Product>
+VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a, const SQuark& b,
+                                             ulong in_unNegate) {
   if (a.puWords[1] == 0 || b.puWords[1] == 0) return;
   TRoundedProduct<kM> q;
   Product(q, SQuark(kHeadOfLength<kM>, a.puWords), SQuark(kHeadOfLength<kM>, b.puWords));
@@ -59,7 +62,7 @@ VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
       const sint64 a_q = et - q.e - sint64(q.p - 1);
       if (a_q < 64) [[likely]] {
         return AddSubRoundedProduct<kM>(t, q, a_q,
-                                        bSubtract == (((wt ^ q.unSign) & kQuarkSignBit) == 0));
+                                        ((wt ^ q.unSign ^ in_unNegate) & kQuarkSignBit) != 0);
       }
     }
   }
@@ -70,10 +73,10 @@ VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
   if (wp == 0) return;  // out of range: the product's flag, t unchanged
   if (wt == 0) {
     t = p;
-    if constexpr (bSubtract) t.L[0] ^= uint64(kQuarkSignBit) << 32;
+    t.L[0] ^= uint64(in_unNegate) << 32;
     return;
   }
-  AddSubImages<kM>(t, p, bSubtract == (((wt ^ wp) & kQuarkSignBit) == 0));
+  AddSubImages<kM>(t, p, ((wt ^ wp ^ in_unNegate) & kQuarkSignBit) != 0);
 }
 
 }  // namespace velmora::quark

@@ -27,7 +27,7 @@ inline ulong* puIsotopScratch(uint64 in_unWords) {
 // {1, kMy}: the words and flags of roAssignSum and roAssignDifference.
 template <ulong kM, bool bDifference, ulong kMy = kM>
 VELMORA_FORCE_INLINE inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
-  quark::AssignSignedSum<bDifference>(a, b, d, [&](bool bSubtract) {
+  quark::AssignSignedSum(a, b, d, bDifference ? kQuarkSignBit : 0, [&](bool bSubtract) {
     if constexpr (kMy == kM) {
       quark::AddSubLongKernel<kM>(d, a, b, bSubtract);
     } else {
