@@ -528,12 +528,13 @@ template <ulong kM>
   WalkTerms<&TermOfImage<kM, Product>>(s, *t.pHead, n, a, b, in_unNegate);
   s.Store(t.puWords);
 }
-// A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
-// it was not flattened and measured a third slower at 64 words.
-template <ulong kM>
-[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE SQuark& MultAccumulateLongSigned(
-    SQuark& t, const SQuark& a, const SQuark& b, ulong in_unNegate) {
-  TermOfLength<kM, &MultLongBody<kM>>(t, a, b, in_unNegate);
+// A single term (the members' multiply-add) on its own copy of each sign: reached through the dot
+// with n = 1, it was not flattened and measured a third slower at 64 words, and one copy for both
+// signs a tenth slower at five and six words.
+template <ulong kM, bool bSubtract>
+[[gnu::hot]] VELMORA_FLATTEN SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a,
+                                                              const SQuark& b) {
+  TermOfLength<kM, &MultLongBody<kM>>(t, a, b, bSubtract ? kQuarkSignBit : 0);
   return t;
 }
 
@@ -545,10 +546,6 @@ void MultAccumulateLongDot(SQuark& t, uint64 n, const SQuarkRun& a, const SQuark
 template <ulong kM, bool bSubtract>
 void MultAccumulateLongDotApart(SQuark& t, uint64 n, const SQuarkRun& a, const SQuarkRun& b) {
   MultAccumulateLongDotApartSigned<kM>(t, n, a, b, bSubtract ? kQuarkSignBit : 0);
-}
-template <ulong kM, bool bSubtract>
-SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a, const SQuark& b) {
-  return MultAccumulateLongSigned<kM>(t, a, b, bSubtract ? kQuarkSignBit : 0);
 }
 
 }  // namespace velmora::quark

@@ -36,10 +36,11 @@ VELMORA_FORCE_INLINE inline void TermOfLength(SQuark& t, const SQuark& a, const 
   if (wp == 0) return;  // out of range: the product's flag, t unchanged
   if (wt == 0) {
     CopyQuarkWords<kM>(aunProduct, t.puWords);
-    t.puWords[1] = wp ^ in_unNegate;
+    if (in_unNegate) t.puWords[1] = wp ^ in_unNegate;
     return;
   }
-  AddSubRegisters<kM>(t, t, p, ((wt ^ wp ^ in_unNegate) & kQuarkSignBit) != 0);
+  // In the form of a constant sign's test, which a constant mask folds into.
+  AddSubRegisters<kM>(t, t, p, (in_unNegate != 0) == (((wt ^ wp) & kQuarkSignBit) == 0));
 }
 
 // TermOfLength for a dot product whose sum lies apart from its runs: t held as a limb image from
@@ -61,8 +62,8 @@ VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
       if (et - eq >= sint64(32 * kM)) return;  // t as it is
       const sint64 a_q = et - q.e - sint64(q.p - 1);
       if (a_q < 64) [[likely]] {
-        return AddSubRoundedProduct<kM>(t, q, a_q,
-                                        ((wt ^ q.unSign ^ in_unNegate) & kQuarkSignBit) != 0);
+        return AddSubRoundedProduct<kM>(
+            t, q, a_q, (in_unNegate != 0) == (((wt ^ q.unSign) & kQuarkSignBit) == 0));
       }
     }
   }
@@ -76,7 +77,7 @@ VELMORA_FORCE_INLINE inline void TermOfImage(TLimbImage<kM>& t, const SQuark& a,
     t.L[0] ^= uint64(in_unNegate) << 32;
     return;
   }
-  AddSubImages<kM>(t, p, ((wt ^ wp ^ in_unNegate) & kQuarkSignBit) != 0);
+  AddSubImages<kM>(t, p, (in_unNegate != 0) == (((wt ^ wp) & kQuarkSignBit) == 0));
 }
 
 }  // namespace velmora::quark
