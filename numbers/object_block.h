@@ -58,9 +58,16 @@ T& roCloneBlock(const T& in_rSource, CPoolRef& in_rPoolRef) {
   const uint64 unBytes = in_rSource.unSizeOf();
   void* pvBlock = pvAllocObjectBlock(in_rPoolRef, unBytes);
   T* pCopy = ::new (pvBlock) T(in_rSource);
-  if (unBytes > sizeof(T))
+  if (unBytes > sizeof(T)) {
+    // The inline words lie past the object, in its block. Where the object's size is a virtual
+    // call that the optimiser does not follow (GCC at -O1 on an object of a class without inline
+    // words), it takes this copy for a read past the object.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
     std::memcpy(static_cast<unsigned char*>(pvBlock) + sizeof(T), puInlineWords(in_rSource),
                 static_cast<std::size_t>(unBytes - sizeof(T)));
+#pragma GCC diagnostic pop
+  }
   return *pCopy;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A parent project that adds the source tree with add_subdirectory and links its C++ example
 # program to velmora::velmora, on a machine where GoogleTest cannot be found.
-#   subproject.sh build SOURCE_DIR: the library and the program build (Debug: no optimisation, the
-#     cheapest full build) and the program runs; the wall time of the build is printed.
+#   subproject.sh build SOURCE_DIR: the library and the program build (Debug without debug
+#     information, the parent's own choice of flags: the cheapest full build) and the program
+#     runs; the wall time of the build is printed.
 #   subproject.sh tests SOURCE_DIR: asking for the library's tests there fails to configure with
 #     one error, which names GoogleTest and the command that installs it.
 set -euo pipefail
@@ -17,7 +18,7 @@ add_subdirectory("$source" velmora)
 add_executable(hilbert4 "$source/examples/consumer/cpp/hilbert4.cpp")
 target_link_libraries(hilbert4 PRIVATE velmora::velmora)
 END
-configure=(cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Debug
+configure=(cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
            -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
 case "$mode" in
