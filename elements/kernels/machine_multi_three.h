@@ -22,17 +22,9 @@ inline ulong* puIsotopScratch(uint64 in_unWords) {
   return theIsotopScratch.puGrow(uint64{4} * in_unWords);
 }
 
-// The core's kernel of a sum of one layout {1, M} with a float or a double entered as {1, kMy}, for
-// a mantissa length with a kernel of its own (nullptr for the others), and its loop of d[k] :=
-// a[k] ± b[k] over runs (AssignEnteredSums): chosen once per call, so that one walk serves every
-// length.
-using FAddSub = void (*)(SQuark& dst, const SQuark& x, const SQuark& y, bool in_bSubtract);
-template <ulong kMy>
-FAddSub pfEnteredSum(ulong in_unM) {
-  FAddSub f = nullptr;
-  quark::SLongKernelSizes::bDispatch(in_unM, [&]<ulong kM>() { f = &quark::AddSubEnteredKernel<kM, kMy>; });
-  return f;
-}
+// The core's loop of d[k] := a[k] ± b[k] over runs of one layout {1, M} with floats or doubles
+// b[k] (AssignEnteredSums) for a mantissa length with a kernel of its own, nullptr for the others:
+// chosen once per call.
 template <class Part>
 using FEnteredSums = void (*)(const UQuarkHead&, uint64, const quark::TUnitRun<const Part>&,
                               const quark::SQuarkRun&, const quark::SQuarkRun&, ulong*);
@@ -100,28 +92,19 @@ struct TAssign3 : SIsotopBuilt {
     if constexpr (eB == EThreeOperand::kWidened) {
       static constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
       if constexpr ((bSum || bDifference) && !multi::kComplex<D>) {
-        // Real runs A and D of one layout {1, M} of a long sum kernel: that length's kernel,
-        // chosen once; a real B's element enters as it is, and the kernel takes it so (a complex
-        // B makes D complex).
+        // Real runs A and D of one layout {1, M} of a long sum kernel: the core's loop over runs
+        // of that length, chosen once, one call; a single element is a run that does not move (the
+        // loop reads A's afresh at every step and copies it first where it shares D[k]'s words, as
+        // the walk does). A real B's element enters as it is, and the kernel takes it so; a complex
+        // B makes D complex.
         static_assert(!kComplexMachine<B>);
         const UQuarkHead& h = io_rD.head;
-        constexpr ulong kMy = TEntry<TPart<B>>::kMantissaWords;
         if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1) {
-          if constexpr (bRunA && bRunB) {
-            // Both runs: the core's loop over them, one call.
-            if (const auto fSums = pfEnteredSums<TPart<B>, bDifference>(h.unMantissaWords)) {
-              fSums(h, in_unCount, multi::sCoreRun<const TPart<B>>(in_rB.sRun()), multi::sCoreRun(in_rA.sRun()),
-                    multi::sCoreRun(io_rD.sRun()), pu + unHold);
-              return;
-            }
-          } else if (const FAddSub fSum = pfEnteredSum<kMy>(h.unMantissaWords)) {
-            // The words and flags of roAssignSum and roAssignDifference.
-            const auto Step = [fSum](const SElement& l, const SElement& r, const SElement& d) VELMORA_FORCE_INLINE {
-              SQuark re = d.re;
-              quark::AssignSignedSum(l.re, r.re, re, bDifference ? kQuarkSignBit : 0,
-                                     [&](bool bSubtract) { fSum(re, l.re, r.re, bSubtract); });
-            };
-            Walk(TEnteredOf<B>(), Step);
+          if (const auto fSums = pfEnteredSums<TPart<B>, bDifference>(h.unMantissaWords)) {
+            const auto b = bRunB ? multi::sCoreRun<const TPart<B>>(in_rB.sRun())
+                                 : quark::TUnitRun<const TPart<B>>{pCurrent(in_rB), 0, 0};
+            const auto a = bRunA ? multi::sCoreRun(in_rA.sRun()) : quark::SQuarkRun{multi::puCurrent(in_rA), 0, 0};
+            fSums(h, in_unCount, b, a, multi::sCoreRun(io_rD.sRun()), pu + unHold);
             return;
           }
         }
