@@ -8,9 +8,21 @@
 
 namespace velmora::quark {
 
-// The term with its sign as a mask (t − a·b for in_unNegate = kQuarkSignBit, t + a·b for 0), for
-// a loop that serves both signs with one body; written so that a constant mask folds into the
-// code of that sign.
+template <bool bSubtract, auto Product, auto Sum>
+[[gnu::hot]] inline void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  Product(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if constexpr (bSubtract) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    Sum(t, t, p, bSubtract == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
+// The same term with its sign as a mask (t − a·b for in_unNegate = kQuarkSignBit, t + a·b for 0),
+// for a loop that serves both signs with one body. Term keeps its own body: the compiler arranges
+// the constant form's code differently when it comes through this one.
 template <auto Product, auto Sum>
 VELMORA_FORCE_INLINE inline void SignedTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p,
                                             ulong in_unNegate) {
@@ -22,11 +34,6 @@ VELMORA_FORCE_INLINE inline void SignedTerm(SQuark& t, const SQuark& a, const SQ
   } else if (!p.bIsZero()) {
     Sum(t, t, p, (in_unNegate != 0) == (t.bIsPositive() == p.bIsPositive()));
   }
-}
-
-template <bool bSubtract, auto Product, auto Sum>
-[[gnu::hot]] inline void Term(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p) {
-  SignedTerm<Product, Sum>(t, a, b, p, bSubtract ? kQuarkSignBit : 0);
 }
 
 // The term t ±= a·b of t, a and b of one layout {1, kM}, kM a mantissa length of its own, on that

@@ -101,10 +101,10 @@ struct TAssign3 : SIsotopBuilt {
         const UQuarkHead& h = io_rD.head;
         if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1) {
           if (const auto fSums = pfEnteredSums<TPart<B>, bDifference>(h.unMantissaWords)) {
-            const auto b = bRunB ? multi::sCoreRun<const TPart<B>>(in_rB.sRun())
-                                 : quark::TUnitRun<const TPart<B>>{pCurrent(in_rB), 0, 0};
-            const auto a = bRunA ? multi::sCoreRun(in_rA.sRun()) : quark::SQuarkRun{multi::puCurrent(in_rA), 0, 0};
-            fSums(h, in_unCount, b, a, multi::sCoreRun(io_rD.sRun()), pu + unHold);
+            const auto rb = bRunB ? multi::sCoreRun<const TPart<B>>(in_rB.sRun())
+                                  : quark::TUnitRun<const TPart<B>>{pCurrent(in_rB), 0, 0};
+            const auto ra = bRunA ? multi::sCoreRun(in_rA.sRun()) : quark::SQuarkRun{multi::puCurrent(in_rA), 0, 0};
+            fSums(h, in_unCount, rb, ra, multi::sCoreRun(io_rD.sRun()), pu + unHold);
             return;
           }
         }
