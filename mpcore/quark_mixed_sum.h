@@ -25,20 +25,20 @@ VELMORA_FORCE_INLINE inline void AddSubMixed(SQuark& dst, const SQuark& x, const
   AddSubRegisters<kM, kMy>(dst, x, y, in_bSubtract);
 }
 
-// io_x := io_x + y (in_unNegateY = kQuarkSignBit: io_x - y) by the rules of roAddUpdate and
-// roSubtrUpdate, io_x of layout {1, kM} and y of {1, Mb} as for AddSubMixed, in different words.
-// The sign is a mask, so that a loop that serves both signs holds one copy.
-template <ulong kM, ulong kMy>
-VELMORA_FORCE_INLINE inline void SumMixed(SQuark& io_x, const SQuark& y, ulong in_unNegateY) {
+// io_x := io_x + y (bNegateY: io_x - y) by the rules of roAddUpdate and roSubtrUpdate, io_x of
+// layout {1, kM} and y of {1, Mb} as for AddSubMixed, in different words.
+template <ulong kM, ulong kMy, bool bNegateY>
+VELMORA_FORCE_INLINE inline void SumMixed(SQuark& io_x, const SQuark& y) {
   const ulong wa = io_x.puWords[1], wb = y.puWords[1];
   if (wa == 0) [[unlikely]] {
     io_x.roAssign(y);
-    if (in_unNegateY != 0) io_x.roNegateUpdate();
+    if constexpr (bNegateY) io_x.roNegateUpdate();
     return;
   }
   if (wb == 0) [[unlikely]]
     return;
-  AddSubMixed<kM, kMy>(io_x, io_x, y, ((wa ^ wb ^ in_unNegateY) & kQuarkSignBit) != 0);
+  const bool bSubtract = (((wa ^ wb) & kQuarkSignBit) != 0) != bNegateY;
+  AddSubMixed<kM, kMy>(io_x, io_x, y, bSubtract);
 }
 
 // Calls in_f.template operator()<kM, kMy>() and answers true when a value of layout in_rX takes

@@ -70,7 +70,7 @@ void Store(const SElement& in_h, Part* out_p) {
 enum class EImaginary { Pair, Kept, Zeroed, Negated };
 
 // The sum steps of machine_multi_loops.h as part operations: whether the real and the imaginary
-// part subtract the source's (as sign masks), and whether the element is negated afterwards.
+// part subtract the source's, and whether the element is negated afterwards.
 template <auto Step>
 struct TSumStep {
   static constexpr bool kSum = false;
@@ -78,9 +78,15 @@ struct TSumStep {
 template <bool bSubtrRe, bool bSubtrIm, bool bNegate>
 struct TSumParts {
   static constexpr bool kSum = true;
-  static constexpr bool kNegate = bNegate;
-  static constexpr ulong kNegateRe = bSubtrRe ? kQuarkSignBit : 0;
-  static constexpr ulong kNegateIm = bSubtrIm ? kQuarkSignBit : 0;
+  // a ± x with the part sums of the mixed-layout kernel {1, kM} ± {1, Mb} (quark_mixed_sum.h):
+  // the words of the step's roAddUpdate and roSubtrUpdate, imaginary part first.
+  template <ulong kM, ulong kMy>
+  VELMORA_FORCE_INLINE static void Mixed(const SElement& x, const SElement& a) {
+    SQuark re = a.re, im = a.im;
+    if (a.bComplex && x.bComplex) quark::SumMixed<kM, kMy, bSubtrIm>(im, x.im);
+    quark::SumMixed<kM, kMy, bSubtrRe>(re, x.re);
+    if constexpr (bNegate) multi::NegateElement(a);
+  }
 };
 template <>
 struct TSumStep<machine_multi::kAdd> : TSumParts<false, false, false> {};
@@ -93,64 +99,45 @@ struct TSumStep<machine_multi::kConjSubtr> : TSumParts<true, false, false> {};
 template <>
 struct TSumStep<machine_multi::kSubtrRev> : TSumParts<true, true, true> {};
 
-// a[k] := step(s, a[k]) for the updates below: the machine element entered into a holder (bLoad),
-// the step on the holder, the holder stored back.
-template <bool bRunB, bool bLoad, EImaginary eImaginary, class B, class A, class S>
-VELMORA_FORCE_INLINE inline void StoreWalk(B& in_rB, ulong in_unCount, A& io_rA, S in_step) {
-  using Part = TPart<A>;
-  constexpr bool bPair = kComplexMachine<A> && (multi::kComplex<B> || eImaginary == EImaginary::Pair);
-  TEntered<Part, bPair> h;  // zero before the walk; an assignment never loads it
-  const SElement w = h.sElement();
-  // Flattened, so that the step's small pieces (the limb loops of a mixed sum) are inlined.
-  const auto Body = [&](const SElement& s, Part* pa) VELMORA_FLATTEN {
-    if constexpr (bLoad) h.Set(pa);
-    in_step(s, w);
-    Store(w, pa);
-    if constexpr (kComplexMachine<A> && !bPair) {
-      if constexpr (eImaginary == EImaginary::Zeroed) pa[1] = Part(0);
-      if constexpr (eImaginary == EImaginary::Negated) pa[1] = TStoredPart<Part>::Negated(pa[1]);
-    }
-  };
-  if constexpr (bRunB) {
-    WalkRuns(in_unCount, [&](ulong* pb, Part* pa) { Body(multi::sElement(in_rB, pb), pa); }, in_rB.sRun(),
-             io_rA.sRun());
-  } else {
-    const SElement s = multi::sElement(in_rB, multi::puCurrent(in_rB));
-    WalkRuns(in_unCount, [&](Part* pa) { Body(s, pa); }, io_rA.sRun());
-  }
-}
-
-// The sums of a source of another layout {1, Mb} into the holder: the mixed-layout kernel
-// {1, kM} ± {1, Mb} (quark_mixed_sum.h), chosen once, answering whether it served; the words of
-// the steps' roAddUpdate and roSubtrUpdate, imaginary part first. One body for the signs of the
-// sum and the difference (and of their conjugating twins), which share everything else.
-template <bool bRunB, bool bLoad, EImaginary eImaginary, bool bNegate, class B, class A>
-[[gnu::noinline]] VELMORA_NO_CLONE bool bStoreMixedSums(B& in_rB, ulong in_unCount, A& io_rA,
-                                                        ulong in_unNegateRe, ulong in_unNegateIm) {
-  return quark::bDispatchMixedSum(
-      machine_multi::TEntry<TPart<A>>::rHead(), in_rB.head, [&]<ulong kM, ulong kMy>() {
-        StoreWalk<bRunB, bLoad, eImaginary>(
-            in_rB, in_unCount, io_rA,
-            [in_unNegateRe, in_unNegateIm](const SElement& x, const SElement& a) VELMORA_FORCE_INLINE {
-              SQuark re = a.re, im = a.im;
-              if (a.bComplex && x.bComplex) quark::SumMixed<kM, kMy>(im, x.im, in_unNegateIm);
-              quark::SumMixed<kM, kMy>(re, x.re, in_unNegateRe);
-              if constexpr (bNegate) multi::NegateElement(a);
-            });
-      });
-}
-
 template <auto Step, bool bRunB, bool bLoad = true, EImaginary eImaginary = EImaginary::Pair>
 struct TStoreUpdate : SIsotopBuilt {
   template <class B, class A>
   static void Run(B& in_rB, ulong in_unCount, A& io_rA) {
-    using Sum = TSumStep<Step>;
-    if constexpr (Sum::kSum) {
-      if (bStoreMixedSums<bRunB, bLoad, eImaginary, Sum::kNegate>(in_rB, in_unCount, io_rA, Sum::kNegateRe,
-                                                                  Sum::kNegateIm))
+    using Part = TPart<A>;
+    constexpr bool bPair = kComplexMachine<A> && (multi::kComplex<B> || eImaginary == EImaginary::Pair);
+    TEntered<Part, bPair> h;  // zero before the walk; an assignment never loads it
+    const SElement w = h.sElement();
+    const auto Walk = [&](auto in_step) {
+      // Flattened, so that the step's small pieces (the limb loops of a mixed sum) are inlined.
+      const auto Body = [&](const SElement& s, Part* pa) VELMORA_FLATTEN {
+        if constexpr (bLoad) h.Set(pa);
+        in_step(s, w);
+        Store(w, pa);
+        if constexpr (kComplexMachine<A> && !bPair) {
+          if constexpr (eImaginary == EImaginary::Zeroed) pa[1] = Part(0);
+          if constexpr (eImaginary == EImaginary::Negated)
+            pa[1] = TStoredPart<Part>::Negated(pa[1]);
+        }
+      };
+      if constexpr (bRunB) {
+        WalkRuns(in_unCount, [&](ulong* pb, Part* pa) { Body(multi::sElement(in_rB, pb), pa); }, in_rB.sRun(),
+                 io_rA.sRun());
+      } else {
+        const SElement s = multi::sElement(in_rB, multi::puCurrent(in_rB));
+        WalkRuns(in_unCount, [&](Part* pa) { Body(s, pa); }, io_rA.sRun());
+      }
+    };
+    // A sum of a source of another layout {1, Mb} into the holder takes the mixed-layout kernel,
+    // chosen once.
+    if constexpr (TSumStep<Step>::kSum) {
+      if (quark::bDispatchMixedSum(
+              machine_multi::TEntry<Part>::rHead(), in_rB.head, [&]<ulong kM, ulong kMy>() {
+                Walk([](const SElement& x, const SElement& a)
+                         VELMORA_FORCE_INLINE { TSumStep<Step>::template Mixed<kM, kMy>(x, a); });
+              }))
         return;
     }
-    StoreWalk<bRunB, bLoad, eImaginary>(in_rB, in_unCount, io_rA, Step);
+    Walk(Step);
   }
 };
 

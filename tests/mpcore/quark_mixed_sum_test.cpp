@@ -104,8 +104,8 @@ SMixedKernels sKernelsFor(const UQuarkHead& in_rX, const UQuarkHead& in_rY) {
     k.fMagnitudes = [](SQuark& d, const SQuark& x, const SQuark& y, bool in_bSubtract) {
       quark::AddSubMixed<kM, kMy>(d, x, y, in_bSubtract);
     };
-    k.fAdd = [](SQuark& x, const SQuark& y) { quark::SumMixed<kM, kMy>(x, y, 0); };
-    k.fSubtract = [](SQuark& x, const SQuark& y) { quark::SumMixed<kM, kMy>(x, y, kQuarkSignBit); };
+    k.fAdd = [](SQuark& x, const SQuark& y) { quark::SumMixed<kM, kMy, false>(x, y); };
+    k.fSubtract = [](SQuark& x, const SQuark& y) { quark::SumMixed<kM, kMy, true>(x, y); };
   });
   EXPECT_TRUE(bChosen);
   return k;
