@@ -3,6 +3,8 @@
 // - (R4, RX) MultSubtrUpdateNAA, n = 100, runs strided and packed: d -= a[k] · b[k] against
 //   mpfr_mul by the exactly held float, then mpfr_sub; d starts from the same value every call;
 // - (R4, RX) AddAssignAAA, n = 1000: d[k] := a[k] + b[k] against mpfr_add;
+// - (R4, RX) AddAssignANA and SubtrAssignANA, n = 1000: d[k] := a[k] + b with the first float b,
+//   and d[k] := a - b[k] with the first element a, against mpfr_add and mpfr_sub;
 // - CIsotopReal8::HelpMultSubtrUpdateAAN(CIsotopRealX&), n = 1000: d[k] -= a[k] · b against
 //   mpfr_mul_d, then mpfr_sub; calls alternate with MultAddUpdateAAN (mpfr_add), so that d keeps
 //   its magnitudes;
@@ -89,6 +91,26 @@ struct SRealRuns {
   }
   void MpfrSum(int) {
     for (int k = 0; k < iCount; ++k) mpfr_add(&vMpfrD[std::size_t(k)], a.Mpfr(k), &vMpfrF[std::size_t(k)], MPFR_RNDN);
+    benchmark::DoNotOptimize(vMpfrD.data());
+  }
+  // d[k] := a[k] + b and d[k] := a - b[k], the single operand the first element.
+  void SumOfElement(int) {
+    CIsotopRealX ra, rd;
+    Run(ra, vA.data()).AddAssignANA(ulong(iCount), Floats(), Run(rd, vD.data()));
+    benchmark::DoNotOptimize(vD.data());
+  }
+  void MpfrSumOfElement(int) {
+    for (int k = 0; k < iCount; ++k) mpfr_add(&vMpfrD[std::size_t(k)], a.Mpfr(k), &vMpfrF[0], MPFR_RNDN);
+    benchmark::DoNotOptimize(vMpfrD.data());
+  }
+  void DifferenceFromElement(int) {
+    CIsotopRealX ra, rd;
+    Run(ra, vA.data()).SubtrAssignANA(ulong(iCount), Floats(), Run(rd, vD.data()));
+    benchmark::DoNotOptimize(vD.data());
+  }
+  void MpfrDifferenceFromElement(int) {
+    for (int k = 0; k < iCount; ++k)
+      mpfr_sub(&vMpfrD[std::size_t(k)], a.Mpfr(0), &vMpfrF[Position(k, bPacked)], MPFR_RNDN);
     benchmark::DoNotOptimize(vMpfrD.data());
   }
   // d[k] -= a[k] · b, alternating with +=.
@@ -210,6 +232,14 @@ void BM_MultSubtrUpdateNAA_R4_RX_Packed(benchmark::State& s) { Measure<R, &R::Do
 void BM_MultSubtrUpdateNAA_Mpfr_mul_sub(benchmark::State& s) { Measure<R, &R::Dot, &R::MpfrDot>(s, 100, false, false); }
 void BM_AddAssignAAA_R4_RX(benchmark::State& s) { Measure<R, &R::Sum, &R::MpfrSum>(s, 1000, true, false); }
 void BM_AddAssignAAA_Mpfr_add(benchmark::State& s) { Measure<R, &R::Sum, &R::MpfrSum>(s, 1000, false, false); }
+void BM_AddAssignANA_R4_RX(benchmark::State& s) { Measure<R, &R::SumOfElement, &R::MpfrSumOfElement>(s, 1000, true, false); }
+void BM_AddAssignANA_Mpfr_add(benchmark::State& s) { Measure<R, &R::SumOfElement, &R::MpfrSumOfElement>(s, 1000, false, false); }
+void BM_SubtrAssignANA_R4_RX(benchmark::State& s) {
+  Measure<R, &R::DifferenceFromElement, &R::MpfrDifferenceFromElement>(s, 1000, true, false);
+}
+void BM_SubtrAssignANA_Mpfr_sub(benchmark::State& s) {
+  Measure<R, &R::DifferenceFromElement, &R::MpfrDifferenceFromElement>(s, 1000, false, false);
+}
 void BM_MultSubtrUpdateAAN_R8_RX(benchmark::State& s) { Measure<R, &R::Accumulate, &R::MpfrAccumulate>(s, 1000, true, false); }
 void BM_MultSubtrUpdateAAN_Mpfr_mul_d_sub(benchmark::State& s) {
   Measure<R, &R::Accumulate, &R::MpfrAccumulate>(s, 1000, false, false);
@@ -222,6 +252,10 @@ BENCHMARK(BM_MultSubtrUpdateNAA_R4_RX_Packed)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultSubtrUpdateNAA_Mpfr_mul_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_AddAssignAAA_R4_RX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_AddAssignAAA_Mpfr_add)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_AddAssignANA_R4_RX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_AddAssignANA_Mpfr_add)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_SubtrAssignANA_R4_RX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
+BENCHMARK(BM_SubtrAssignANA_Mpfr_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultSubtrUpdateAAN_R8_RX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_MultSubtrUpdateAAN_Mpfr_mul_d_sub)->Arg(2)->Arg(4)->Arg(8)->Arg(20);
 BENCHMARK(BM_ConjMultAddUpdateNAA_C8_CX)->Arg(2)->Arg(4)->Arg(8)->Arg(20);

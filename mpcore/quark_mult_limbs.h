@@ -528,14 +528,26 @@ template <ulong kM>
   WalkTerms<&TermOfImage<kM, Product>>(s, *t.pHead, n, a, b, in_unNegate);
   s.Store(t.puWords);
 }
-// A single term (the members' multiply-add) on its own copy of each sign: reached through the dot
-// with n = 1, it was not flattened and measured a third slower at 64 words, and one copy for both
-// signs a tenth slower at five and six words.
+// A single term (the members' multiply-add) on its own copy: reached through the dot with n = 1,
+// it was not flattened and measured a third slower at 64 words. One copy serves both signs from
+// eight words on; below, each sign keeps its own, since one copy for both read a tenth slower at
+// five and six words.
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE SQuark& MultAccumulateLongSigned(
+    SQuark& t, const SQuark& a, const SQuark& b, ulong in_unNegate) {
+  TermOfLength<kM, &MultLongBody<kM>>(t, a, b, in_unNegate);
+  return t;
+}
 template <ulong kM, bool bSubtract>
 [[gnu::hot]] VELMORA_FLATTEN SQuark& MultAccumulateLongKernel(SQuark& t, const SQuark& a,
                                                               const SQuark& b) {
-  TermOfLength<kM, &MultLongBody<kM>>(t, a, b, bSubtract ? kQuarkSignBit : 0);
-  return t;
+  constexpr ulong kNegate = bSubtract ? kQuarkSignBit : 0;
+  if constexpr (kM < 8) {
+    TermOfLength<kM, &MultLongBody<kM>>(t, a, b, kNegate);
+    return t;
+  } else {
+    return MultAccumulateLongSigned<kM>(t, a, b, kNegate);
+  }
 }
 
 // The entries of each sign, as the tables hold them.

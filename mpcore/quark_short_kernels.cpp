@@ -176,9 +176,10 @@ VELMORA_FORCE_INLINE inline void SumRegisters(SQuark& dst, const SQuark& x, cons
   AddSubRegisters<kM>(dst, x, y, in_bSubtract);
 }
 
-template <ulong kM, bool bSubtract>
-[[gnu::hot]] VELMORA_FLATTEN void MultAccumulateFloatDot(SQuark& t, uint64 n, const SFloatRun& b,
-                                                         const SQuarkRun& a) {
+// One body for both signs (in_unNegate = kQuarkSignBit: the differences).
+template <ulong kM>
+[[gnu::noinline, gnu::hot]] VELMORA_FLATTEN VELMORA_NO_CLONE void MultAccumulateFloatDotSigned(
+    SQuark& t, uint64 n, const SFloatRun& b, const SQuarkRun& a, ulong in_unNegate) {
   const UQuarkHead& h = *t.pHead;
   ulong aunB[2] = {0, 0}, aunProduct[1 + kM];
   const SQuark q(theQuarkHeadM1, aunB);
@@ -188,10 +189,15 @@ template <ulong kM, bool bSubtract>
   sint64 sStepA = a.sStride, sStepB = b.sStride;
   for (; n != 0; --n) {
     SetFloatWords(aunB, pb);
-    Term<bSubtract, &MultiplyByWord<kM>, &SumRegisters<kM>>(t, SQuark(h, pa), q, p);
+    SignedTerm<&MultiplyByWord<kM>, &SumRegisters<kM>>(t, SQuark(h, pa), q, p, in_unNegate);
     StepOn(pa, sStepA, a);
     StepOn(pb, sStepB, b);
   }
+}
+
+template <ulong kM, bool bSubtract>
+void MultAccumulateFloatDot(SQuark& t, uint64 n, const SFloatRun& b, const SQuarkRun& a) {
+  MultAccumulateFloatDotSigned<kM>(t, n, b, a, bSubtract ? kQuarkSignBit : 0);
 }
 
 }  // namespace

@@ -20,6 +20,22 @@ template <bool bSubtract, auto Product, auto Sum>
   }
 }
 
+// The same term with its sign as a mask (t − a·b for in_unNegate = kQuarkSignBit, t + a·b for 0),
+// for a loop that serves both signs with one body. Term keeps its own body: the compiler arranges
+// the constant form's code differently when it comes through this one.
+template <auto Product, auto Sum>
+VELMORA_FORCE_INLINE inline void SignedTerm(SQuark& t, const SQuark& a, const SQuark& b, SQuark& p,
+                                            ulong in_unNegate) {
+  if (a.bIsZero() || b.bIsZero()) return;
+  Product(p, a, b);
+  if (t.bIsZero()) {
+    t.roAssign(p);
+    if (in_unNegate != 0) t.roNegateUpdate();
+  } else if (!p.bIsZero()) {
+    Sum(t, t, p, (in_unNegate != 0) == (t.bIsPositive() == p.bIsPositive()));
+  }
+}
+
 // The term t ±= a·b of t, a and b of one layout {1, kM}, kM a mantissa length of its own, on that
 // length's product kernel (inline: the product file instantiates this) and its sum of one exponent
 // word in registers, also inline: t − a·b for in_unNegate = kQuarkSignBit, t + a·b for 0. The

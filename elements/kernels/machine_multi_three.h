@@ -22,18 +22,17 @@ inline ulong* puIsotopScratch(uint64 in_unWords) {
   return theIsotopScratch.puGrow(uint64{4} * in_unWords);
 }
 
-// d := a + b (bDifference: a - b) for a and d of one layout {1, kM}, kM a mantissa length with a
-// sum kernel of its own, and b of that layout too or (kMy < kM) a float or a double entered as
-// {1, kMy}: the words and flags of roAssignSum and roAssignDifference.
-template <ulong kM, bool bDifference, ulong kMy = kM>
-VELMORA_FORCE_INLINE inline void AssignSumOfOneLayout(const SQuark& a, const SQuark& b, SQuark& d) {
-  quark::AssignSignedSum(a, b, d, bDifference ? kQuarkSignBit : 0, [&](bool bSubtract) {
-    if constexpr (kMy == kM) {
-      quark::AddSubLongKernel<kM>(d, a, b, bSubtract);
-    } else {
-      quark::AddSubEnteredKernel<kM, kMy>(d, a, b, bSubtract);
-    }
-  });
+// The core's loop of d[k] := a[k] ± b[k] over runs of one layout {1, M} with floats or doubles
+// b[k] (AssignEnteredSums) for a mantissa length with a kernel of its own, nullptr for the others:
+// chosen once per call.
+template <class Part>
+using FEnteredSums = void (*)(const UQuarkHead&, uint64, const quark::TUnitRun<const Part>&,
+                              const quark::SQuarkRun&, const quark::SQuarkRun&, ulong*);
+template <class Part, bool bDifference>
+FEnteredSums<Part> pfEnteredSums(ulong in_unM) {
+  FEnteredSums<Part> f = nullptr;
+  quark::SLongKernelSizes::bDispatch(in_unM, [&]<ulong kM>() { f = &quark::AssignEnteredSums<kM, Part, bDifference>; });
+  return f;
 }
 
 // How B's value reaches the step: entered exactly, widened into D's layout where that holds it
@@ -93,29 +92,22 @@ struct TAssign3 : SIsotopBuilt {
     if constexpr (eB == EThreeOperand::kWidened) {
       static constexpr bool bSum = kIsSum<Assign>, bDifference = kIsDifference<Assign>;
       if constexpr ((bSum || bDifference) && !multi::kComplex<D>) {
-        // Real runs A and D of one layout {1, M} of a long sum kernel: that length's kernel,
-        // chosen once; a real B's element enters as it is, and the kernel takes it so.
+        // Real runs A and D of one layout {1, M} of a long sum kernel: the core's loop over runs
+        // of that length, chosen once, one call; a single element is a run that does not move (the
+        // loop reads A's afresh at every step and copies it first where it shares D[k]'s words, as
+        // the walk does). A real B's element enters as it is, and the kernel takes it so; a complex
+        // B makes D complex.
+        static_assert(!kComplexMachine<B>);
         const UQuarkHead& h = io_rD.head;
-        constexpr ulong kMy = TEntry<TPart<B>>::kMantissaWords;
-        if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1 &&
-            quark::SLongKernelSizes::bDispatch(h.unMantissaWords, [&]<ulong kM>() {
-              const auto Step = [](const SElement& l, const SElement& r,
-                                   const SElement& d) VELMORA_FORCE_INLINE {
-                SQuark re = d.re;
-                AssignSumOfOneLayout<kM, bDifference, kComplexMachine<B> ? kM : kMy>(l.re, r.re, re);
-              };
-              if constexpr (kComplexMachine<B>) {
-                WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, Step); });
-              } else if constexpr (bRunA && bRunB) {
-                // Both runs: the core's loop over them, one call.
-                quark::AssignEnteredSums<kM, TPart<B>, bDifference>(
-                    h, in_unCount, multi::sCoreRun<const TPart<B>>(in_rB.sRun()), multi::sCoreRun(in_rA.sRun()),
-                    multi::sCoreRun(io_rD.sRun()), pu + unHold);
-              } else {
-                Walk(TEnteredOf<B>(), Step);
-              }
-            }))
-          return;
+        if (multi::bSameLayout(in_rA.head, h) && h.unExponentWords == 1) {
+          if (const auto fSums = pfEnteredSums<TPart<B>, bDifference>(h.unMantissaWords)) {
+            const auto rb = bRunB ? multi::sCoreRun<const TPart<B>>(in_rB.sRun())
+                                  : quark::TUnitRun<const TPart<B>>{pCurrent(in_rB), 0, 0};
+            const auto ra = bRunA ? multi::sCoreRun(in_rA.sRun()) : quark::SQuarkRun{multi::puCurrent(in_rA), 0, 0};
+            fSums(h, in_unCount, rb, ra, multi::sCoreRun(io_rD.sRun()), pu + unHold);
+            return;
+          }
+        }
       }
       WithSummand<B>(io_rD, [&](auto&& x) { Walk(x, fStep); });
     } else {

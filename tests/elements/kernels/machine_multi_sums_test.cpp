@@ -234,11 +234,15 @@ TEST(MachineMultiSums, WorkedCases) {
   TMachineRun<float> b(false, {-2.5f});
   a.rObject().ComplexAssignNNN(b.Object(), d.rObject());
   EXPECT_EQ(Describe(d.vWords), Describe(std::vector<ulong>{0x80000001u, 0xC0000000u, 0x80000002u, 0x50000000u}));
-  CRun run(SRunShape{1, 2}, 3);
-  run.SetElement(0, Q(1, 2, 10));
-  TMachineRun<double> ones(false, {1, 1, 1});
-  run.rObject(0).SubtrAssignANA(3, ones.Object(), run.rObject());  // D[k] := D[0] - 1
-  for (const uint64 k : {0u, 1u, 2u}) EXPECT_EQ(Words(run.Element(k)), Words(Q(1, 2, k == 0 ? 9 : 8))) << k;
+  // {1, 8}: the core's loop of the long sums, the single A a run that does not move.
+  for (const ulong M : {2u, 8u}) {
+    CRun run(SRunShape{1, M}, 3);
+    run.SetElement(0, Q(1, M, 10));
+    TMachineRun<double> ones(false, {1, 1, 1});
+    run.rObject(0).SubtrAssignANA(3, ones.Object(), run.rObject());  // D[k] := D[0] - 1
+    for (const uint64 k : {0u, 1u, 2u})
+      EXPECT_EQ(Words(run.Element(k)), Words(Q(1, M, k == 0 ? 9 : 8))) << M << " " << k;
+  }
 }
 
 // The complex product of a single pair and a multi-precision element (P4) against MPC's exact
