@@ -61,9 +61,12 @@ T& roCloneBlock(const T& in_rSource, CPoolRef& in_rPoolRef) {
   if (unBytes > sizeof(T)) {
     // The inline words lie past the object, in its block. Where the object's size is a virtual
     // call that the optimiser does not follow (GCC at -O1 on an object of a class without inline
-    // words), it takes this copy for a read past the object.
+    // words), it takes this copy for a read past the object, under either name.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     std::memcpy(static_cast<unsigned char*>(pvBlock) + sizeof(T), puInlineWords(in_rSource),
                 static_cast<std::size_t>(unBytes - sizeof(T)));
 #pragma GCC diagnostic pop
