@@ -1,8 +1,9 @@
-# What `cmake --install` puts under its prefix: the archive, the routines' header at the top of the
-# include directory (C and C++ programs write #include <velmora.h>), the class library's headers
-# under include/velmora/ in their folders (their own include lines name those folders), a CMake
-# package and a pkg-config file. Both describe the same two include directories, link line and
-# compile options, so a program gets one build whichever way it finds the library.
+# What `cmake --install` puts under its prefix: the library (the archive, or the shared object with
+# its SONAME's link and the link the linker finds, whichever kind was built), the routines' header
+# at the top of the include directory (C and C++ programs write #include <velmora.h>), the class
+# library's headers under include/velmora/ in their folders (their own include lines name those
+# folders), a CMake package and a pkg-config file. Both describe the same two include directories,
+# link line and compile options, so a program gets one build whichever way it finds the library.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -20,6 +21,7 @@ configure_file(${PROJECT_SOURCE_DIR}/interface/velmora.h ${PROJECT_BINARY_DIR}/i
 
 install(TARGETS velmora EXPORT velmora-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/interface/velmora.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(folder runtime interface mpcore numbers elements containers decomp)
@@ -40,5 +42,16 @@ install(FILES ${PROJECT_BINARY_DIR}/velmora-config.cmake
 file(RELATIVE_PATH VELMORA_PC_INCLUDEDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
   ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 list(JOIN VELMORA_CONSUMER_OPTIONS " " VELMORA_PC_CFLAGS)
+# The C++ runtime is the shared object's own dependency, and only a static link needs it named.
+# An archive is all there is to link in a static build, though, and pkg-config adds the private
+# libraries only when asked for --static: there the link line names them itself, so that the
+# README's gfortran line works with either kind.
+if(VELMORA_KIND STREQUAL "SHARED_LIBRARY")
+  set(VELMORA_PC_LIBS "")
+  set(VELMORA_PC_LIBS_PRIVATE "-lstdc++ -lm")
+else()
+  set(VELMORA_PC_LIBS " -lstdc++ -lm")
+  set(VELMORA_PC_LIBS_PRIVATE "")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/velmora.pc.in ${PROJECT_BINARY_DIR}/velmora.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/velmora.pc DESTINATION ${VELMORA_PKGCONFIG_DIR})

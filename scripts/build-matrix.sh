@@ -17,6 +17,7 @@ mkdir -p "$root"
 configs=(
   "debug|g++|-DCMAKE_BUILD_TYPE=Debug"
   "release|g++|-DCMAKE_BUILD_TYPE=Release"
+  "release-shared|g++|-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON"
   "relwithdebinfo|g++|-DCMAKE_BUILD_TYPE=RelWithDebInfo"
   "minsizerel|g++|-DCMAKE_BUILD_TYPE=MinSizeRel"
   "relwithdebinfo-lto|g++|-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON"

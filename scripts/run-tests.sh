@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the library twice (Release, and Debug with Address- and UndefinedBehaviorSanitizer)
-# and runs the whole suite in both builds.
+# Builds the library twice (Release as a shared object, and Debug with Address- and
+# UndefinedBehaviorSanitizer as an archive) and runs the whole suite in both builds. The package
+# tests of the Release build install and link the static kind too, from the library their parent
+# project build compiles anyway.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh tests
@@ -8,8 +10,9 @@ jobs=$(nproc)
 status=0
 for variant in release sanitize; do
   dir=build/$variant
-  opts=(-DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON)
-  [ "$variant" = sanitize ] && opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON)
+  opts=(-DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=ON -DBUILD_SHARED_LIBS=ON)
+  [ "$variant" = sanitize ] &&
+    opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DBUILD_SHARED_LIBS=OFF)
   cmake -S . -B "$dir" "${opts[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $variant build: tests"
