@@ -68,6 +68,7 @@ program objects
   call fails(huevt('1', 4, hv), 106, 'HUEVT : ERROR 106 - INDEX IS OUT OF RANGE')
   call fails(huevt('-INF', 2, hv), 102, 'HUEVT : ERROR 102 - '//bare)
   call fails(huevt('1.0E400', 2, hv), 202, 'HUEVT : ERROR 202 - FLOATING POINT OVERFLOW')
+  call fails(huevt('1.0E-400', 2, hv), 201, 'HUEVT : ERROR 201 - FLOATING POINT UNDERFLOW')
 
   ! HUEMN: the number first, then the matrix.
   call fails(huemn(hinf, 1, 1, hm), 102, &
@@ -141,6 +142,12 @@ program objects
   w = 44
   call fails(hetev(hexact, 1, w, 1, 30, 10, line), 102, 'HETEV : ERROR 102 - '//not_vector1)
   call fails(hetev(hv, 4, w, 1, 30, 10, line), 106, 'HETEV : ERROR 106 - INDEX IS OUT OF RANGE')
+  ! A field beyond the memory limit: the writer's failure is logged under HETNX's name, also when
+  ! HETEV called it.
+  w = 9000000
+  call fails(hetnx(hexact, w, 1, 30, 10, text), 2, 'HETNX : ERROR 2 - MAX HEAP SIZE OVERFLOW')
+  call fails(hetev(hv, 1, w, 1, 30, 10, line), 2, 'HETNX : ERROR 2 - MAX HEAP SIZE OVERFLOW')
+  w = 44
 
   ! Successful calls change what they should.
   call check(huevt('6', 2, hv2) == 0 .and. humhh(hlu, hv2, 'R') == 0, 'HUMHH solves')
