@@ -3,6 +3,7 @@
 // library can log, with its message exactly, and for no other code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -20,7 +21,7 @@ namespace {
 const std::string kPage = "docs/routines.md";
 
 std::string sSourceText(const std::string& in_sRelative) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/" + in_sRelative);
+  std::ifstream in(std::filesystem::path(VELMORA_SOURCE_DIR) / in_sRelative);
   EXPECT_TRUE(in.is_open()) << "cannot read " << in_sRelative;
   std::ostringstream text;
   text << in.rdbuf();
