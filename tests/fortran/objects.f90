@@ -20,7 +20,7 @@ program objects
   character(len=*), parameter :: invalid = 'ERROR 101 - INVALID OBJECT HANDLE'
   character(len=120) :: expected(200)
   integer :: n_expected = 0
-  integer(4) :: code, hv, hv2, hm, hlu, hexact, hinf, hfree, h, k, w, i, bad(3), j
+  integer(4) :: code, hv, hv2, hm, hlu, hexact, hinf, hfree, h, k, w, i, bad(3), j, hq, hw
   character(len=60) :: line
   character(len=8) :: text
 
@@ -68,6 +68,7 @@ program objects
   call fails(huevt('1', 4, hv), 106, 'HUEVT : ERROR 106 - INDEX IS OUT OF RANGE')
   call fails(huevt('-INF', 2, hv), 102, 'HUEVT : ERROR 102 - '//bare)
   call fails(huevt('1.0E400', 2, hv), 202, 'HUEVT : ERROR 202 - FLOATING POINT OVERFLOW')
+  call fails(huevt('1.0E-400', 2, hv), 201, 'HUEVT : ERROR 201 - FLOATING POINT UNDERFLOW')
 
   ! HUEMN: the number first, then the matrix.
   call fails(huemn(hinf, 1, 1, hm), 102, &
@@ -141,6 +142,12 @@ program objects
   w = 44
   call fails(hetev(hexact, 1, w, 1, 30, 10, line), 102, 'HETEV : ERROR 102 - '//not_vector1)
   call fails(hetev(hv, 4, w, 1, 30, 10, line), 106, 'HETEV : ERROR 106 - INDEX IS OUT OF RANGE')
+  ! A field beyond the memory limit: the writer's failure is logged under HETNX's name, also when
+  ! HETEV called it.
+  w = 9000000
+  call fails(hetnx(hexact, w, 1, 30, 10, text), 2, 'HETNX : ERROR 2 - MAX HEAP SIZE OVERFLOW')
+  call fails(hetev(hv, 1, w, 1, 30, 10, line), 2, 'HETNX : ERROR 2 - MAX HEAP SIZE OVERFLOW')
+  w = 44
 
   ! Successful calls change what they should.
   call check(huevt('6', 2, hv2) == 0 .and. humhh(hlu, hv2, 'R') == 0, 'HUMHH solves')
@@ -148,6 +155,16 @@ program objects
        line(1:44) == '+1.50000000000000000000000000000E+0000000000', 'the solution: '//line)
   call check(hacpyh(hv, h) == 0 .and. h /= hv .and. hushh(h, hv) == 0, 'HACPYH, HUSHH')
   call check(hgvg2(hv, k) == 0 .and. k == 1 .and. hsdobj(h) == 0, 'HGVG2 of zeros')
+
+  ! HUMHH computes in place, never again wider: every term of M v overflows double though both
+  ! sums (about 4.0E307) would fit, so 202, and the vector is zero.
+  call check(hmms(0, 2, .true., 2, 0, hq) == 0 .and. huemn(hexact, 1, 1, hq) == 0 .and. &
+       huemn(hexact, 1, 2, hq) == 0 .and. huemn(hexact, 2, 2, hq) == 0, 'M of fours')
+  call check(hmv(0, 2, .true., 2, hw) == 0 .and. huevt('1.0E308', 1, hw) == 0 .and. &
+       huevt('-0.9E308', 2, hw) == 0, 'v of large doubles')
+  call fails(humhh(hq, hw, 'R'), 202, 'HUMHH : ERROR 202 - FLOATING POINT OVERFLOW')
+  call check(hetev(hw, 2, w, 1, 30, 10, line) == 0 .and. &
+       line(1:44) == ' 0.00000000000000000000000000000E+0000000000', 'the zeroed v: '//line)
 
   ! Forged, freed and 0 handles in every input handle argument: 101 where the handle is read.
   bad = [987654, hfree, 0]

@@ -443,6 +443,46 @@ TEST_F(ObjectRoutines, HumhhMultipliesBySquareMatricesAndNumbers) {
   EXPECT_EQ(pdElements(hV)[0], 1.5);
 }
 
+// HUMHH with both handles naming one square general double matrix G (made by C++ code) forms
+// G·G as a new product, computed again wider on trouble, and stores it into G rounded to double;
+// a separate copy as the multiplier is multiplied in place, without widening. G = N + sI with
+// N = ((x, x), (−x, −x)), x = 2^520, s = 2^490: every term overflows double, G·G = 2sN + s²I fits,
+// each element a sum of at most two powers of two, so exact.
+TEST_F(ObjectRoutines, HumhhOfAMatrixByItselfIsComputedWiderThenStored) {
+  const double x = 0x1p520, s = 0x1p490;
+  const std::vector<double> g = {x + s, -x, x, -x + s};  // column-major
+  struct {
+    const char* zCase;
+    std::vector<double> a;
+    bool bSameHandle;
+    const char* zSide;
+    I iResult, iCode;
+    std::vector<double> want;
+  } rows[] = {
+      {"G·G, L", g, true, "L", 0, 0, {2 * s * x + s * s, -2 * s * x, 2 * s * x, -2 * s * x + s * s}},
+      {"G·G, R", g, true, "R", 0, 0, {2 * s * x + s * s, -2 * s * x, 2 * s * x, -2 * s * x + s * s}},
+      // Row 1 of G·copy overflows: zero; row 2 is left as it was.
+      {"G·copy, L", g, false, "L", 1, 202, {0, -x, 0, -x + s}},
+      {"(2^520)², too large for double", {0x1p520}, true, "L", 1, 202, {0}},
+      {"(2^-530)², a denormal in double", {0x1p-530}, true, "R", 1, 201, {0}},
+  };
+  CIsotopCopy type(theIsotopReal8);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.zCase);
+    const ulong n = row.a.size() == 1 ? 1 : 2;
+    AUMatrix& rG = AUMatrix::roMake(*type, n, n, row.a.data(), *ref);
+    const I hG = iHandleOf(rG);
+    const I hM = row.bSameHandle ? hG : iHandleOf(AUMatrix::roMake(*type, n, n, row.a.data(), *ref));
+    EXPECT_EQ(row.zSide[0] == 'L' ? iMultiply(hG, hM, "L") : iMultiply(hM, hG, "R"), row.iResult);
+    if (row.iResult != 0) {
+      EXPECT_EQ(iLastError(), row.iCode);
+    }
+    EXPECT_STREQ(rG.zClassName(), "CUMatrixSqGenReal8");
+    const auto* pd = static_cast<const double*>(rG.pvElements());
+    EXPECT_EQ(std::vector<double>(pd, pd + row.want.size()), row.want);
+  }
+}
+
 // The complex rows of the routines, each a call and what it leaves; rows whose complex operation
 // is not built yet are counted and the test is skipped at the end.
 TEST_F(ObjectRoutines, ComplexRows) {
