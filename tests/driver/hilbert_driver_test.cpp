@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/driver/hilbert_oracle.h"
+#include "tests/text_files.h"
 
 namespace velmora::test {
 namespace {
@@ -31,21 +32,6 @@ const std::string kTitle = "MAX ELEMENT IN EUCLIDIAN NORM OF RESIDUAL VECTOR IS"
 const std::string kErrorJump = "THE ERROR JUMP. SEE HILBERT_SOL.LOG!";
 const std::string kShippedExample = "137/60\n29/20\n153/140\n743/840\n1879/2520\n";
 const std::string kOne = "+1.00000000000000000000000000000E+0000000000";
-
-std::optional<std::string> osRead(const fs::path& in_path) {
-  if (!fs::is_regular_file(in_path)) return std::nullopt;
-  std::ifstream in(in_path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& in_sText) {
-  std::vector<std::string> lines;
-  std::istringstream in(in_sText);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct SDriverRun {
   int iExitStatus = -1;  // -1: the driver did not exit normally
@@ -96,8 +82,8 @@ SDriverRun RunDriver(const std::string& in_sAnswers, const std::optional<std::st
   ::waitpid(pid, &iWait, 0);
   if (WIFEXITED(iWait)) run.iExitStatus = WEXITSTATUS(iWait);
 
-  run.osSolution = osRead(directory / "HILBERT_SOL.TXT");
-  run.osLog = osRead(directory / "HILBERT_SOL.LOG");
+  run.osSolution = osReadFile(directory / "HILBERT_SOL.TXT");
+  run.osLog = osReadFile(directory / "HILBERT_SOL.LOG");
   for (const auto& entry : fs::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
     if (name != "HILBERT_RHS.TXT" && name != "HILBERT_SOL.TXT" && name != "HILBERT_SOL.LOG")

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -14,25 +14,20 @@
 
 #include "interface/error_protocol.h"
 #include "runtime/exceptions.h"
+#include "tests/text_files.h"
 
 namespace velmora {
 namespace {
 
 const std::string kPage = "docs/routines.md";
 
-std::string sSourceText(const std::string& in_sRelative) {
-  std::ifstream in(std::filesystem::path(VELMORA_SOURCE_DIR) / in_sRelative);
-  EXPECT_TRUE(in.is_open()) << "cannot read " << in_sRelative;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::Lines;
 
-std::vector<std::string> Lines(const std::string& in_sText) {
-  std::vector<std::string> lines;
-  std::istringstream in(in_sText);
-  for (std::string sLine; std::getline(in, sLine);) lines.push_back(sLine);
-  return lines;
+std::string sSourceText(const std::string& in_sRelative) {
+  const std::optional<std::string> osText =
+      test::osReadFile(std::filesystem::path(VELMORA_SOURCE_DIR) / in_sRelative);
+  EXPECT_TRUE(osText.has_value()) << "cannot read " << in_sRelative;
+  return osText.value_or("");
 }
 
 // Every code the routines can log, with its message: the exception classes' own answers and the
