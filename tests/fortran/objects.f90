@@ -121,6 +121,8 @@ program objects
        'HUMHH : ERROR 102 - ILLEGAL TYPE OF OPERAND: 1 PARAMETER IS NOT HANDLE TO A FINITE OBJECT')
   call fails(humhh(hv, hv2, 'R'), 102, 'HUMHH : ERROR 102 - '//bare)
   call fails(humhh(hm, hlu, 'R'), 102, 'HUMHH : ERROR 102 - '//bare)
+  ! A Hermitian target cannot hold its product with a matrix, itself included.
+  call fails(humhh(hm, hm, 'L'), 102, 'HUMHH : ERROR 102 - '//bare)
   call fails(humhh(hlu, hv, 'R'), 501, "HUMHH : ERROR 501 - OPERANDS' DIMENSIONS MISMATCH")
 
   ! HUCLU.
