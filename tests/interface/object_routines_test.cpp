@@ -609,6 +609,13 @@ std::string sMoved(const std::string& in_sField, std::size_t in_unTL) {
   return in_sField.substr(in_sField.size() - in_unTL);
 }
 
+// TEXT right-aligned in a field of WIDTH characters.
+std::string sRightAligned(const std::string& in_sText, std::size_t in_unWidth) {
+  std::string sField(in_unWidth, ' ');
+  sField.replace(in_unWidth - in_sText.size(), in_sText.size(), in_sText);
+  return sField;
+}
+
 TEST_F(ObjectRoutines, HetnxFieldTable) {
   const I hFits = iExact(7, 1), hLong = iExact(-1234567, 1), hFraction = iExact(1, 3);
   const I hDouble = iNumber("2.5");
@@ -618,12 +625,12 @@ TEST_F(ObjectRoutines, HetnxFieldTable) {
     // The field for the widths 1, 5, 44 (0 is taken as 1).
     std::string aFields[3];
   } rows[] = {
-      {"fits", hFits, 0, 0, 0, {"7", "    7", std::string(43, ' ') + "7"}},
-      {"too long", hLong, 0, 0, 0, {"*", "*****", std::string(36, ' ') + "-1234567"}},
+      {"fits", hFits, 0, 0, 0, {"7", "    7", sRightAligned("7", 44)}},
+      {"too long", hLong, 0, 0, 0, {"*", "*****", sRightAligned("-1234567", 44)}},
       {"rejected counts", hDouble, 1, 0, 10, {"*", "*****", std::string(44, '*')}},
       {"double", hDouble, 1, 30, 10,
        {"*", "*****", "+2.50000000000000000000000000000E+0000000000"}},
-      {"fraction", hFraction, 0, 0, 0, {"*", "  1/3", std::string(41, ' ') + "1/3"}},
+      {"fraction", hFraction, 0, 0, 0, {"*", "  1/3", sRightAligned("1/3", 44)}},
   };
   const std::string sCanary = "#";
   for (const auto& row : rows) {
