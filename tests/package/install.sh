@@ -39,10 +39,11 @@ esac
 # A shared object brings the C++ runtime along; a static link (and an archive is all there is to
 # link in a static prefix) names it.
 for mode in "" --static; do
-  [ "$mode" = --static ] && libraries="-lvelmora $runtime"
+  expected=$libraries
+  [ "$mode" = --static ] && expected="-lvelmora $runtime"
   pc_libraries=$(PKG_CONFIG_PATH="$lib/pkgconfig" pkg-config $mode --libs-only-l velmora)
-  [ "$(echo $pc_libraries)" = "$libraries" ] ||
-    fail "pkg-config $mode --libs-only-l gives '$pc_libraries', not '$libraries'"
+  [ "$(echo $pc_libraries)" = "$expected" ] ||
+    fail "pkg-config $mode --libs-only-l gives '$pc_libraries', not '$expected'"
 done
 for file in include/velmora.h lib/pkgconfig/velmora.pc lib/cmake/velmora/velmora-config.cmake \
             lib/cmake/velmora/velmora-config-version.cmake lib/cmake/velmora/velmora-targets.cmake; do
